@@ -1,0 +1,135 @@
+#include "console/uMsg.h"
+
+#include <cstring>
+
+#include "support/uErrors.h"
+#include "support/uFormatting.h"
+#include "support/uLog.h"
+
+namespace app {
+namespace {
+void Log(const std::string& AText, TMessageLevel AMessageLevel)
+{
+    if (MainLogIsLoggerFor(AMessageLevel))
+        MainLogAdd(AText, AMessageLevel);
+}
+
+void AppendMessages(const std::exception& AException, std::string& AText)
+{
+    AText.append(AException.what()).append("\n");
+    try {
+        std::rethrow_if_nested(AException);
+    } catch (const std::exception& inner) {
+        AppendMessages(inner, AText);
+    } catch (...) {
+        // An inner object that is no std::exception carries no message.
+    }
+}
+
+// strerror_r comes in two shapes (XSI returns int, GNU returns the text); both are served.
+[[maybe_unused]] const char* ErrorMessage(int AResult, const char* ABuffer)
+{
+    return AResult == 0 ? ABuffer : "Unknown error";
+}
+[[maybe_unused]] const char* ErrorMessage(const char* AResult, const char*)
+{
+    return AResult;
+}
+}  // namespace
+
+void ShowMessage(TMessageLevel AMessageLevel, const std::string& AText)
+{
+    Log(AText, AMessageLevel);
+    if (CommonOutput != nullptr)
+        CommonOutput->AddMessage(AText, AMessageLevel);
+}
+
+void ShowMessageF(TMessageLevel AMessageLevel, const std::string& AFormat,
+                  const std::vector<std::string>& AArguments)
+{
+    ShowMessage(AMessageLevel, AArguments.empty() ? AFormat : FormatPlaceholders(AFormat, AArguments));
+}
+
+void ShowInformation(const std::string& AText)
+{
+    ShowMessageF(mlInformation, AText, {});
+}
+
+void ShowInformation(const std::string& AFormat, const std::vector<std::string>& AArguments)
+{
+    ShowMessageF(mlInformation, AFormat, AArguments);
+}
+
+void ShowWarning(const std::string& AText)
+{
+    ShowMessageF(mlWarning, AText, {});
+}
+
+void ShowWarning(const std::string& AFormat, const std::vector<std::string>& AArguments)
+{
+    ShowMessageF(mlWarning, AFormat, AArguments);
+}
+
+void ShowError(const std::string& AText)
+{
+    ShowMessageF(mlError, AText, {});
+}
+
+void ShowError(const std::string& AFormat, const std::vector<std::string>& AArguments)
+{
+    ShowMessageF(mlError, AFormat, AArguments);
+}
+
+void ShowException(const std::exception& AException)
+{
+    if (dynamic_cast<const EAbort*>(&AException) != nullptr)
+        return;
+    std::string text;
+    AppendMessages(AException, text);
+    text.pop_back();
+    ShowMessage(mlFatalError, text);
+}
+
+std::string SystemErrorText(int AErrorCode)
+{
+    char buffer[256] = {};
+    const char* message = ErrorMessage(strerror_r(AErrorCode, buffer, sizeof buffer), buffer);
+    return "I/O:  " + std::to_string(AErrorCode) + " \u2013 " + Trim(message);
+}
+
+void ShowSystemError(int AErrorCode)
+{
+    if (AErrorCode != 0)
+        ShowError(SystemErrorText(AErrorCode));
+}
+
+void ShowIOError(const std::string& APath, int AErrorCode)
+{
+    const std::string text = SystemErrorText(AErrorCode) + ": " + APath;
+    Log(text, mlError);
+    if (CommonOutput != nullptr)
+        CommonOutput->AddError("I/O: " + text);
+}
+
+bool AskRetry(const std::string& AText)
+{
+    Log(AText, mlError);
+    if (CommonOutput == nullptr)
+        return false;
+    CommonOutput->AddError(AText);
+    return CommonOutput->ConfirmationRetryIgnore("Retry?");
+}
+
+bool AskIORetry(const std::string& APath, int AErrorCode)
+{
+    return AskRetry(SystemErrorText(AErrorCode) + ": " + APath);
+}
+
+TDlgBtn AskConfirmation(const std::string& AText, TDlgButtons AButtons)
+{
+    Log(AText, mlConfirmation);
+    if (CommonOutput == nullptr)
+        return mbCancel;
+    return CommonOutput->Confirmation(AText, AButtons);
+}
+}  // namespace app
