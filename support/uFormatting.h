@@ -1,0 +1,132 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+// Numbers, byte sizes, durations and short texts for people, and the few readers that turn
+// such texts back into numbers. Files and protocols use the fixed forms ("." decimals, no
+// grouping); what a user sees uses the regional settings. All functions are thread safe as
+// long as nobody changes RegionalSettings() meanwhile.
+
+// Which separators a formatting operation uses.
+enum TSeparatorMode : std::uint8_t {
+    smNone,      // no grouping, "." decimals
+    smFixed,     // "," thousands in groups of 3, "." decimals
+    smRegional,  // the user's regional settings
+};
+
+struct TRegionalSettings {
+    std::string DecimalSeparator     = ".";
+    std::string ThousandSeparator    = ",";
+    int         FirstGroupSize       = 3;
+    int         SecondGroupSize      = 0;  // grouping of fractional digits; 0 = none
+    std::string NegativeSign         = "-";
+    std::string PositiveSign         = "+";
+    int         NegativeNumberFormat = 1;  // 0 "(1)", 1 "-1", 2 "- 1", 3 "1-", 4 "1 -"
+    int         LeadingZero          = 1;  // 1 = "0.5", otherwise ".5"
+    std::string ListSeparator        = ";";
+    std::string TimeSeparator        = ":";
+};
+
+// The settings used when the locale gives none (the C/POSIX locale does not group digits).
+TRegionalSettings FallbackRegionalSettings();
+// The numeric conventions of the environment's locale (LC_NUMERIC / LANG), read without
+// touching the process's global locale; the fallback where the locale defines no grouping.
+TRegionalSettings ReadRegionalSettings();
+// The process-wide settings, read once on first use. Tests may assign them (before any
+// other thread formats) to make results independent of the machine.
+TRegionalSettings& RegionalSettings();
+
+// Display number: AValue holds ADecimals decimal places; a negative ADecimals shows up to
+// that many and drops trailing zeros. 1234567 → "1,234,567"; 150 with -2 → "1.5".
+std::string DisplayNumber(std::int64_t AValue, int ADecimals = 0,
+                          TSeparatorMode AMode = smRegional, int ABase = 10);
+std::string DisplayNumber(std::uint64_t AValue, int ADecimals = 0,
+                          TSeparatorMode AMode = smRegional, int ABase = 10);
+
+// Regional display numbers for tables and messages.
+std::string FormatDisplayNumber(std::int64_t AValue);
+std::string FormatDisplayNumber(std::uint64_t AValue);
+template <std::integral T>
+std::string FormatDisplayNumber(T AValue)
+{
+    if constexpr (std::is_signed_v<T>)
+        return FormatDisplayNumber(static_cast<std::int64_t>(AValue));
+    else
+        return FormatDisplayNumber(static_cast<std::uint64_t>(AValue));
+}
+// AValue rounded to ADecimals places (half away from zero) and shown with exactly that many
+// decimals: (12.345, 2) → "12.35"; a negative ADecimals drops trailing zeros.
+std::string FormatDisplayNumber(double AValue, int ADecimals);
+
+// The last AWidth digits of AValue, padded with leading zeros.
+std::string ZeroPadded(std::uint64_t AValue, int AWidth);
+
+enum TExponentMode : std::uint8_t { emAutomatic, emAlways, emNever };
+// AValue rounded to ASignificantDigits digits, at most AMaxDecimals decimals (cut, not
+// rounded), no trailing zeros; the exponent form "12345e-9" always, never, or when the
+// number of integer digits is below -10 or above 10. "NAN", "INF", "-INF".
+std::string FloatText(double AValue, int ASignificantDigits, int AMaxDecimals,
+                      TExponentMode AExponentMode = emAutomatic);
+// Shortest general form with at most ASignificantDigits digits and the regional decimal
+// separator: 0.25 → "0.25", 1e-7 → "1e-07".
+std::string FormatGeneral(double AValue, int ASignificantDigits = 15);
+
+// "0 bytes", "1 byte", "1,023 bytes", "1.5 KiB", "10 KiB", "1,024 KiB", "1 MiB" … "EiB".
+std::string ByteSizeText(std::uint64_t AByteCount, TSeparatorMode AMode);
+std::string FormatByteSize(std::uint64_t AByteCount);  // regional
+// "999,999", "1,000 k", "1,000 M", "1 G", "1 T" …
+std::string DecimalUnitText(std::uint64_t AValue, TSeparatorMode AMode);
+
+// Duration text of AMilliseconds. Formats: 0 seconds only below a minute, else as 1;
+// 1 "[h:]m:ss"; 2 "h:mm:ss"; 3 "hh:mm:ss"; 4 "[N years; ][N weeks; ][N days; ]h:mm:ss".
+// ADecimals 0 to 3 add tenths, hundredths or milliseconds.
+std::string DurationText(std::int64_t AMilliseconds, int AFormat, int ADecimals, bool APadding,
+                         TSeparatorMode AMode);
+// The shell's duration: format 4, regional separators, milliseconds when asked:
+// 90061001 → "1 day;1:01:01.001".
+std::string FormatDuration(std::uint64_t AMilliseconds, bool AWithMilliseconds);
+
+// "2024-01-31"
+std::string DateText(int AYear, int AMonth, int ADay);
+
+// Skips blanks and tabs, reads a run of "+"/"-" (each "-" flips the sign) and decimal digits;
+// APosition moves past what was read; no digits give 0. No overflow check (wraps).
+std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition);
+
+// "%1", "%2" … replaced by the argument of that number in single quotes, in one pass.
+std::string FormatPlaceholders(const std::string& AFormat,
+                               const std::vector<std::string>& AArguments);
+
+// One-line escaping: control characters as "\a" "\b" "\t" "\n" "\v" "\f" "\r" "\e", "\\" for
+// a backslash. Other characters stay when AKeepOther; otherwise a code point of 256 or more
+// becomes "\uXXXX" and the rest "\ooo" (octal).
+std::string EscapeText(const std::string& AText, bool AKeepOther = true);
+std::string UnescapeText(const std::string& AText);
+
+// Small text utilities
+std::string Trim(const std::string& AText);  // blanks, no-break spaces, tabs, line breaks, NUL
+std::string QuotedStr(const std::string& AText);        // 'text'
+std::string DoubleQuotedStr(const std::string& AText);  // "text"
+std::string Plural(std::int64_t ACount);                // "s" unless the count is 1
+std::string FirstUpper(const std::string& AText);       // "fATAL" → "Fatal" (ASCII)
+std::string PadLeft(const std::string& AText, std::size_t AWidth, char AFill = ' ');
+std::string PadRight(const std::string& AText, std::size_t AWidth, char AFill = ' ');
+std::string PadBoth(const std::string& AText, std::size_t AWidth, char AFill = ' ');
+// "FileVersion" → "File Version", "EMail" → "E Mail", "a_b" → "a b".
+std::string IdentifierToWords(const std::string& AIdentifier);
+bool        SameText(const std::string& A, const std::string& B);  // ASCII case-insensitive
+std::string LowerCase(const std::string& AText);                  // ASCII
+std::string UpperCase(const std::string& AText);                  // ASCII
+
+// Prefixes of logged input and output lines.
+inline const std::string cInputLogPrefix  = "<\u2013: ";
+inline const std::string cOutputLogPrefix = "\u2013>: ";
+
+// Small arithmetic
+std::int64_t  RoundHalfAway(double AValue);
+std::uint64_t RoundToUInt64(double AValue);  // clamped to 0 … 2^64 − 1
+}  // namespace app
