@@ -145,14 +145,14 @@ public:
 std::uint16_t TConsoleCustomTheme::ChangeColorIntensity(std::uint16_t AColor)
 {
     std::uint16_t color = AColor & 0xFF;
-    if ((color >= 1 && color <= 6) || color == 7)
+    if (color >= ccBlue && color <= ccYellow)
         color += 8;
-    else if ((color >= 9 && color <= 14) || color == 8)
+    else if (color >= ccLightBlue && color <= ccLightYellow)
         color -= 8;
-    else if (color == 0)
-        color = 15;
-    else if (color == 15)
-        color = 0;
+    else if (color == ccBlack || color == ccWhite)
+        color = ccWhite - color;
+    else if (color == ccLightGray || color == ccGray)
+        color = ccLightGray + ccGray - color;
     return static_cast<std::uint16_t>((AColor & 0xFF00) | color);
 }
 
