@@ -1,0 +1,369 @@
+#include "support/uOperatingSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <spawn.h>
+#include <sstream>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/uFormatting.h"
+#include "support/uLog.h"
+
+extern char** environ;
+
+namespace app {
+namespace {
+// Files of /proc are system queries, not the program's I/O: they bypass the file layer and
+// its counters.
+std::string ReadSystemFile(const std::string& AFileName)
+{
+    std::ifstream      stream(AFileName, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return stream ? text.str() : std::string();
+}
+
+// The value after "AKey<blanks>:" on a line of AText; "" when there is none.
+std::string FieldValue(const std::string& AText, const std::string& AKey)
+{
+    std::istringstream lines(AText);
+    std::string        line;
+    while (std::getline(lines, line)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || Trim(line.substr(0, colon)) != AKey)
+            continue;
+        return Trim(line.substr(colon + 1));
+    }
+    return "";
+}
+
+std::uint64_t KibFieldBytes(const std::string& AText, const std::string& AKey)
+{
+    std::size_t position = 0;
+    return static_cast<std::uint64_t>(ReadInteger(FieldValue(AText, AKey), position)) * 1024;
+}
+
+// Children that were not waited for are reaped here, so they do not stay as zombies.
+std::mutex           GChildrenLock;
+std::vector<pid_t>   GChildren;
+
+void ReapChildren()
+{
+    std::lock_guard lock(GChildrenLock);
+    std::erase_if(GChildren, [](pid_t AChild) {
+        int status = 0;
+        return waitpid(AChild, &status, WNOHANG) != 0;
+    });
+}
+
+void Spawn(const std::string& AProgram, const std::vector<std::string>& AArguments, bool ASearchPath,
+           bool AQuiet, const std::string& AErrorPrefix)
+{
+    ReapChildren();
+    std::vector<char*> argv;
+    for (const std::string& argument : AArguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (AQuiet) {
+        // Nothing it reads or prints may reach the protocol streams.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t     child = 0;
+    const int error = ASearchPath
+        ? posix_spawnp(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ)
+        : posix_spawn(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw EIOException(AErrorPrefix + std::strerror(error));
+    std::lock_guard lock(GChildrenLock);
+    GChildren.push_back(child);
+}
+}  // namespace
+
+TProjectVersion ParseKernelRelease(const std::string& ARelease)
+{
+    TProjectVersion version;
+    std::uint16_t*  parts[] = {&version.Major, &version.Minor, &version.Release};
+    std::size_t     position = 0;
+    for (std::uint16_t* part : parts) {
+        if (position >= ARelease.size() || ARelease[position] < '0' || ARelease[position] > '9')
+            break;
+        *part = static_cast<std::uint16_t>(ReadInteger(ARelease, position));
+        if (position >= ARelease.size() || ARelease[position] != '.')
+            break;
+        ++position;
+    }
+    return version;
+}
+
+std::string VersionAsString(const TProjectVersion& AVersion)
+{
+    return std::to_string(AVersion.Major) + "." + std::to_string(AVersion.Minor) + "."
+        + std::to_string(AVersion.Release);
+}
+
+std::string TOperatingSystem::ComputerName()
+{
+    if (FComputerName.empty()) {
+        char buffer[256] = {};
+        FComputerName = gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0] != '\0' ? buffer : "?";
+    }
+    return FComputerName;
+}
+
+std::string TOperatingSystem::Name()
+{
+    if (FName.empty()) {
+        std::string        name;
+        std::istringstream lines(ReadSystemFile("/etc/os-release"));
+        std::string        line;
+        while (std::getline(lines, line))
+            if (line.rfind("PRETTY_NAME=", 0) == 0) {
+                name = line.substr(12);
+                if (name.size() >= 2 && (name.front() == '"' || name.front() == '\''))
+                    name = name.substr(1, name.size() - 2);
+            }
+        if (name.empty()) {
+            utsname system {};
+            if (uname(&system) == 0)
+                name = system.sysname;
+        }
+        FName = name.empty() ? "?" : name;
+    }
+    return FName;
+}
+
+TProjectVersion TOperatingSystem::Version()
+{
+    utsname system {};
+    if (uname(&system) != 0)
+        return {};
+    return ParseKernelRelease(system.release);
+}
+
+std::uint64_t TOperatingSystem::UptimeInMs()
+{
+    timespec now {};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000
+        + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+TOperatingSystem& OperatingSystem()
+{
+    static TOperatingSystem system;
+    return system;
+}
+
+void TSystemMemory::Update()
+{
+    Update(ReadSystemFile("/proc/meminfo"));
+}
+
+void TSystemMemory::Update(const std::string& AMemInfo)
+{
+    const auto physicalTotal = static_cast<std::int64_t>(KibFieldBytes(AMemInfo, "MemTotal"));
+    std::int64_t physicalFree = static_cast<std::int64_t>(KibFieldBytes(AMemInfo, "MemAvailable"));
+    if (FieldValue(AMemInfo, "MemAvailable").empty())
+        physicalFree = static_cast<std::int64_t>(KibFieldBytes(AMemInfo, "MemFree"));
+    const auto commitTotal = static_cast<std::int64_t>(KibFieldBytes(AMemInfo, "CommitLimit"));
+    // Committed_AS may pass the limit when the kernel overcommits; nothing is then free.
+    const auto commitUsed
+        = std::min(static_cast<std::int64_t>(KibFieldBytes(AMemInfo, "Committed_AS")), commitTotal);
+    Physical.SetTotal(physicalTotal);
+    Physical.SetRemain(std::min(physicalFree, physicalTotal));
+    Virtual.SetTotal(commitTotal);
+    Virtual.SetUsed(commitUsed);
+    PageFile.SetTotal(std::max<std::int64_t>(Virtual.Total() - Physical.Total(), 0));
+    PageFile.SetRemain(std::max<std::int64_t>(Virtual.Remain() - Physical.Remain(), 0));
+}
+
+TSystemMemory& SystemMemory()
+{
+    static TSystemMemory memory = [] {
+        TSystemMemory result;
+        result.Update();
+        return result;
+    }();
+    return memory;
+}
+
+std::uint64_t ReservedPhysicalMemoryForOthers(std::uint64_t APhysicalTotal,
+                                              std::uint64_t APhysicalUsed)
+{
+    std::uint64_t cap;
+    if (APhysicalTotal < 100663296ULL)
+        cap = APhysicalTotal * 4 / 5;
+    else if (APhysicalTotal < 402653184ULL)
+        cap = APhysicalTotal * 3 / 4;
+    else if (APhysicalTotal < 1610612736ULL)
+        cap = APhysicalTotal * 3 / 5;
+    else if (APhysicalTotal < 6442450944ULL)
+        cap = APhysicalTotal / 2;
+    else
+        cap = 3221225472ULL;
+    return std::min(APhysicalUsed, cap);
+}
+
+std::uint64_t MaxPhysicalMemorySize(const TSystemMemory& AMemory)
+{
+    const auto physicalTotal = static_cast<std::uint64_t>(std::max<std::int64_t>(AMemory.Physical.Total(), 0));
+    const auto physicalUsed  = static_cast<std::uint64_t>(std::max<std::int64_t>(AMemory.Physical.Used(), 0));
+    const auto virtualTotal  = static_cast<std::uint64_t>(std::max<std::int64_t>(AMemory.Virtual.Total(), 0));
+    const std::uint64_t usable  = std::min(physicalTotal, virtualTotal);
+    const std::uint64_t reserve = ReservedPhysicalMemoryForOthers(physicalTotal, physicalUsed);
+    return usable > reserve ? usable - reserve : 0;
+}
+
+std::uint64_t MaxPhysicalMemorySize()
+{
+    SystemMemory().Update();
+    return MaxPhysicalMemorySize(SystemMemory());
+}
+
+std::uint64_t ProcessAllocatedVirtualMemory()
+{
+    const std::string status = ReadSystemFile("/proc/self/status");
+    if (FieldValue(status, "VmSize").empty())
+        throw EIOException(std::string(std::strerror(ENOENT)) + ": /proc/self/status");
+    return KibFieldBytes(status, "VmSize");
+}
+
+bool CanAllocateMemory(std::uint64_t ASize)
+{
+    const std::uint64_t size = ASize + 8388608;
+    if (size < ASize)
+        return false;
+    void* block = ::operator new(static_cast<std::size_t>(size), std::nothrow);
+    ::operator delete(block);
+    return block != nullptr;
+}
+
+TCPUTimes ParseCPUTimes(const std::string& AProcStat)
+{
+    TCPUTimes times;
+    if (AProcStat.rfind("cpu ", 0) != 0)
+        return times;
+    std::size_t position = 4;
+    // user nice system idle iowait irq softirq steal; guest time is already in user.
+    for (int field = 0; field < 8; ++field) {
+        const auto value = static_cast<std::uint64_t>(ReadInteger(AProcStat, position));
+        times.Total += value;
+        if (field == 3 || field == 4)
+            times.Idle += value;
+    }
+    return times;
+}
+
+double CPUUsage(const TCPUTimes& APrevious, const TCPUTimes& ACurrent)
+{
+    if (ACurrent.Total <= APrevious.Total)
+        return 0.0;
+    const double idle  = ACurrent.Idle >= APrevious.Idle ? static_cast<double>(ACurrent.Idle - APrevious.Idle) : 0.0;
+    const double total = static_cast<double>(ACurrent.Total - APrevious.Total);
+    return std::clamp(1.0 - idle / total, 0.0, 1.0);
+}
+
+TCPU::TCPU()
+{
+    const std::string cpuInfo = ReadSystemFile("/proc/cpuinfo");
+    std::string       name;
+    for (const char* key : {"model name", "Hardware", "Processor", "cpu model"})
+        if (name.empty())
+            name = FieldValue(cpuInfo, key);
+    FName = name.empty() ? std::string(1, '?') : name;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    FLogicalProcessorCount = processors > 0 ? static_cast<int>(processors) : 1;
+    Update();
+}
+
+void TCPU::Update()
+{
+    const std::string mhz = FieldValue(ReadSystemFile("/proc/cpuinfo"), "cpu MHz");
+    if (!mhz.empty()) {
+        FFrequency = std::strtod(mhz.c_str(), nullptr) * 1000000.0;
+    } else {
+        const std::string khz = ReadSystemFile("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq");
+        FFrequency = khz.empty() ? 0.0 : std::strtod(khz.c_str(), nullptr) * 1000.0;
+    }
+    if (MainLogDebug())
+        MainLogAdd("GetCPUUsage", mlDebug);
+    TMainTimer& timer = MainTimer();
+    const TTimeSpan now = timer.Value();
+    if (FLastUsageTicks != 0 && now - FLastUsageTicks < timer.Frequency() / 2)
+        return;
+    const TCPUTimes times = ParseCPUTimes(ReadSystemFile("/proc/stat"));
+    if (FLastUsageTicks != 0) {
+        FUsage = CPUUsage(FLastTimes, times);
+        if (MainLogDebug())
+            MainLogAdd("GetCPUUsageForce=" + FormatGeneral(FUsage), mlDebug);
+    }
+    FLastTimes      = times;
+    FLastUsageTicks = now;
+}
+
+TCPU& CPU()
+{
+    static TCPU cpu;
+    return cpu;
+}
+
+TMemoryFigures ReadSystemMemory()
+{
+    TSystemMemory& memory = SystemMemory();
+    memory.Update();
+    auto bytes = [](std::int64_t AValue) {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(AValue, 0));
+    };
+    TMemoryFigures figures;
+    figures.PhysicalUsed  = bytes(memory.Physical.Used());
+    figures.PhysicalFree  = bytes(memory.Physical.Remain());
+    figures.PhysicalTotal = bytes(memory.Physical.Total());
+    figures.CommitUsed    = bytes(memory.Virtual.Used());
+    figures.CommitFree    = bytes(memory.Virtual.Remain());
+    figures.CommitTotal   = bytes(memory.Virtual.Total());
+    return figures;
+}
+
+EExternalApplication::EExternalApplication(const std::string& APath, std::uint32_t AExitCode,
+                                           const std::string& AOutput)
+    : EError(DoubleQuotedStr(APath) + " exit code is " + std::to_string(AExitCode) + ", Output: "
+             + AOutput)
+{
+}
+
+void OpenWithAssociatedApplication(const std::string& AFileName)
+{
+    if (MainLogDebug())
+        MainLogAdd("xdg-open " + AFileName, mlDebug);
+    Spawn("xdg-open", {"xdg-open", AFileName}, true, true,
+          "Can not open " + QuotedStr(AFileName) + " with xdg-open: ");
+}
+
+void StartProgram(const std::string& AProgramFile)
+{
+    if (MainLogDebug())
+        MainLogAdd("Start " + AProgramFile, mlDebug);
+    Spawn(AProgramFile, {AProgramFile}, false, false, "Can not start " + QuotedStr(AProgramFile) + ": ");
+}
+
+void TCustomPowerRequest::Decrement()
+{
+    if (FCount == 0)
+        throw EInvalidOperation("Can not decrement request which hasn't been incremented.");
+    --FCount;
+}
+}  // namespace app
