@@ -1,0 +1,681 @@
+#include "game/uChessMoveGenerator.h"
+
+#include <algorithm>
+
+#include "game/uChessPosition.h"
+
+namespace app {
+namespace {
+// Pin code of a line, expressed in the directions of the side owning the pinned piece, when a
+// slider of the other side walks along its own direction d (0 … 7) and finds it.
+constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2, 1};
+// Pin code a slider's own direction d may still move along.
+constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
+
+constexpr std::int8_t Kind(std::int8_t APiece)
+{
+    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
+}
+}  // namespace
+
+TChessMoveGenerator::TChessMoveGenerator()
+{
+    for (std::size_t kind = 1; kind <= 6; ++kind)
+        FPieceMethodAddresses[kind] = &TChessMoveGenerator::PieceRoutine;
+}
+
+TChessMoveGenerator::~TChessMoveGenerator() = default;
+
+void TChessMoveGenerator::SetPieceRoutine(std::size_t AKind, TPieceMethod AMethod)
+{
+    if (AKind == 0 || AKind >= cPieceKinds)
+        return;
+    FPieceMethodAddresses[AKind] = AMethod;
+    if (AKind <= 6)
+        FStandardRoutines = false;
+}
+
+void TChessMoveGenerator::SetPosition(TPosition* APosition)
+{
+    inherited::SetPosition(APosition);
+    FChessPosition = static_cast<TChessPosition*>(APosition);
+    FTableStride   = -1;
+    if (FChessPosition != nullptr)
+        PrepareTables();
+}
+
+void TChessMoveGenerator::PrepareTables()
+{
+    const TChessBoard& board = FChessPosition->Board();
+    if (!FEvaluation)
+        FEvaluation = std::make_unique<TChessEvaluation>();
+    FEvaluation->SetSquaredBoard(&board);
+
+    const std::int64_t width  = board.SqXC();
+    const std::int64_t height = board.SqYC();
+    const auto         s      = static_cast<std::int8_t>(board.SqXC2());
+    FTableStride = board.SqXC2();
+    FTableHeight = height;
+    FTableWidth  = width;
+
+    FPromotionSquares = {};
+    FDoubleSquares    = {};
+    for (std::int64_t x = 0; x < width; ++x) {
+        FPromotionSquares[0][static_cast<std::size_t>(board.XYToI(x, height - 1))] = 1;
+        FPromotionSquares[1][static_cast<std::size_t>(board.XYToI(x, 0))]          = 1;
+        if (height >= 7) {
+            FDoubleSquares[static_cast<std::size_t>(board.XYToI(x, 1))]          = 1;
+            FDoubleSquares[static_cast<std::size_t>(board.XYToI(x, height - 2))] = -1;
+        }
+    }
+    const auto i8 = [](int AValue) { return static_cast<std::int8_t>(AValue); };
+    FOffsets[0] = {i8(s - 1), i8(s + 1), i8(-s - 1), i8(-s + 1), i8(s), i8(-1), i8(1), i8(-s),
+                   i8(2 * s - 1), i8(2 * s + 1), i8(s - 2), i8(-s - 2), i8(s + 2), i8(-s + 2),
+                   i8(-2 * s - 1), i8(-2 * s + 1)};
+    FOffsets[1] = {i8(-s - 1), i8(-s + 1), i8(s - 1), i8(s + 1), i8(-s), i8(-1), i8(1), i8(s),
+                   i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
+                   i8(2 * s - 1), i8(2 * s + 1)};
+    const std::int64_t kingSide  = std::min(width - 1, width - width / 2 + 2);
+    const std::int64_t queenSide = std::max<std::int64_t>(0, width / 2 - 2);
+    FFinalKPos = {static_cast<std::int8_t>(board.XYToI(kingSide, 0)),
+                  static_cast<std::int8_t>(board.XYToI(queenSide, 0)),
+                  static_cast<std::int8_t>(board.XYToI(kingSide, height - 1)),
+                  static_cast<std::int8_t>(board.XYToI(queenSide, height - 1))};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generation
+
+TMoveList* TChessMoveGenerator::Generate()
+{
+    FMoveList = inherited::Generate();
+    const TChessBoard& board = FChessPosition->Board();
+    // A position string of another size replaces the cells: rebuild what depends on them.
+    if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
+        PrepareTables();
+    Squares     = FChessPosition->Board().Squares().data();
+    FMaxPrior   = 0;
+    FCanPromote = false;
+    FRemove     = {};
+    FKingPos    = {};
+    FCheckingPiecePosition = {};
+    FAffectedSquares[0].fill(0);
+    FAffectedSquares[1].fill(0);
+    FPinned.fill(0);
+    if (FEvaluate) {
+        FScores.Clear();
+        RunPass<false, true>();
+        RunPass<true, true>();
+        UpdateScore();
+    } else {
+        RunPass<false, false>();
+        RunPass<true, false>();
+    }
+    return FMoveList;
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::RunPass()
+{
+    const int sideToMove = FChessPosition->Side();
+    FSide        = AMovePass ? sideToMove : sideToMove ^ 1;
+    FAddMove     = AMovePass;
+    Ofst         = FOffsets[static_cast<std::size_t>(FSide)];
+    FMoveCount   = 0;
+    FScoreOfSide = &FScores.Scores[static_cast<std::size_t>(FSide)];
+    if (AMovePass && FCheckingPiecePosition[static_cast<std::size_t>(FSide)][1] != 0) {
+        // Double check: only the king may move.
+        const std::int8_t king  = FKingPos[static_cast<std::size_t>(FSide)];
+        const std::int8_t piece = Squares[king];
+        if (AEvaluate)
+            FScoreOfSide->Add(FEvaluation->Material[cKing], cKing, stMaterial);
+        PieceMoves<AMovePass, AEvaluate>(king, piece);
+    } else {
+        GeneratePieces<AMovePass, AEvaluate>();
+    }
+    if (AEvaluate) {
+        FScoreOfSide->Add(FEvaluation->GetMoveBonus(static_cast<std::int64_t>(FMoveCount)), stSpace);
+        FScores.Complexity += static_cast<std::int64_t>(FMoveCount);
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::GeneratePieces()
+{
+    const TChessBoard& board = FChessPosition->Board();
+    const std::int8_t* used  = board.UsedSquares().data();
+    const std::int64_t count = board.UsedSquareCount();
+    if (FSide == 0) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            const std::int8_t square = used[i];
+            const std::int8_t piece  = Squares[square];
+            if (piece > 0 && piece != cOffBoardSquare) {
+                if (AEvaluate && piece <= cKing)
+                    FScoreOfSide->Add(FEvaluation->Material[static_cast<std::size_t>(piece)], piece, stMaterial);
+                PieceMoves<AMovePass, AEvaluate>(square, piece);
+            }
+        }
+    } else {
+        for (std::int64_t i = count - 1; i >= 0; --i) {
+            const std::int8_t square = used[i];
+            const std::int8_t piece  = Squares[square];
+            if (piece < 0) {
+                if (AEvaluate && piece >= -cKing)
+                    FScoreOfSide->Add(FEvaluation->Material[static_cast<std::size_t>(-piece)], piece, stMaterial);
+                PieceMoves<AMovePass, AEvaluate>(square, piece);
+            }
+        }
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::PieceMoves(std::int8_t ASquare, std::int8_t APiece)
+{
+    const std::int8_t kind = Kind(APiece);
+    if (!FStandardRoutines || kind > cKing) {
+        SqS    = ASquare;
+        PieceS = APiece;
+        (this->*FPieceMethodAddresses[static_cast<std::size_t>(kind) & (cPieceKinds - 1)])();
+        return;
+    }
+    switch (kind) {
+    case cPawn:
+        PawnMoves<AMovePass, AEvaluate>(ASquare, APiece);
+        break;
+    case cKnight:
+        KnightMoves<AMovePass, AEvaluate>(ASquare, APiece);
+        break;
+    case cBishop:
+        SliderMoves<AMovePass, AEvaluate>(ASquare, APiece, 0, 3);
+        break;
+    case cRook:
+        SliderMoves<AMovePass, AEvaluate>(ASquare, APiece, 4, 7);
+        break;
+    case cQueen:
+        SliderMoves<AMovePass, AEvaluate>(ASquare, APiece, 0, 7);
+        break;
+    default:
+        if (FHasKingHook) {
+            SqS    = ASquare;
+            PieceS = APiece;
+            GenerateKingSteps();
+        } else {
+            KingMoves<AMovePass, AEvaluate>(ASquare, APiece);
+        }
+        break;
+    }
+}
+
+void TChessMoveGenerator::PieceRoutine()
+{
+    const std::int8_t square = SqS;
+    const std::int8_t piece  = PieceS;
+    const bool        saved  = FStandardRoutines;
+    FStandardRoutines        = true;
+    if (FAddMove) {
+        if (FEvaluate)
+            PieceMoves<true, true>(square, piece);
+        else
+            PieceMoves<true, false>(square, piece);
+    } else {
+        if (FEvaluate)
+            PieceMoves<false, true>(square, piece);
+        else
+            PieceMoves<false, false>(square, piece);
+    }
+    FStandardRoutines = saved;
+}
+
+template <bool AEvaluate>
+void TChessMoveGenerator::RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece)
+{
+    const std::size_t opponent = static_cast<std::size_t>(FSide ^ 1);
+    FKingPos[opponent]         = AKingSquare;
+    if (FCheckingPiecePosition[opponent][0] == 0) {
+        FCheckingPiecePosition[opponent][0] = AAttacker;
+        if (AEvaluate)
+            FScoreOfSide->Add(-FEvaluation->KingSafety(), APiece, stAttack);
+    } else {
+        FCheckingPiecePosition[opponent][1] = AAttacker;
+        if (AEvaluate)
+            FScoreOfSide->Add(-2 * FEvaluation->KingSafety(), APiece, stAttack);
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::PawnTarget(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece,
+                                     std::int8_t ACaptured)
+{
+    if (FPromotionSquares[static_cast<std::size_t>(FSide)][static_cast<std::size_t>(ATo)] != 0) {
+        if (AEvaluate)
+            FScoreOfSide->Add(FEvaluation->PassedPawnsWeight(), APiece, stAttack);
+        for (std::int64_t kind = FPromotePawnTo; kind >= 2; --kind)
+            AddMove<AMovePass, AEvaluate>(AFrom, ATo, APiece, ACaptured, static_cast<std::int8_t>(kind));
+    } else {
+        AddMove<AMovePass, AEvaluate>(AFrom, ATo, APiece, ACaptured, mkOrdinary);
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
+{
+    std::uint8_t* attacks = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
+    const std::uint8_t pin = AMovePass ? FPinned[static_cast<std::size_t>(ASquare)] : 0;
+    for (int direction = 0; direction < 2; ++direction) {
+        if (pin != 0 && pin != (direction == 0 ? 4 : 8))
+            continue;
+        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[static_cast<std::size_t>(direction)]);
+        const std::int8_t cell = Squares[to];
+        if (cell == cOffBoardSquare)
+            continue;
+        ++attacks[to];
+        if (AEvaluate && cell == APiece)
+            FScoreOfSide->Add(FEvaluation->PawnStructureWeight(), APiece, stSafety);
+        if (cell == cEmptySquare) {
+            if (to == FChessPosition->EnPassant()) {
+                if (AMovePass) {
+                    // Only a real victim: a stray en-passant field must not conjure a pawn.
+                    const auto victim = static_cast<std::int8_t>(to + Ofst[7]);
+                    if (Squares[victim] != -APiece || EnPassantExposesKing(ASquare, to))
+                        continue;
+                }
+                AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cEmptySquare, mkEnPassant);
+            }
+        } else if (IsOpponent(cell) || (FSelfCaptures && cell != cOffBoardSquare)) {
+            if (FMateKing && cell == -APiece * cKing)
+                RecordCheck<AEvaluate>(ASquare, to, APiece);
+            if (AEvaluate)
+                FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stAttack);
+            PawnTarget<AMovePass, AEvaluate>(ASquare, to, APiece, cell);
+        }
+    }
+    if (AEvaluate && FEvaluation->PawnStructureWeight() != 0) {
+        if (Squares[ASquare - 1] == APiece)
+            FScoreOfSide->Add(FEvaluation->PawnStructureWeight(), APiece, stSafety);
+        if (Squares[ASquare + 1] == APiece)
+            FScoreOfSide->Add(FEvaluation->PawnStructureWeight(), APiece, stSafety);
+    }
+    if (pin != 0 && pin != 1)
+        return;
+    const auto to = static_cast<std::int8_t>(ASquare + Ofst[4]);
+    if (Squares[to] != cEmptySquare)
+        return;
+    if (AEvaluate)
+        FScoreOfSide->Add(FEvaluation->Activity(APiece, cEmptySquare), APiece, stSpace);
+    if (FPromotionSquares[static_cast<std::size_t>(FSide)][static_cast<std::size_t>(to)] != 0) {
+        PawnTarget<AMovePass, AEvaluate>(ASquare, to, APiece, cEmptySquare);
+        return;
+    }
+    AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cEmptySquare, mkOrdinary);
+    if (FDoubleSquares[static_cast<std::size_t>(ASquare)] == APiece) {
+        const auto twice = static_cast<std::int8_t>(to + Ofst[4]);
+        if (Squares[twice] == cEmptySquare) {
+            if (AEvaluate)
+                FScoreOfSide->Add(FEvaluation->Activity(APiece, cEmptySquare), APiece, stSpace);
+            AddMove<AMovePass, AEvaluate>(ASquare, twice, APiece, cEmptySquare, mkDoubleStep);
+        }
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::KnightMoves(std::int8_t ASquare, std::int8_t APiece)
+{
+    if (AMovePass && FPinned[static_cast<std::size_t>(ASquare)] != 0)
+        return;
+    std::uint8_t* attacks = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
+    for (std::size_t direction = 8; direction < 16; ++direction) {
+        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[direction]);
+        const std::int8_t cell = Squares[to];
+        if (cell == cOffBoardSquare)
+            continue;
+        ++attacks[to];
+        if (AEvaluate)
+            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSpace);
+        if (cell == cEmptySquare || FSelfCaptures) {
+            AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
+        } else if (IsOpponent(cell)) {
+            if (FMateKing && cell == (APiece < 0 ? cKing : -cKing))
+                RecordCheck<AEvaluate>(ASquare, to, APiece);
+            AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
+        }
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::SliderMoves(std::int8_t ASquare, std::int8_t APiece, int AFirstDirection,
+                                      int ALastDirection)
+{
+    std::uint8_t*      attacks      = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
+    const std::uint8_t pin          = AMovePass ? FPinned[static_cast<std::size_t>(ASquare)] : 0;
+    const std::int8_t  opponentKing = APiece < 0 ? cKing : static_cast<std::int8_t>(-cKing);
+    for (int direction = AFirstDirection; direction <= ALastDirection; ++direction) {
+        if (pin != 0 && pin != cPinCodeOfDirection[static_cast<std::size_t>(direction)])
+            continue;
+        const std::int8_t step = Ofst[static_cast<std::size_t>(direction)];
+        std::int8_t       to   = ASquare;
+        for (;;) {
+            to = static_cast<std::int8_t>(to + step);
+            const std::int8_t cell = Squares[to];
+            if (cell == cOffBoardSquare)
+                break;
+            ++attacks[to];
+            if (AEvaluate)
+                FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSpace);
+            if (cell == cEmptySquare) {
+                AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cEmptySquare, mkOrdinary);
+                continue;
+            }
+            if (!IsOpponent(cell)) {
+                if (FSelfCaptures)
+                    AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
+                break;
+            }
+            if (cell == opponentKing && FMateKing) {
+                RecordCheck<AEvaluate>(ASquare, to, APiece);
+                break;
+            }
+            AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
+            if (AMovePass)
+                break;  // nothing the move pass needs lies behind the first piece
+            // Look behind the first piece for the king it may shield.
+            const std::int8_t hit = to;
+            for (;;) {
+                to = static_cast<std::int8_t>(to + step);
+                const std::int8_t behind = Squares[to];
+                if (behind == cEmptySquare)
+                    continue;
+                if (behind == opponentKing && FMateKing)
+                    FPinned[static_cast<std::size_t>(hit)] =
+                        cPinCodeForOpponent[static_cast<std::size_t>(direction)];
+                break;
+            }
+            break;
+        }
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::KingMoves(std::int8_t ASquare, std::int8_t APiece)
+{
+    std::uint8_t*       attacks         = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
+    const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
+    const std::int8_t   opponentKing    = APiece < 0 ? cKing : static_cast<std::int8_t>(-cKing);
+    for (std::size_t direction = 0; direction < 8; ++direction) {
+        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[direction]);
+        const std::int8_t cell = Squares[to];
+        if (cell == cOffBoardSquare)
+            continue;
+        ++attacks[to];
+        if (AEvaluate)
+            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSafety);
+        if (cell != cEmptySquare && !IsOpponent(cell) && !FSelfCaptures)
+            continue;
+        if (FMateKing && opponentAttacks[to] != 0)
+            continue;
+        if (FMateKing && cell == opponentKing)
+            RecordCheck<AEvaluate>(ASquare, to, APiece);
+        AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
+    }
+    // In the attack pass castling only counts towards mobility.
+    if (AMovePass || AEvaluate)
+        Castling<AMovePass, AEvaluate>(ASquare, APiece);
+}
+
+template <bool AMovePass, bool AEvaluate>
+void TChessMoveGenerator::Castling(std::int8_t ASquare, std::int8_t APiece)
+{
+    const TCastles&     castles         = FChessPosition->Castles();
+    const std::size_t   base            = static_cast<std::size_t>(FSide * 3);
+    const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
+    if (castles[base + caKing] != ASquare || (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0))
+        return;
+    if (FMateKing && opponentAttacks[ASquare] != 0)
+        return;
+    for (int type = caKingSide; type <= caQueenSide; ++type) {
+        const std::int8_t rook = castles[base + static_cast<std::size_t>(type)];
+        if (rook == 0)
+            continue;
+        const std::int8_t destination = FFinalKPos[static_cast<std::size_t>(FSide * 2 + type)];
+        const auto        rookDestination =
+            static_cast<std::int8_t>(type == caKingSide ? destination - 1 : destination + 1);
+        bool free = true;
+        if (rook != rookDestination) {
+            const int step = rookDestination > rook ? 1 : -1;
+            for (int square = rook + step;; square += step) {
+                if (Squares[square] != cEmptySquare && square != ASquare) {
+                    free = false;
+                    break;
+                }
+                if (square == rookDestination)
+                    break;
+            }
+        }
+        if (free && ASquare != destination) {
+            const int step = destination > ASquare ? 1 : -1;
+            for (int square = ASquare + step;; square += step) {
+                if ((Squares[square] != cEmptySquare && square != rook) ||
+                    (FMateKing && opponentAttacks[square] != 0)) {
+                    free = false;
+                    break;
+                }
+                if (square == destination)
+                    break;
+            }
+        }
+        if (free)
+            AddMove<AMovePass, AEvaluate>(ASquare, destination, APiece, cEmptySquare,
+                                          type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
+    }
+}
+
+void TChessMoveGenerator::GenerateKingSteps()
+{
+    if (FAddMove) {
+        if (FEvaluate)
+            KingMoves<true, true>(SqS, PieceS);
+        else
+            KingMoves<true, false>(SqS, PieceS);
+    } else {
+        if (FEvaluate)
+            KingMoves<false, true>(SqS, PieceS);
+        else
+            KingMoves<false, false>(SqS, PieceS);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding moves
+
+template <bool AMovePass, bool AEvaluate>
+inline void TChessMoveGenerator::AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece,
+                                         std::int8_t ACaptured, std::int8_t AKind)
+{
+    if (FHasAddHook) [[unlikely]] {
+        SqS    = AFrom;
+        SqD    = ATo;
+        PieceS = APiece;
+        PieceD = ACaptured;
+        FTM    = AKind;
+        AddChessMove();
+        return;
+    }
+    AddMoveImpl<AMovePass, AEvaluate>(AFrom, ATo, APiece, ACaptured, AKind);
+}
+
+void TChessMoveGenerator::AddChessMove()
+{
+    if (FAddMove) {
+        if (FEvaluate)
+            AddMoveImpl<true, true>(SqS, SqD, PieceS, PieceD, FTM);
+        else
+            AddMoveImpl<true, false>(SqS, SqD, PieceS, PieceD, FTM);
+    } else {
+        if (FEvaluate)
+            AddMoveImpl<false, true>(SqS, SqD, PieceS, PieceD, FTM);
+        else
+            AddMoveImpl<false, false>(SqS, SqD, PieceS, PieceD, FTM);
+    }
+}
+
+template <bool AMovePass, bool AEvaluate>
+inline void TChessMoveGenerator::AddMoveImpl(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece,
+                                             std::int8_t ACaptured, std::int8_t AKind)
+{
+    if (!AMovePass && !AEvaluate)
+        return;  // only mobility would count it
+    if (FMustCapture) [[unlikely]] {
+        const bool capture = ACaptured != cEmptySquare || AKind == mkEnPassant;
+        bool&      removed = FRemove[static_cast<std::size_t>(FSide)];
+        if (capture && !removed) {
+            removed    = true;
+            FMoveCount = 0;
+            if (AMovePass)
+                FMoveList->Clear();
+        } else if (!capture && removed) {
+            return;
+        }
+    }
+    if (AMovePass) {
+        if (FMateKing && FCheckingPiecePosition[static_cast<std::size_t>(FSide)][0] != 0 &&
+            !IsLegal(ATo, APiece, AKind))
+            return;
+        std::uint8_t priority = 0;
+        if (AEvaluate) {
+            const auto&         material        = FEvaluation->Material;
+            const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
+            const std::int64_t  moving   = material[static_cast<std::size_t>(Kind(APiece) <= cKing ? Kind(APiece) : 0)];
+            const std::int64_t  attacked = opponentAttacks[static_cast<std::size_t>(ATo)];
+            std::int64_t        value    = 0;
+            if (ACaptured != cEmptySquare) {
+                const std::int8_t  kind     = Kind(ACaptured);
+                const std::int64_t captured = material[static_cast<std::size_t>(kind <= cKing ? kind : 0)];
+                value = attacked != 0 ? (captured - moving) / 32 - 128 : captured / 32 - 128;
+            } else if (attacked != 0) {
+                value = 127 - 2 * attacked - moving / 32;
+            } else {
+                value = FEvaluation->Pri[static_cast<std::size_t>(ATo)] -
+                        FEvaluation->Pri[static_cast<std::size_t>(AFrom)] + 127;
+            }
+            if (IsPromotion(AKind)) {
+                value += (material[static_cast<std::size_t>(AKind <= cKing ? AKind : 0)] - moving) / 32;
+                FCanPromote = true;
+            }
+            priority = static_cast<std::uint8_t>(value);
+            if (priority > FMaxPrior)
+                FMaxPrior = priority;
+        }
+        TMove* move = FMoveList->Add(sizeof(TMove));
+        const TMove record = {sizeof(TMove), priority, AFrom, ATo, APiece, ACaptured, AKind, 0};
+        *move = record;
+    }
+    ++FMoveCount;
+}
+
+bool TChessMoveGenerator::OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget,
+                                 bool AStrictlyBetween) const
+{
+    const TChessBoard& board = FChessPosition->Board();
+    std::int64_t kx, ky, cx, cy, tx, ty;
+    board.IToXY(AKing, kx, ky);
+    board.IToXY(AChecker, cx, cy);
+    board.IToXY(ATarget, tx, ty);
+    const std::int64_t sx = (cx > kx) - (cx < kx);
+    const std::int64_t sy = (cy > ky) - (cy < ky);
+    const std::int64_t dx = tx - kx;
+    const std::int64_t dy = ty - ky;
+    // ATarget = K + m × (sx, sy) for some m ≠ 0.
+    std::int64_t m = 0;
+    if (sx != 0)
+        m = dx / sx;
+    else if (sy != 0)
+        m = dy / sy;
+    if (m == 0 || dx != m * sx || dy != m * sy)
+        return false;
+    if (!AStrictlyBetween)
+        return true;
+    const std::int64_t distance = sx != 0 ? (cx - kx) / sx : (cy - ky) / sy;
+    return m > 0 && m < distance;
+}
+
+bool TChessMoveGenerator::IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const
+{
+    const auto&       checks  = FCheckingPiecePosition[static_cast<std::size_t>(FSide)];
+    const std::int8_t king    = FKingPos[static_cast<std::size_t>(FSide)];
+    const std::int8_t checker = checks[0];
+    auto isSlider = [this](std::int8_t ASquare) {
+        const std::int8_t kind = Kind(Squares[ASquare]);
+        return kind == cBishop || kind == cRook || kind == cQueen;
+    };
+    const bool kingMove = Kind(APiece) == cKing;
+    if ((AKind == mkEnPassant && ATo + Ofst[7] == checker) || ATo == checker) {
+        // Taking the checker with the king must not walk into the line of a second checker.
+        return !(kingMove && checks[1] != 0 && isSlider(checks[1]) && OnLine(king, checks[1], ATo, false));
+    }
+    if (!kingMove)
+        return isSlider(checker) && OnLine(king, checker, ATo, true);
+    for (const std::int8_t attacker : checks)
+        if (attacker != 0 && isSlider(attacker) && OnLine(king, attacker, ATo, false))
+            return false;
+    return true;
+}
+
+bool TChessMoveGenerator::EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const
+{
+    const TChessBoard& board = FChessPosition->Board();
+    const std::int64_t king  = board.FindPiecePos(Squares[AFrom] < 0 ? static_cast<std::int8_t>(-cKing) : cKing);
+    if (king == 0 || !FMateKing)
+        return false;
+    std::int64_t kx, ky, fx, fy;
+    board.IToXY(king, kx, ky);
+    board.IToXY(AFrom, fx, fy);
+    if (ky != fy)
+        return false;
+    const std::int64_t victim = ATo + Ofst[7];
+    const int          step   = AFrom > king ? 1 : -1;
+    std::int64_t       square = king + step;
+    while (Squares[square] == cEmptySquare || square == AFrom || square == victim)
+        square += step;
+    const std::int8_t cell = Squares[square];
+    const std::int8_t kind = Kind(cell);
+    return cell != cOffBoardSquare && (kind == cRook || kind == cQueen) &&
+           (cell < 0) != (Squares[AFrom] < 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score
+
+void TChessMoveGenerator::UpdateScore()
+{
+    const std::int64_t white = FScores.Scores[0].FTotal;
+    const std::int64_t black = FScores.Scores[1].FTotal;
+    const std::int64_t d     = white - black;
+    TEndGameResult     result = erUnknown;
+    if (white <= 1350 && black <= 1350) {
+        TPieceCounts       counts{};
+        bool               unknown = false;
+        const TChessBoard& board   = FChessPosition->Board();
+        for (std::int64_t i = 0; i < board.UsedSquareCount() && !unknown; ++i) {
+            const std::int8_t cell = Squares[board.UsedSquares()[static_cast<std::size_t>(i)]];
+            if (!PieceOnSquare(cell))
+                continue;
+            if (cell == cPawn || cell == -cPawn || cell > cKing || cell < -cKing ||
+                ++counts[static_cast<std::size_t>(cell + 6)] >= 3)
+                unknown = true;
+        }
+        if (!unknown) {
+            if (!FEndGameHash)
+                FEndGameHash = std::make_unique<TEndGameHash>();
+            result = FEndGameHash->Find(counts);
+        }
+    }
+    std::int64_t score = d;
+    switch (result) {
+    case erLowMaterial: score = 0; break;
+    case erDraw: score = d / 10; break;
+    case erFirstWin: score = d + 16383; break;
+    case erFirstLose: score = d - 16383; break;
+    default: break;
+    }
+    FScore = static_cast<std::int16_t>(score);
+}
+}  // namespace app

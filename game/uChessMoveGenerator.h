@@ -1,0 +1,156 @@
+#pragma once
+
+// Legal chess moves without making them: an attack pass over the pieces of the side not to
+// move records attacked squares, pins and checks; the move pass then generates the moves of
+// the side to move under those constraints. Both passes accumulate the static evaluation, so
+// one call gives the moves and the score.
+//
+// Order of moves: pieces along the board's used-square list (White forward, Black backward),
+// directions in table order. Variants change single steps by overriding AddChessMove,
+// GenerateKingSteps or Generate, or by adding piece routines for further piece kinds.
+//
+// A generator, its move stack and its position belong to one thread.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "game/uChessEvaluation.h"
+#include "game/uChessTypes.h"
+#include "game/uEndGameHash.h"
+#include "game/uMoveGenerator.h"
+
+namespace app {
+class TChessPosition;
+
+using TOffsetA = std::array<std::int8_t, 16>;
+
+class TChessMoveGenerator : public TMoveGenerator {
+public:
+    using inherited     = TMoveGenerator;
+    using TPieceMethod  = void (TChessMoveGenerator::*)();
+    static constexpr std::size_t cPieceKinds = 16;
+
+    TChessMoveGenerator();
+    ~TChessMoveGenerator() override;
+
+    // Prepares the per-board tables. REQUIRES: APosition is a TChessPosition.
+    void       SetPosition(TPosition* APosition) override;
+    TMoveList* Generate() override;
+    void       UpdateScore() override;
+    void       ScoreToOutput() override { }  // the table lives in Scores().Rows()
+    // The king's one-step moves and castling of the king on SqS (piece PieceS).
+    virtual void GenerateKingSteps();
+    // Appends (move pass) or counts (attack pass) the move in SqS, SqD, PieceS, PieceD, FTM.
+    virtual void AddChessMove();
+
+    // A routine for the piece kind AKind (1 … 15) working on SqS / PieceS. Replacing a chess
+    // kind's routine leaves the fast inline path for the table.
+    void SetPieceRoutine(std::size_t AKind, TPieceMethod AMethod);
+
+    // Properties
+    std::int64_t             PromotePawnTo() const { return FPromotePawnTo; }
+    void                     SetPromotePawnTo(std::int64_t AValue) { FPromotePawnTo = AValue; }
+    bool                     MustCapture() const { return FMustCapture; }
+    void                     SetMustCapture(bool AValue) { FMustCapture = AValue; }
+    bool                     MateKing() const { return FMateKing; }
+    void                     SetMateKing(bool AValue) { FMateKing = AValue; }
+    bool                     SelfCaptures() const { return FSelfCaptures; }
+    void                     SetSelfCaptures(bool AValue) { FSelfCaptures = AValue; }
+    // Off: Generate fills only the list (no score, no priorities). Perft counts this way.
+    bool                     Evaluate() const { return FEvaluate; }
+    void                     SetEvaluate(bool AValue) { FEvaluate = AValue; }
+    const TPreciseScores&    Scores() const { return FScores; }
+    bool                     CanPromote() const { return FCanPromote; }
+    std::int64_t             MaxPrior() const { return FMaxPrior; }
+    TChessEvaluation&        Evaluation() { return *FEvaluation; }
+    TChessPosition*          ChessPosition() const { return FChessPosition; }
+    // Attack counts of the last generation, per side and square.
+    std::uint8_t AffectedSquares(int ASide, std::int64_t ASquare) const
+    {
+        return FAffectedSquares[static_cast<std::size_t>(ASide & 1)][static_cast<std::size_t>(ASquare & 127)];
+    }
+    std::int8_t CheckingPiecePosition(int ASide, int AIndex) const
+    {
+        return FCheckingPiecePosition[static_cast<std::size_t>(ASide & 1)][static_cast<std::size_t>(AIndex & 1)];
+    }
+
+protected:
+    // Subclasses that override AddChessMove or GenerateKingSteps say so here, so that the
+    // inline path calls them.
+    void SetHooks(bool AAddChessMove, bool AGenerateKingSteps)
+    {
+        FHasAddHook  = AAddChessMove;
+        FHasKingHook = AGenerateKingSteps;
+    }
+    void PrepareTables();
+
+    // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
+    template <bool AMovePass, bool AEvaluate> void RunPass();
+    template <bool AMovePass, bool AEvaluate> void GeneratePieces();
+    template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void PawnMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void PawnTarget(std::int8_t AFrom, std::int8_t ATo,
+                                                              std::int8_t APiece, std::int8_t ACaptured);
+    template <bool AMovePass, bool AEvaluate> void KnightMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void SliderMoves(std::int8_t ASquare, std::int8_t APiece,
+                                                               int AFirstDirection, int ALastDirection);
+    template <bool AMovePass, bool AEvaluate> void KingMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void Castling(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate>
+    void AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
+                 std::int8_t AKind);
+    template <bool AMovePass, bool AEvaluate>
+    void AddMoveImpl(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
+                     std::int8_t AKind);
+    template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
+    bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
+    bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
+    bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
+    void        PieceRoutine();  // the chess routine of PieceS on SqS, for the table
+    bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
+    bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
+
+    TMoveList*                                 FMoveList  = nullptr;
+    std::uint64_t                              FMoveCount = 0;
+    std::array<std::int8_t, 4>                 FFinalKPos{};  // per side: king side, queen side
+    std::array<std::array<std::uint8_t, 128>, 2> FPromotionSquares{};
+    std::array<std::int8_t, 128>               FDoubleSquares{};  // pawn code that may double-step
+    std::array<TPieceMethod, cPieceKinds>      FPieceMethodAddresses{};
+    std::unique_ptr<TEndGameHash>              FEndGameHash;  // made on first use
+    std::int64_t                               FPromotePawnTo = 5;
+    bool                                       FMustCapture   = false;
+    bool                                       FMateKing      = true;
+    bool                                       FSelfCaptures  = false;
+    TPreciseScores                             FScores;
+    std::array<std::uint8_t, 128>              FPinned{};
+    bool                                       FCanPromote = false;
+    std::array<bool, 2>                        FRemove{};
+    std::array<std::int8_t, 2>                 FKingPos{};
+    std::array<std::array<std::int8_t, 2>, 2>  FCheckingPiecePosition{};
+    std::int64_t                               FMaxPrior = 0;
+    TOffsetA                                   Ofst{};  // directions of FSide
+    std::int64_t                               FSide    = 0;
+    bool                                       FAddMove = false;
+    std::int8_t                                PieceS = 0;
+    std::int8_t                                PieceD = 0;
+    std::int8_t                                SqS    = 0;
+    std::int8_t                                SqD    = 0;
+    std::int8_t*                               Squares = nullptr;  // the position's cells
+    TPreciseScore*                             FScoreOfSide = nullptr;
+    std::int8_t                                FTM = 0;
+    std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
+    TChessPosition*                            FChessPosition = nullptr;
+    std::unique_ptr<TChessEvaluation>          FEvaluation;
+
+private:
+    std::array<TOffsetA, 2> FOffsets{};          // both sides' direction tables
+    std::int64_t            FTableStride  = -1;  // board shape the tables were built for
+    std::int64_t            FTableHeight  = -1;
+    std::int64_t            FTableWidth   = -1;
+    bool                    FEvaluate     = true;
+    bool                    FHasAddHook   = false;
+    bool                    FHasKingHook  = false;
+    bool                    FStandardRoutines = true;
+};
+}  // namespace app

@@ -1,0 +1,721 @@
+#include "game/uChessPosition.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "game/uChessPositionHash.h"
+#include "console/uConsole.h"
+#include "support/uErrors.h"
+
+namespace app {
+namespace {
+constexpr std::size_t cMaxBoardRows    = 32;
+constexpr std::size_t cMaxBoardColumns = 24;  // the first row may hold 23 squares
+constexpr std::int64_t cFirstRowWidth  = 23;
+
+bool IsLetter(char AChar)
+{
+    return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
+}
+bool IsDigit(char AChar)
+{
+    return AChar >= '0' && AChar <= '9';
+}
+void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    while (AInLineIndex < ALine.size() && (ALine[AInLineIndex] == ' ' || ALine[AInLineIndex] == '\t'))
+        ++AInLineIndex;
+}
+// Characters that end a move text after its squares.
+bool IsMoveTextEnd(const std::string& AText, std::size_t AIndex)
+{
+    if (AIndex >= AText.size())
+        return true;
+    const char c = AText[AIndex];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r')
+        return true;
+    // No-break space: Latin-1 0xA0 or UTF-8 C2 A0.
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == 0xA0 ||
+           (byte == 0xC2 && AIndex + 1 < AText.size() && static_cast<unsigned char>(AText[AIndex + 1]) == 0xA0);
+}
+// A text centred in a cell of AWidth characters, the odd blank going to the right.
+std::string Centred(const std::string& AText, std::size_t AWidth)
+{
+    if (AText.size() >= AWidth)
+        return AText;
+    const std::size_t left = (AWidth - AText.size()) / 2;
+    return std::string(left, ' ') + AText + std::string(AWidth - AText.size() - left, ' ');
+}
+std::string ReplaceFirstArgument(const std::string& AFormat, const std::string& AValue)
+{
+    std::string result = AFormat;
+    const auto  at     = result.find("%1");
+    if (at != std::string::npos)
+        result.replace(at, 2, AValue);
+    return result;
+}
+}  // namespace
+
+TChessPosition::TChessPosition()
+    : FBoard(std::make_unique<TChessBoard>()), FHashTable(&ChessPositionHash())
+{
+    FStack.SetItemSize(sizeof(TChessUndoRecord));
+}
+
+TChessPosition::~TChessPosition() = default;
+
+void TChessPosition::SetBoard(std::unique_ptr<TChessBoard> ABoard)
+{
+    FBoard = std::move(ABoard);
+}
+
+std::int64_t TChessPosition::Column(std::int64_t ASquare) const
+{
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    FBoard->IToXY(ASquare, x, y);
+    return x;
+}
+
+void TChessPosition::Assign(const TPosition& ASource)
+{
+    inherited::Assign(ASource);
+    const auto* source = dynamic_cast<const TChessPosition*>(&ASource);
+    if (source == nullptr)
+        return;
+    FUseCastleStrings     = source->FUseCastleStrings;
+    FCastleIdAsCoordinate = source->FCastleIdAsCoordinate;
+    if (!FBoard)
+        FBoard = std::make_unique<TChessBoard>();
+    FBoard->SetSymmetryType(source->FBoard->SymmetryType());
+    FBoard->SetNotation(source->FBoard->Notation());
+    if (source->FBoard->SqXC() > 0)
+        FBoard->SetSize(source->FBoard->SqXC(), source->FBoard->SqYC());
+    FBoard->Squares() = source->FBoard->Squares();
+    FCapturedPieces = source->FCapturedPieces;
+    FCastles        = source->FCastles;
+    FEnPassant      = source->FEnPassant;
+    FStack.Clear();
+}
+
+std::unique_ptr<TPosition> TChessPosition::Clone() const
+{
+    auto result = std::make_unique<TChessPosition>();
+    result->Assign(*this);
+    return result;
+}
+
+std::string TChessPosition::SideColorToString(std::int64_t APlayerIndex) const
+{
+    return APlayerIndex == 0 ? "White" : "Black";
+}
+
+std::string TChessPosition::PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const
+{
+    if (APiece == 0)
+        return std::string();
+    if (APiece < -cKing || APiece > cKing)
+        return ALanguage == plUnicode ? std::string() : std::string("?");
+    if (ALanguage == plUnicode)
+        return cPieceFigurines[static_cast<std::size_t>(APiece + 6)];
+    const char letter = cPieceLetters[ALanguage][static_cast<std::size_t>((APiece < 0 ? -APiece : APiece) - 1)];
+    return std::string(1, APiece < 0 ? static_cast<char>(std::tolower(static_cast<unsigned char>(letter))) : letter);
+}
+
+THash TChessPosition::GetHash() const
+{
+    return FHashTable->GetHash(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
+{
+    if (FCastles[static_cast<std::size_t>(AOpponent * 3 + caKingRook)] == AToSquare)
+        ClearCastleRight(AOpponent, caKingSide);
+    if (FCastles[static_cast<std::size_t>(AOpponent * 3 + caQueenRook)] == AToSquare)
+        ClearCastleRight(AOpponent, caQueenSide);
+}
+
+void TChessPosition::DoMove(const TMove& AMove)
+{
+    std::int8_t* squares  = FBoard->Squares().data();
+    const TChessPositionHash& keys = *FHashTable;
+    const int         side     = FSide;
+    const std::int8_t from     = AMove.FromSquare;
+    const std::int8_t to       = AMove.ToSquare;
+    const std::int8_t piece    = AMove.MovingPiece;
+    const std::int8_t captured = AMove.CapturedPiece;
+
+    if (FEnPassant != 0) {
+        keys.SwapEnPassant(FHash, Column(FEnPassant));
+        FEnPassant = 0;
+    }
+    if (captured != 0) {
+        keys.SwapSquare(FHash, captured, to);
+        FCapturedPieces.Add(side, captured);
+    }
+    std::uint64_t castles = 0;
+    std::memcpy(&castles, FCastles.data(), sizeof(FCastles));
+    switch (AMove.Kind) {
+    case mkOrdinary:
+        squares[to]   = piece;
+        squares[from] = cEmptySquare;
+        keys.SwapMove(FHash, piece, from, to);
+        if (castles != 0) {
+            const std::int8_t kind = piece < 0 ? static_cast<std::int8_t>(-piece) : piece;
+            if (kind == cRook) {
+                if (FCastles[static_cast<std::size_t>(side * 3 + caKingRook)] == from)
+                    ClearCastleRight(side, caKingSide);
+                if (FCastles[static_cast<std::size_t>(side * 3 + caQueenRook)] == from)
+                    ClearCastleRight(side, caQueenSide);
+            } else if (kind == cKing && FCastles[static_cast<std::size_t>(side * 3 + caKing)] == from) {
+                ClearCastleRight(side, caKingSide);
+                ClearCastleRight(side, caQueenSide);
+            }
+            UpdateOpponentCastles(to, side ^ 1);
+        }
+        break;
+    case mkDrop:
+        squares[to] = piece;
+        keys.SwapSquare(FHash, piece, to);
+        FCapturedPieces.Remove(side, piece);
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle: {
+        const bool        kingSide = AMove.Kind == mkKingSideCastle;
+        const std::int8_t rookFrom =
+            FCastles[static_cast<std::size_t>(side * 3 + (kingSide ? caKingRook : caQueenRook))];
+        const std::int8_t rookTo = static_cast<std::int8_t>(kingSide ? to - 1 : to + 1);
+        const std::int8_t rook   = side == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+        squares[from] = cEmptySquare;
+        keys.SwapSquare(FHash, piece, from);
+        squares[rookFrom] = cEmptySquare;
+        squares[rookTo]   = rook;
+        keys.SwapMove(FHash, rook, rookFrom, rookTo);
+        squares[to] = piece;
+        keys.SwapSquare(FHash, piece, to);
+        ClearCastleRight(side, caKingSide);
+        ClearCastleRight(side, caQueenSide);
+        break;
+    }
+    case mkEnPassant: {
+        squares[to]   = piece;
+        squares[from] = cEmptySquare;
+        keys.SwapMove(FHash, piece, from, to);
+        FCapturedPieces.Add(side, cPawn);
+        const std::int64_t stride  = FBoard->SqXC2();
+        const std::int64_t victim  = from < to ? to - stride : to + stride;
+        keys.SwapSquare(FHash, squares[victim], victim);
+        squares[victim] = cEmptySquare;
+        break;
+    }
+    case mkDoubleStep: {
+        squares[to]   = piece;
+        squares[from] = cEmptySquare;
+        keys.SwapMove(FHash, piece, from, to);
+        const auto opponentPawn = static_cast<std::int8_t>(-piece);
+        if (squares[to - 1] == opponentPawn || squares[to + 1] == opponentPawn) {
+            FEnPassant = static_cast<std::int8_t>((from + to) / 2);
+            keys.SwapEnPassant(FHash, Column(FEnPassant));
+        }
+        break;
+    }
+    default: {  // promotion
+        const auto promoted = static_cast<std::int8_t>(piece < 0 ? -AMove.Kind : AMove.Kind);
+        keys.SwapSquare(FHash, piece, from);
+        squares[to] = promoted;
+        keys.SwapSquare(FHash, promoted, to);
+        squares[from] = cEmptySquare;
+        if (castles != 0)
+            UpdateOpponentCastles(to, side ^ 1);
+        break;
+    }
+    }
+    if (piece == cPawn || piece == -cPawn || captured != 0)
+        FLongDraw = 0;
+    else
+        ++FLongDraw;
+    ++FMoveIndex;
+    FSide = static_cast<std::uint8_t>(side ^ 1);
+    keys.SwapSideToMove(FHash);
+}
+
+void TChessPosition::MakeRevertableMove(const TMove& AMove)
+{
+    auto* record      = static_cast<TChessUndoRecord*>(FStack.Add());
+    record->Hash      = FHash;
+    record->Castles   = FCastles;
+    record->EnPassant = FEnPassant;
+    record->LongDraw  = static_cast<std::uint8_t>(FLongDraw);
+    DoMove(AMove);
+}
+
+void TChessPosition::RevertMove(const TMove& AMove)
+{
+    const auto* record = static_cast<const TChessUndoRecord*>(FStack.GetAndDeleteLast());
+    if (record == nullptr)
+        throw EInvalidOperation("RevertMove without a revertable move");
+    FHash      = record->Hash;
+    FCastles   = record->Castles;
+    FEnPassant = record->EnPassant;
+    FLongDraw  = record->LongDraw;
+    --FMoveIndex;
+    FSide = static_cast<std::uint8_t>(FSide ^ 1);
+
+    std::int8_t*      squares  = FBoard->Squares().data();
+    const int         side     = FSide;
+    const std::int8_t from     = AMove.FromSquare;
+    const std::int8_t to       = AMove.ToSquare;
+    const std::int8_t piece    = AMove.MovingPiece;
+    const std::int8_t captured = AMove.CapturedPiece;
+    switch (AMove.Kind) {
+    case mkDrop:
+        squares[to] = cEmptySquare;
+        FCapturedPieces.Add(side, piece);
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle: {
+        const bool        kingSide = AMove.Kind == mkKingSideCastle;
+        const std::int8_t rookFrom =
+            FCastles[static_cast<std::size_t>(side * 3 + (kingSide ? caKingRook : caQueenRook))];
+        const std::int8_t rookTo = static_cast<std::int8_t>(kingSide ? to - 1 : to + 1);
+        squares[to]       = cEmptySquare;
+        squares[rookTo]   = cEmptySquare;
+        squares[rookFrom] = side == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+        squares[from]     = piece;
+        break;
+    }
+    case mkEnPassant: {
+        squares[from] = piece;
+        squares[to]   = cEmptySquare;
+        const std::int64_t stride = FBoard->SqXC2();
+        squares[from < to ? to - stride : to + stride] = static_cast<std::int8_t>(-piece);
+        FCapturedPieces.Remove(side, cPawn);
+        break;
+    }
+    case mkDoubleStep:
+        squares[from] = piece;
+        squares[to]   = cEmptySquare;
+        break;
+    default:  // ordinary moves and promotions
+        squares[from] = piece;
+        squares[to]   = captured;
+        break;
+    }
+    if (captured != 0)
+        FCapturedPieces.Remove(side, captured);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position strings
+
+void TChessPosition::FromString(const std::string& AValue)
+{
+    FStack.Clear();
+    std::size_t index = 0;
+    FENStrToPos(AValue, index);
+}
+
+void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    SkipBlanks(ALine, AInLineIndex);
+    if (AInLineIndex + 2 > ALine.size())
+        return;
+    // Fields missing at the end take their empty values: a GUI that sends a short position
+    // string must not inherit the previous game's state.
+    FSide      = 0;
+    FMoveIndex = 0;
+    FCastles   = {};
+    FEnPassant = 0;
+    FLongDraw  = 0;
+    FCapturedPieces.Clear();
+
+    ReadBoard(ALine, AInLineIndex);
+    SkipBlanks(ALine, AInLineIndex);
+    if (AInLineIndex >= ALine.size())
+        return;
+    ReadSide(ALine, AInLineIndex);
+
+    SkipBlanks(ALine, AInLineIndex);
+    if (AInLineIndex >= ALine.size())
+        return;
+    const char castling = ALine[AInLineIndex];
+    if (!IsLetter(castling)) {
+        if (castling != '-')
+            throw EParseError({"-", "letter"}, std::string(1, castling));
+        ++AInLineIndex;
+    } else {
+        FCastles[caKing]     = static_cast<std::int8_t>(FBoard->FindKingPos(0));
+        FCastles[3 + caKing] = static_cast<std::int8_t>(FBoard->FindKingPos(1));
+        const TSquares& squares = FBoard->Squares();
+        while (AInLineIndex < ALine.size() && IsLetter(ALine[AInLineIndex])) {
+            const char letter = ALine[AInLineIndex++];
+            const int  player = (letter >= 'a' && letter <= 'z') ? 1 : 0;
+            const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+            const std::int64_t row = player == 1 ? FBoard->SqY() : 0;
+            std::int64_t column = upper - 'A';
+            if (upper == 'Q')
+                column = 0;
+            else if (upper == 'K')
+                column = FBoard->SqX();
+            if (column < 0 || column > FBoard->SqX())
+                continue;  // a file letter beyond the board names no rook
+            const std::int64_t square = FBoard->XYToI(column, row);
+            const std::int8_t  rook   = player == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+            if (squares[static_cast<std::size_t>(square)] != rook)
+                continue;
+            const std::int8_t king = FCastles[static_cast<std::size_t>(player * 3 + caKing)];
+            FCastles[static_cast<std::size_t>(player * 3 + (square < king ? caQueenRook : caKingRook))] =
+                static_cast<std::int8_t>(square);
+        }
+    }
+
+    SkipBlanks(ALine, AInLineIndex);
+    if (AInLineIndex >= ALine.size())
+        return;
+    const char enPassant = ALine[AInLineIndex];
+    if (enPassant == '-') {
+        FEnPassant = 0;
+        ++AInLineIndex;
+    } else {
+        if (!IsLetter(enPassant))
+            throw EParseError({"En passant square"}, std::string(1, enPassant));
+        if (AInLineIndex + 1 >= ALine.size())
+            return;
+        FEnPassant = static_cast<std::int8_t>(FBoard->StringToSquare(ALine, AInLineIndex));
+    }
+
+    SkipBlanks(ALine, AInLineIndex);
+    if (AInLineIndex < ALine.size() && IsDigit(ALine[AInLineIndex])) {
+        const std::int64_t clock = ReadTextNumber(ALine, AInLineIndex);
+        FLongDraw = clock > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(clock);
+        ++AInLineIndex;
+    }
+    SkipBlanks(ALine, AInLineIndex);
+    ReadMoveNumber(ALine, AInLineIndex);
+}
+
+void TChessPosition::ReadSide(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    std::uint8_t side = 0;
+    if (AInLineIndex < ALine.size()) {
+        char c = ALine[AInLineIndex];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c == SideColorToChar(0)) {
+            ++AInLineIndex;
+        } else if (c == SideColorToChar(1)) {
+            side = 1;
+            ++AInLineIndex;
+        }
+    }
+    FSide      = side;
+    FMoveIndex = side;
+}
+
+void TChessPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    if (AInLineIndex >= ALine.size() || !IsDigit(ALine[AInLineIndex]))
+        return;
+    const std::int64_t number = ReadTextNumber(ALine, AInLineIndex);
+    // The ply number is a signed 32-bit value; a move number beyond it is as wrong as 0.
+    if (number <= 0 || FMoveIndex + 2 * number - 2 > INT32_MAX)
+        throw EConvertError("Game offset out of range");
+    FMoveIndex += static_cast<std::int32_t>(2 * number - 2);
+}
+
+void TChessPosition::ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    FCapturedPieces.ReadFromString(*this, ALine, AInLineIndex);
+}
+
+void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    std::int8_t grid[cMaxBoardRows][cMaxBoardColumns] = {};
+    std::int64_t width  = cFirstRowWidth;
+    std::size_t  row    = 0;
+    std::int64_t column = 0;
+    auto store = [&](std::int8_t ACell) {
+        if (column < width && column < static_cast<std::int64_t>(cMaxBoardColumns))
+            grid[row][column] = ACell;
+        ++column;
+    };
+    while (AInLineIndex < ALine.size()) {
+        const char c = ALine[AInLineIndex];
+        if (c == ' ' || c == '\t')
+            break;
+        if (IsDigit(c)) {
+            column += ReadTextNumber(ALine, AInLineIndex);
+        } else if (c == '/') {
+            const char* failure = nullptr;
+            if (column <= 1)
+                failure = "too short";
+            else if (column > width)
+                failure = "too long";
+            else if (row > 0 && column != width)
+                failure = "size mishmash";
+            if (failure != nullptr)
+                throw EConvertError("Row " + std::to_string(row + 1) + " " + failure);
+            if (row == 0)
+                width = column;
+            if (++row >= cMaxBoardRows)
+                throw EConvertError("Column overflow");
+            column = 0;
+            ++AInLineIndex;
+        } else if (c == '?') {
+            store(cEmptySquare);
+            ++AInLineIndex;
+        } else if (c == '_') {
+            store(cOffBoardSquare);
+            ++AInLineIndex;
+        } else if (IsLetter(c)) {
+            const std::int8_t piece = StringToPiece(ALine, AInLineIndex, true, plEnglish);
+            if (piece == 0)
+                throw EConvertError(std::string("Unknown Piece ") + c);
+            store(piece);
+        } else if (c == '[') {
+            const std::size_t close = ALine.find(']', AInLineIndex + 1);
+            const std::string pocket =
+                ALine.substr(AInLineIndex + 1, close == std::string::npos ? std::string::npos
+                                                                          : close - AInLineIndex - 1);
+            std::size_t pocketIndex = 0;
+            ReadCapturedPieces(pocket, pocketIndex);
+            AInLineIndex = close == std::string::npos ? ALine.size() : close + 1;
+        } else {
+            throw EConvertError(std::string("Piece, integer or '/' expected but ") + c + " found");
+        }
+    }
+    if (width < 2)
+        throw EConvertError("First row too short");
+    const std::int64_t rows = static_cast<std::int64_t>(row) + 1;
+    if (rows < 2)
+        throw EConvertError("Less that 2 rows");
+    FBoard->SetSize(width, rows);
+    TSquares& squares = FBoard->Squares();
+    for (std::int64_t y = 0; y < rows; ++y)
+        for (std::int64_t x = 0; x < width; ++x)
+            squares[static_cast<std::size_t>(FBoard->XYToI(x, y))] =
+                grid[static_cast<std::size_t>(rows - 1 - y)][static_cast<std::size_t>(x)];
+}
+
+std::string TChessPosition::BoardToString() const
+{
+    std::string     result;
+    const TSquares& squares = FBoard->Squares();
+    for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
+        int empty = 0;
+        for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
+            const std::int8_t cell = squares[static_cast<std::size_t>(FBoard->XYToI(x, y))];
+            if (cell == cEmptySquare) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                result += std::to_string(empty);
+            empty = 0;
+            result += cell == cOffBoardSquare ? std::string("_") : PieceToString(cell, plEnglish);
+        }
+        if (empty > 0)
+            result += std::to_string(empty);
+        if (y > 0)
+            result += '/';
+    }
+    return result;
+}
+
+std::string TChessPosition::ToFENString() const
+{
+    std::string result = BoardToString();
+    result += ' ';
+    result += SideColorToChar(FSide);
+    result += ' ';
+    std::string castling;
+    for (int player = 0; player < 2; ++player)
+        for (TCastlePiece rook : {caKingRook, caQueenRook}) {
+            const std::int8_t square = FCastles[static_cast<std::size_t>(player * 3 + rook)];
+            if (square == 0)
+                continue;
+            char letter = rook == caKingRook ? 'K' : 'Q';
+            if (FCastleIdAsCoordinate)
+                letter = static_cast<char>('A' + Column(square));
+            castling += player == 0 ? letter
+                                    : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        }
+    result += castling.empty() ? std::string("-") : castling;
+    result += ' ';
+    result += FEnPassant == 0 ? std::string("-") : FBoard->SquareToString(FEnPassant);
+    result += ' ' + std::to_string(FLongDraw) + ' ' + std::to_string(FMoveIndex / 2 + 1);
+    return result;
+}
+
+void TChessPosition::AutoInitializeCastles()
+{
+    ClearCastles();
+    const TSquares& squares = FBoard->Squares();
+    for (int player = 0; player < 2; ++player) {
+        const std::int64_t king = FBoard->FindKingPos(player);
+        FCastles[static_cast<std::size_t>(player * 3 + caKing)] = static_cast<std::int8_t>(king);
+        if (king == 0)
+            continue;
+        const std::int8_t rook = player == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+        for (std::int64_t step : {std::int64_t(1), std::int64_t(-1)}) {
+            for (std::int64_t square = king + step;
+                 squares[static_cast<std::size_t>(square)] != cOffBoardSquare; square += step)
+                if (squares[static_cast<std::size_t>(square)] == rook) {
+                    FCastles[static_cast<std::size_t>(player * 3 + (step > 0 ? caKingRook : caQueenRook))] =
+                        static_cast<std::int8_t>(square);
+                    break;
+                }
+        }
+    }
+}
+
+TPackedBoard TChessPosition::PackedBoard() const
+{
+    TPackedBoard    result{};
+    const TSquares& squares = FBoard->Squares();
+    const std::int64_t count = FBoard->UsedSquareCount() < 64 ? FBoard->UsedSquareCount() : 64;
+    for (std::int64_t i = 0; i < count; ++i)
+        result[static_cast<std::size_t>(i)] =
+            squares[static_cast<std::size_t>(FBoard->UsedSquares()[static_cast<std::size_t>(i)])];
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move text
+
+std::string TChessPosition::MoveToString(const TMove& AMove) const
+{
+    if (AMove.MovingPiece == 0)
+        return "--";
+    if (FUseCastleStrings) {
+        if (AMove.Kind == mkKingSideCastle)
+            return "O-O";
+        if (AMove.Kind == mkQueenSideCastle)
+            return "O-O-O";
+    }
+    if (AMove.Kind == mkDrop) {
+        const auto kind = static_cast<std::int8_t>(AMove.MovingPiece < 0 ? -AMove.MovingPiece : AMove.MovingPiece);
+        return PieceToString(kind, plEnglish) + "@" + FBoard->SquareToString(AMove.ToSquare);
+    }
+    std::string result =
+        FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(AMove.ToSquare);
+    if (IsPromotion(AMove.Kind)) {
+        std::string letter = PieceToString(AMove.Kind, plEnglish);
+        for (char& c : letter)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        result += letter;
+    }
+    return result;
+}
+
+std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) const
+{
+    if (AMove.size() < 4)
+        throw EConvertError(ReplaceFirstArgument("Move %1 too short", AMove));
+    auto            move    = std::make_unique<TMove>();
+    std::memset(move.get(), 0, sizeof(TMove));
+    const TSquares& squares = FBoard->Squares();
+    const auto      at      = AMove.find('@');
+    if (at != std::string::npos) {
+        std::size_t index = 0;
+        std::int8_t piece = StringToPiece(AMove, index, false, plEnglish);
+        if (piece <= 0 || piece > cKing)
+            throw EConvertError(std::string("Unknown Piece ") + AMove[0]);
+        if (FSide == 1)
+            piece = static_cast<std::int8_t>(-piece);
+        index = at + 1;
+        move->ToSquare    = static_cast<std::int8_t>(FBoard->StringToSquare(AMove, index));
+        move->MovingPiece = piece;
+        move->Kind        = mkDrop;
+        return move;
+    }
+    std::size_t        index = 0;
+    const std::int64_t from  = FBoard->StringToSquare(AMove, index);
+    const std::int64_t to    = FBoard->StringToSquare(AMove, index);
+    if (!IsMoveTextEnd(AMove, index)) {
+        const std::int8_t promoted = StringToPiece(AMove, index, true, plEnglish);
+        move->Kind = static_cast<std::int8_t>(promoted < 0 ? -promoted : promoted);
+    }
+    move->FromSquare    = static_cast<std::int8_t>(from);
+    move->ToSquare      = static_cast<std::int8_t>(to);
+    move->CapturedPiece = squares[static_cast<std::size_t>(to)];
+    move->MovingPiece   = squares[static_cast<std::size_t>(from)];
+    if (!PieceOnSquare(move->MovingPiece))  // a hole holds no piece either
+        throw EConvertError(ReplaceFirstArgument("First square of move %1 is empty", AMove));
+    const std::int8_t kind = move->MovingPiece < 0 ? static_cast<std::int8_t>(-move->MovingPiece) : move->MovingPiece;
+    const std::int64_t distance = to > from ? to - from : from - to;
+    if (kind == cPawn) {
+        if (distance == 2 * FBoard->SqXC2())
+            move->Kind = mkDoubleStep;
+        else if (to == FEnPassant && move->CapturedPiece == cEmptySquare)
+            move->Kind = mkEnPassant;
+    } else if (kind == cKing) {
+        std::int64_t fromX, fromY, toX, toY;
+        FBoard->IToXY(from, fromX, fromY);
+        FBoard->IToXY(to, toX, toY);
+        if (toX - fromX == 2 && fromY == toY)
+            move->Kind = mkKingSideCastle;
+        else if (fromX - toX == 2 && fromY == toY)
+            move->Kind = mkQueenSideCastle;
+    }
+    return move;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console drawing
+
+void TChessPosition::WriteToConsole() const
+{
+    constexpr std::size_t cCell = 5;
+    const std::string     blank(cCell, ' ');
+    auto fileLine = [&]() {
+        std::string line = blank;
+        for (std::int64_t x = 0; x <= FBoard->SqX(); ++x)
+            line += Centred(std::string(1, static_cast<char>('a' + x)), cCell);
+        TConsole::WriteLine();
+        TConsole::WriteLine(line);
+        TConsole::WriteLine();
+    };
+    auto squareColor = [](std::int64_t AX, std::int64_t AY) {
+        return (AX % 2) == (AY % 2) ? ccGray : ccLightGray;
+    };
+    const TSquares& squares = FBoard->Squares();
+    fileLine();
+    for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
+        auto edgeLine = [&]() {
+            TConsole::Write(blank);
+            for (std::int64_t x = 0; x <= FBoard->SqX(); ++x)
+                TConsole::Write(blank, ccBlack, squareColor(x, y));
+            TConsole::Write(blank, ccBlack, ccBlack);
+            TConsole::WriteLine();
+        };
+        const std::string rank = Centred(std::to_string(y + 1), cCell);
+        edgeLine();
+        TConsole::Write(rank);
+        for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
+            const TConsoleColor color = squareColor(x, y);
+            const std::int8_t   cell  = squares[static_cast<std::size_t>(FBoard->XYToI(x, y))];
+            if (!PieceOnSquare(cell)) {
+                TConsole::Write(blank, ccBlack, color);
+                continue;
+            }
+            TConsole::Write(" ", ccBlack, color);
+            const std::string text = " " + PieceToString(cell, plEnglish) + " ";
+            if (cell > 0)
+                TConsole::Write(text, ccBlack, ccWhite);
+            else
+                TConsole::Write(text, ccWhite, ccBlack);
+            TConsole::Write(" ", ccBlack, color);
+        }
+        TConsole::WriteLine(rank);
+        edgeLine();
+    }
+    fileLine();
+    TConsole::WriteLine("Captured Pieces: " + FCapturedPieces.AsString());
+}
+}  // namespace app

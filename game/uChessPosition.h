@@ -1,0 +1,121 @@
+#pragma once
+
+// The position of chess and of every chess variant (the shogi family derives from it too):
+// the board, castling rights, the en-passant square, the captured pieces and the undo records
+// of revertable moves. Belongs to one thread: the reader thread's engine, or one perft worker
+// (which works on a clone).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/uChessBoard.h"
+#include "game/uChessCapturedPieces.h"
+#include "game/uChessPositionHash.h"
+#include "game/uPosition.h"
+#include "support/uData.h"
+
+namespace app {
+#pragma pack(push, 4)
+// Pushed by MakeRevertableMove; only the low byte of the half-move clock is kept.
+struct TChessUndoRecord {
+    THash        Hash;
+    TCastles     Castles;
+    std::int8_t  EnPassant;
+    std::uint8_t LongDraw;
+};
+#pragma pack(pop)
+static_assert(sizeof(TChessUndoRecord) == 20);
+
+class TChessPosition : public TPosition {
+public:
+    using inherited = TPosition;
+
+    TChessPosition();
+    ~TChessPosition() override;
+
+    void Assign(const TPosition& ASource) override;
+
+    std::string  SideColorToString(std::int64_t APlayerIndex) const override;
+    std::string  PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const override;
+    using inherited::PieceToString;
+    std::int64_t GetRemainMoveCount() const override { return 35; }
+    THash        GetHash() const override;
+
+    void DoMove(const TMove& AMove) override;
+    void MakeRevertableMove(const TMove& AMove) override;
+    void RevertMove(const TMove& AMove) override;
+
+    void        FromString(const std::string& AValue) override;
+    std::string ToFENString() const override;
+    void        WriteToConsole() const override;
+
+    std::string            MoveToString(const TMove& AMove) const override;
+    std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
+
+    std::unique_ptr<TPosition> Clone() const override;
+
+    // Readers and writer of the position string's fields (0-based indexes).
+    virtual void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex);
+    virtual void        ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex);
+    virtual void        ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex);
+    virtual std::string BoardToString() const;
+
+    // King bytes from FindKingPos; rook bytes from the nearest own rook on each side of it.
+    void         AutoInitializeCastles();
+    void         ClearCastles() { FCastles = {}; }
+    void         FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex);
+    void         ReadSide(const std::string& ALine, std::size_t& AInLineIndex);
+    void         StrToSide(const std::string& ALine)
+    {
+        std::size_t index = 0;
+        ReadSide(ALine, index);
+    }
+    TPackedBoard PackedBoard() const;
+    bool         IsSamePackedBoard(const TPackedBoard& APackedBoard) const
+    {
+        return PackedBoard() == APackedBoard;
+    }
+
+    // Properties
+    bool UseCastleStrings() const { return FUseCastleStrings; }
+    void SetUseCastleStrings(bool AValue) { FUseCastleStrings = AValue; }
+    bool CastleIdAsCoordinate() const { return FCastleIdAsCoordinate; }
+    void SetCastleIdAsCoordinate(bool AValue) { FCastleIdAsCoordinate = AValue; }
+
+    TChessBoard&       Board() { return *FBoard; }
+    const TChessBoard& Board() const { return *FBoard; }
+    void               SetBoard(std::unique_ptr<TChessBoard> ABoard);  // frees the previous board
+
+    TChessCapturedPieces&       CapturedPieces() { return FCapturedPieces; }
+    const TChessCapturedPieces& CapturedPieces() const { return FCapturedPieces; }
+    TCastles&                   Castles() { return FCastles; }
+    const TCastles&             Castles() const { return FCastles; }
+    std::int8_t                 EnPassant() const { return FEnPassant; }
+    void                        SetEnPassant(std::int8_t AValue) { FEnPassant = AValue; }
+    std::int64_t                UndoCount() const { return FStack.Count(); }
+
+protected:
+    // Clears one rook byte, toggling its key while the right counts in the hash.
+    void ClearCastleRight(int APlayer, TCastleType ACastleType)
+    {
+        std::int8_t& rook = FCastles[static_cast<std::size_t>(APlayer * 3 + ACastleType)];
+        if (rook == 0)
+            return;
+        rook = 0;
+        if (FCastles[static_cast<std::size_t>(APlayer * 3 + caKing)] != 0)
+            FHashTable->SwapCastle(FHash, APlayer, ACastleType);
+    }
+    void UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent);
+    std::int64_t Column(std::int64_t ASquare) const;
+
+    bool                         FUseCastleStrings     = false;
+    bool                         FCastleIdAsCoordinate = false;
+    std::unique_ptr<TChessBoard> FBoard;
+    TChessCapturedPieces         FCapturedPieces;
+    TCastles                     FCastles{};
+    std::int8_t                  FEnPassant = 0;  // 0 = none
+    TData                        FStack;          // undo records
+    TChessPositionHash*          FHashTable;      // not owned: the run's key table
+};
+}  // namespace app

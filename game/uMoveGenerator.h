@@ -1,0 +1,61 @@
+#pragma once
+
+// The abstract move generator: opens a list of the legal moves of its position on its own
+// move stack. Calling order: SetPosition; Generate; iterate; RemovePrevious. A generator, its
+// move stack and its position belong to one thread.
+
+#include <cstdint>
+
+#include "game/uMoveList.h"
+
+namespace app {
+class TPosition;
+
+constexpr std::int16_t cNoScore = -32768;
+
+class TMoveGenerator {
+public:
+    TMoveGenerator()                                 = default;
+    TMoveGenerator(const TMoveGenerator&)            = delete;
+    TMoveGenerator& operator=(const TMoveGenerator&) = delete;
+    virtual ~TMoveGenerator()                        = default;
+
+    // Not owned; must be set again whenever the caller switches to another position object.
+    virtual void SetPosition(TPosition* APosition) { FPosition = APosition; }
+    // Opens a new list; Score becomes −32768 here.
+    virtual TMoveList* Generate()
+    {
+        FScore = cNoScore;
+        return FMoveStack.GetNewMoveList();
+    }
+    virtual void UpdateScore() { }
+    virtual void ScoreToOutput() { }
+    // Closes the list returned by the last Generate.
+    void RemovePrevious() { FMoveStack.RemovePrevious(); }
+
+    std::int16_t Score() const { return FScore; }
+    TPosition*   Position() const { return FPosition; }
+    TMoveStack&  MoveStack() { return FMoveStack; }
+
+protected:
+    std::int16_t FScore    = cNoScore;
+    TPosition*   FPosition = nullptr;  // not owned
+    TMoveStack   FMoveStack;
+};
+
+// Pairs Generate with RemovePrevious on every way out of a scope.
+class TMoveListScope {
+public:
+    explicit TMoveListScope(TMoveGenerator& AGenerator)
+        : FGenerator(AGenerator), FList(AGenerator.Generate()) { }
+    TMoveListScope(const TMoveListScope&)            = delete;
+    TMoveListScope& operator=(const TMoveListScope&) = delete;
+    ~TMoveListScope() { FGenerator.RemovePrevious(); }
+
+    TMoveList& List() { return *FList; }
+
+private:
+    TMoveGenerator& FGenerator;
+    TMoveList*      FList;
+};
+}  // namespace app

@@ -1,0 +1,176 @@
+#include "perft/uPerftSuite.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "support/uErrors.h"
+
+namespace app {
+namespace {
+std::string Trim(const std::string& AText)
+{
+    const auto first = AText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = AText.find_last_not_of(" \t\r\n");
+    return AText.substr(first, last - first + 1);
+}
+
+std::string FileStem(const std::string& AFileName)
+{
+    const auto  slash = AFileName.find_last_of("/\\");
+    std::string name  = slash == std::string::npos ? AFileName : AFileName.substr(slash + 1);
+    const auto  dot   = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Grouped(std::uint64_t AValue)
+{
+    std::string digits = std::to_string(AValue);
+    std::string result;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += ',';
+        result += digits[i];
+    }
+    return result;
+}
+}  // namespace
+
+std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth)
+{
+    if (ADepth <= 0)
+        return 1;
+    TMoveListScope scope(AGenerator);
+    TMoveList&     list = scope.List();
+    if (ADepth == 1)
+        return list.Count;  // leaf moves are counted, not made
+    std::uint64_t sum = 0;
+    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        APosition.MakeRevertableMove(*move);
+        sum += CountPerft(APosition, AGenerator, ADepth - 1);
+        APosition.RevertMove(*move);
+    }
+    return sum;
+}
+
+TPerftGame CreatePerftGame(const std::string& AVariant)
+{
+    if (AVariant != "chess")
+        throw EArgumentException("Unknown variant '" + AVariant + "'");
+    TPerftGame game;
+    game.Position = std::make_unique<TChessPosition>();
+    // The board of chess: 8 × 8, line symmetry, as the chess variant makes it.
+    TChessBoard& board = game.Position->Board();
+    board.SetSymmetryType(stLineSymmetry);
+    board.SetNotation(ntChess);
+    board.SetSize(8, 8);
+    if (!ChessPositionHash().Initialized())
+        ChessPositionHash().Initialize(*game.Position);
+    game.Generator = std::make_unique<TChessMoveGenerator>();
+    game.Generator->SetEvaluate(false);
+    game.Generator->SetPosition(game.Position.get());
+    return game;
+}
+
+TPerftLine ParsePerftLine(const std::string& ALine)
+{
+    TPerftLine  result;
+    std::size_t start = ALine.find(';');
+    result.Position   = Trim(ALine.substr(0, start));
+    if (result.Position.empty())
+        throw EConvertError("No position before the first ';'");
+    while (start != std::string::npos) {
+        const std::size_t next  = ALine.find(';', start + 1);
+        const std::string field = Trim(ALine.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
+        start = next;
+        if (field.empty())
+            continue;
+        const auto blank = field.find_first_of(" \t");
+        if (field.size() < 2 || (field[0] != 'D' && field[0] != 'd') || blank == std::string::npos)
+            throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
+        const long long depth = StrToInt64(field.substr(1, blank - 1));
+        const long long nodes = StrToInt64(Trim(field.substr(blank)));
+        if (depth < 1 || depth > 64 || nodes < 0)
+            throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
+        result.Depths.emplace_back(static_cast<int>(depth), static_cast<std::uint64_t>(nodes));
+    }
+    if (result.Depths.empty())
+        throw EConvertError("No depth given");
+    return result;
+}
+
+bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
+                          std::size_t ALineNumber)
+{
+    std::string position = Trim(ALine);
+    try {
+        const TPerftLine line = ParsePerftLine(ALine);
+        position              = line.Position;
+        TPerftGame game       = CreatePerftGame(AVariant);
+        game.Position->FromString(line.Position);
+        game.Position->InitializeHash();
+        game.Generator->SetPosition(game.Position.get());
+
+        std::uint64_t nodes   = 0;
+        std::string   failure;
+        int           deepest = 0;
+        const auto    start   = std::chrono::steady_clock::now();
+        for (const auto& [depth, expected] : line.Depths) {
+            if (FMaxDepth > 0 && depth > FMaxDepth)
+                continue;
+            const std::uint64_t count = CountPerft(*game.Position, *game.Generator, depth);
+            nodes += count;
+            deepest = depth > deepest ? depth : deepest;
+            if (count != expected && failure.empty())
+                failure = "D" + std::to_string(depth) + " expected " + std::to_string(expected) +
+                          " got " + std::to_string(count);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto nps = seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(nodes) / seconds) : 0;
+        char time[32];
+        std::snprintf(time, sizeof(time), "%.3f", seconds);
+        FOutput << (failure.empty() ? "passed " : "FAILED ") << position << " ; depth " << deepest
+                << (failure.empty() ? std::string() : " ; " + failure) << " ; nodes " << Grouped(nodes)
+                << " ; " << time << " s ; nps " << Grouped(nps) << std::endl;
+        if (failure.empty()) {
+            ++FPassed;
+            return true;
+        }
+    } catch (const EError& error) {
+        FOutput << "FAILED line " << ALineNumber << ": " << position << " ; " << error.what() << std::endl;
+    }
+    ++FFailed;
+    return false;
+}
+
+void TPerftSuite::RunFile(const std::string& AFileName)
+{
+    std::ifstream file(AFileName);
+    if (!file) {
+        FOutput << "FAILED " << AFileName << ": cannot read the file" << std::endl;
+        ++FFailed;
+        return;
+    }
+    const std::string variant = FVariant.empty() ? FileStem(AFileName) : FVariant;
+    std::string       line;
+    std::size_t       number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        RunLine(variant, text, number);
+    }
+}
+
+std::string TPerftSuite::Summary() const
+{
+    return std::to_string(FPassed) + " passed, " + std::to_string(FFailed) + " failed";
+}
+}  // namespace app
