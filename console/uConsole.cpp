@@ -33,8 +33,12 @@ std::string_view ColorSequence(std::uint16_t AAttribute, std::uint16_t ADefault,
 {
     int foreground = AAttribute & 0x0F;
     int background = (AAttribute >> 4) & 0x0F;
-    int fgCode     = foreground == (ADefault & 0x0F) ? 39 : ((foreground & 8) ? 90 : 30) + AnsiColor(foreground);
-    int bgCode     = background == ((ADefault >> 4) & 0x0F) ? 49 : ((background & 8) ? 100 : 40) + AnsiColor(background);
+    int fgCode     = foreground == (ADefault & 0x0F)
+            ? 39
+            : ((foreground & 8) ? 90 : 30) + AnsiColor(foreground);
+    int bgCode     = background == ((ADefault >> 4) & 0x0F)
+            ? 49
+            : ((background & 8) ? 100 : 40) + AnsiColor(background);
     char* p = ABuffer;
     *p++    = '\x1b';
     *p++    = '[';
@@ -81,7 +85,10 @@ std::uint16_t TerminalDefaultAttributes()
 class TConsoleStreams {
 public:
     static TConsoleCapture* Capture() { return GCapture.load(std::memory_order_acquire); }
-    static void             Install(TConsoleCapture* ACapture) { GCapture.store(ACapture, std::memory_order_release); }
+    static void             Install(TConsoleCapture* ACapture)
+    {
+        GCapture.store(ACapture, std::memory_order_release);
+    }
 
     static bool ColorsFor(TStdStream AStream)
     {
@@ -415,7 +422,9 @@ std::size_t TConsole::TextPrefixBytes(std::string_view AText, std::size_t ACount
 
 TConsoleCapture::TConsoleCapture(bool ARedirected, int AColumns, std::uint16_t ADefaultColor, int ARows)
     : FRedirected(ARedirected),
-      FSize(AColumns > 0 ? static_cast<std::uint32_t>(AColumns & 0xFFFF) | (static_cast<std::uint32_t>(ARows & 0xFFFF) << 16) : 0),
+      FSize(AColumns > 0 ? static_cast<std::uint32_t>(AColumns & 0xFFFF)
+                               | (static_cast<std::uint32_t>(ARows & 0xFFFF) << 16)
+                         : 0),
       FDefaultColor(ADefaultColor),
       FSavedThemeColor(ConsoleTheme().DefaultColor()),
       FSavedCodePage(TConsole::OutputCodePage())

@@ -50,7 +50,10 @@ public:
     constexpr bool operator==(const TDlgButtons&) const = default;
 
 private:
-    static constexpr std::uint16_t Bit(TDlgBtn AButton) { return static_cast<std::uint16_t>(1u << AButton); }
+    static constexpr std::uint16_t Bit(TDlgBtn AButton)
+    {
+        return static_cast<std::uint16_t>(1u << AButton);
+    }
 
     std::uint16_t FBits = 0;
 };

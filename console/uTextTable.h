@@ -55,9 +55,9 @@ public:
     TTextAlignment       TextAlignment() const { return FTextAlignment; }
     void                 SetTextAlignment(TTextAlignment AValue) { FTextAlignment = AValue; }
     THorizontalAlignment HorizontalAlignment() const { return FTextAlignment.Horizontal; }
-    void                 SetHorizontalAlignment(THorizontalAlignment AValue) { FTextAlignment.Horizontal = AValue; }
+    void SetHorizontalAlignment(THorizontalAlignment AValue) { FTextAlignment.Horizontal = AValue; }
     TVerticalAlignment   VerticalAlignment() const { return FTextAlignment.Vertical; }
-    void                 SetVerticalAlignment(TVerticalAlignment AValue) { FTextAlignment.Vertical = AValue; }
+    void SetVerticalAlignment(TVerticalAlignment AValue) { FTextAlignment.Vertical = AValue; }
     TConsoleColor        TextColor() const { return FTextColor; }
     void                 SetTextColor(TConsoleColor AValue) { FTextColor = AValue; }
 
@@ -68,7 +68,10 @@ private:
 
 class TRow {
 public:
-    explicit TRow(int AColumnCount) : FColumns(static_cast<std::size_t>(AColumnCount > 0 ? AColumnCount : 0)) { }
+    explicit TRow(int AColumnCount)
+        : FColumns(static_cast<std::size_t>(AColumnCount > 0 ? AColumnCount : 0))
+    {
+    }
 
     int          ColumnCount() const { return static_cast<int>(FColumns.size()); }
     TCell&       Cell(int AIndex) { return FColumns.at(static_cast<std::size_t>(AIndex)); }
@@ -93,7 +96,10 @@ public:
     int         RowCount() const { return static_cast<int>(FData.size()); }
     TRow*       Row(int AIndex) { return FData.at(static_cast<std::size_t>(AIndex)).get(); }
     const TRow* Row(int AIndex) const { return FData.at(static_cast<std::size_t>(AIndex)).get(); }
-    void        SetRow(int AIndex, std::unique_ptr<TRow> ARow) { FData.at(static_cast<std::size_t>(AIndex)) = std::move(ARow); }
+    void        SetRow(int AIndex, std::unique_ptr<TRow> ARow)
+    {
+        FData.at(static_cast<std::size_t>(AIndex)) = std::move(ARow);
+    }
     // Appends a slot holding a row of the texts; returns it for formatting.
     TRow& AddRow(const std::vector<std::string>& ATexts);
     // The column count of row 0; 0 without it.
@@ -145,7 +151,10 @@ public:
     const TTable*          Table() const { return FTable; }
     void                   SetTable(const TTable* AValue) { FTable = AValue; }
     const TTableBorderSet& TableBorderSet() const { return *FTableBorderSet; }
-    void                   SetTableBorderSet(std::unique_ptr<TTableBorderSet> AValue) { FTableBorderSet = std::move(AValue); }
+    void                   SetTableBorderSet(std::unique_ptr<TTableBorderSet> AValue)
+    {
+        FTableBorderSet = std::move(AValue);
+    }
 
     void WriteToConsole() const;
 

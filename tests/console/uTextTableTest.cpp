@@ -128,11 +128,11 @@ TEST(TConsoleTable, FitsColumnToWidestText)
     TTable table(2);
     table.SetRow(0, MakeRow({"Description"}));
     table.SetRow(1, MakeRow({"x"}));
-    EXPECT_EQ(Draw(table), "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2557\n"
-                           "\u2551Description\u2551\n"
-                           "\u2560\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2563\n"
-                           "\u2551x          \u2551\n"
-                           "\u255a\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255d\n");
+    EXPECT_EQ(Draw(table), "╔═══════════╗\n"
+                           "║Description║\n"
+                           "╠═══════════╣\n"
+                           "║x          ║\n"
+                           "╚═══════════╝\n");
 }
 
 TEST(TConsoleTable, TextBordersBelowUnicodeCodePage)
@@ -218,16 +218,16 @@ TEST(TConsoleTable, AlignsCellsOfDifferentHeights)
 
 TEST(TConsoleTable, EmptyTablesAndSlots)
 {
-    EXPECT_EQ(Draw(TTable()), "\u2554\u2557\n\u255a\u255d\n");
+    EXPECT_EQ(Draw(TTable()), "╔╗\n╚╝\n");
     TTable table(3);
     table.SetRow(0, MakeRow({"a"}));
     table.SetRow(2, MakeRow({"b"}));
-    EXPECT_EQ(Draw(table), "\u2554\u2550\u2557\n"
-                           "\u2551a\u2551\n"
-                           "\u2560\u2550\u2563\n"
-                           "\u2560\u2550\u2563\n"
-                           "\u2551b\u2551\n"
-                           "\u255a\u2550\u255d\n");
+    EXPECT_EQ(Draw(table), "╔═╗\n"
+                           "║a║\n"
+                           "╠═╣\n"
+                           "╠═╣\n"
+                           "║b║\n"
+                           "╚═╝\n");
 }
 
 TEST(TConsoleTable, HeaderOnGreyBandRestOnBlack)
@@ -241,10 +241,12 @@ TEST(TConsoleTable, HeaderOnGreyBandRestOnBlack)
     const std::string onGrey  = "\x1b[97;100m";
     const std::string onBlack = "\x1b[97;49m";
     const std::string reset   = "\x1b[0m";
+    const std::string header  = "\x1b[39;100mH";  // light gray on grey
+    const std::string row     = "\x1b[90;49mr";   // grey on black
     EXPECT_EQ(capture.Output(), onGrey + "+-+" + reset + "\n"
-                                + onGrey + "|" + reset + "\x1b[39;100mH" + reset + onGrey + "|" + reset + "\n"
+                                + onGrey + "|" + reset + header + reset + onGrey + "|" + reset + "\n"
                                 + onGrey + "+-+" + reset + "\n"
-                                + onBlack + "|" + reset + "\x1b[90;49mr" + reset + onBlack + "|" + reset + "\n"
+                                + onBlack + "|" + reset + row + reset + onBlack + "|" + reset + "\n"
                                 + onBlack + "+-+" + reset + "\n");
 }
 }  // namespace app
