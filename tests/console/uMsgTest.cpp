@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "console/uConsole.h"
 #include "support/uErrors.h"
+#include "support/uLog.h"
 
 namespace app {
 namespace {
@@ -78,6 +83,44 @@ TEST_F(TMessageTest, SystemErrors)
     ShowIOError("/tmp/x.ini", ENOENT);
     EXPECT_EQ(FCapture.Error(), "Error: I/O:  13 \u2013 Permission denied\n"
                                 "Error: I/O: I/O:  2 \u2013 No such file or directory: /tmp/x.ini\n");
+}
+
+TEST_F(TMessageTest, LogsAtTheLogsThreshold)
+{
+    char folder[] = "/tmp/marrow-msg-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fileName = std::string(folder) + "/test.log";
+    {
+        TLog log(fileName);
+        log.SetLoggingLevel(mlWarning);
+        MainLog = &log;
+        ShowInformation("quiet");
+        ShowWarning("w %1", {"x"});
+        ShowIOError("/tmp/x.ini", ENOENT);
+        try {
+            ThrowChain();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+        MainLog = nullptr;
+    }
+    std::ifstream            file(fileName, std::ios::binary);
+    std::vector<std::string> messages;  // the text after the time and the level letter
+    for (std::string line; std::getline(file, line);) {
+        std::size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.find('\t', tab + 1) != std::string::npos)
+            messages.push_back(line.substr(tab + 1));
+    }
+    std::remove(fileName.c_str());
+    rmdir(folder);
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages[messages.size() - 4].rfind("I\tStarted Version ", 0), 0u);  // not "quiet"
+    const std::vector<std::string> last(messages.end() - 3, messages.end());
+    EXPECT_EQ(last, (std::vector<std::string> {
+                        "W\tw 'x'\r",
+                        "E\tI/O:  2 \u2013 No such file or directory: /tmp/x.ini\r",
+                        "F\tInitialization failed\\nCannot read settings\\nFile 'a.ini' not found\r",
+                    }));
 }
 
 TEST_F(TMessageTest, NothingWithoutMessageOutput)
