@@ -12,10 +12,6 @@ constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2
 // Pin code a slider's own direction d may still move along.
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
 
-constexpr std::int8_t Kind(std::int8_t APiece)
-{
-    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
-}
 }  // namespace
 
 TChessMoveGenerator::TChessMoveGenerator()
@@ -99,6 +95,11 @@ TMoveList* TChessMoveGenerator::Generate()
     FRemove     = {};
     FKingPos    = {};
     FCheckingPiecePosition = {};
+    CollectPieces();
+    if (CanGenerateFast()) {
+        GenerateFast();
+        return FMoveList;
+    }
     FAffectedSquares[0].fill(0);
     FAffectedSquares[1].fill(0);
     FPinned.fill(0);
@@ -142,30 +143,38 @@ void TChessMoveGenerator::RunPass()
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::GeneratePieces()
 {
-    const TChessBoard& board = FChessPosition->Board();
-    const std::int8_t* used  = board.UsedSquares().data();
-    const std::int64_t count = board.UsedSquareCount();
-    if (FSide == 0) {
-        for (std::int64_t i = 0; i < count; ++i) {
-            const std::int8_t square = used[i];
-            const std::int8_t piece  = Squares[square];
-            if (piece > 0 && piece != cOffBoardSquare) {
-                if (AEvaluate && piece <= cKing)
-                    FScoreOfSide->Add(FEvaluation->Material[static_cast<std::size_t>(piece)], piece, stMaterial);
-                PieceMoves<AMovePass, AEvaluate>(square, piece);
-            }
-        }
-    } else {
-        for (std::int64_t i = count - 1; i >= 0; --i) {
-            const std::int8_t square = used[i];
-            const std::int8_t piece  = Squares[square];
-            if (piece < 0) {
-                if (AEvaluate && piece >= -cKing)
-                    FScoreOfSide->Add(FEvaluation->Material[static_cast<std::size_t>(-piece)], piece, stMaterial);
-                PieceMoves<AMovePass, AEvaluate>(square, piece);
-            }
-        }
+    // Pieces were collected in used-square order; Black visits them from the last.
+    const std::int8_t* pieces = FPieceSquares[static_cast<std::size_t>(FSide)].data();
+    const std::int64_t count  = FPieceCount[static_cast<std::size_t>(FSide)];
+    for (std::int64_t n = 0; n < count; ++n) {
+        const std::int8_t square = pieces[FSide == 0 ? n : count - 1 - n];
+        const std::int8_t piece  = Squares[square];
+        if (AEvaluate && piece <= cKing && piece >= -cKing)
+            FScoreOfSide->Add(FEvaluation->Material[static_cast<std::size_t>(Kind(piece))], piece, stMaterial);
+        PieceMoves<AMovePass, AEvaluate>(square, piece);
     }
+}
+
+void TChessMoveGenerator::CollectPieces()
+{
+    const TChessBoard& board   = FChessPosition->Board();
+    const std::int8_t* used    = board.UsedSquares().data();
+    const std::int64_t count   = board.UsedSquareCount();
+    const std::int8_t* squares = Squares;
+    std::int8_t*       white   = FPieceSquares[0].data();
+    std::int8_t*       black   = FPieceSquares[1].data();
+    std::int64_t       whites  = 0;
+    std::int64_t       blacks  = 0;
+    // Branch-free: every square is written, the count advances only for a piece.
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int8_t square = used[i];
+        const std::int8_t cell   = squares[square];
+        white[whites]            = square;
+        whites += (cell > 0) & (cell != cOffBoardSquare);
+        black[blacks] = square;
+        blacks += cell < 0;
+    }
+    FPieceCount = {whites, blacks};
 }
 
 template <bool AMovePass, bool AEvaluate>
@@ -613,8 +622,9 @@ bool TChessMoveGenerator::IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8
     }
     if (!kingMove)
         return isSlider(checker) && OnLine(king, checker, ATo, true);
+    // Taking a checker removes its line.
     for (const std::int8_t attacker : checks)
-        if (attacker != 0 && isSlider(attacker) && OnLine(king, attacker, ATo, false))
+        if (attacker != 0 && attacker != ATo && isSlider(attacker) && OnLine(king, attacker, ATo, false))
             return false;
     return true;
 }

@@ -86,6 +86,13 @@ protected:
     void PrepareTables();
 
     // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
+    void CollectPieces();
+    bool CanGenerateFast() const;
+    void GenerateFast();
+    static constexpr std::int8_t Kind(std::int8_t APiece)
+    {
+        return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
+    }
     template <bool AMovePass, bool AEvaluate> void RunPass();
     template <bool AMovePass, bool AEvaluate> void GeneratePieces();
     template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
@@ -144,6 +151,8 @@ protected:
     std::unique_ptr<TChessEvaluation>          FEvaluation;
 
 private:
+    std::array<std::array<std::int8_t, 129>, 2> FPieceSquares{};  // per side, used-square order
+    std::array<std::int64_t, 2>                 FPieceCount{};
     std::array<TOffsetA, 2> FOffsets{};          // both sides' direction tables
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;
