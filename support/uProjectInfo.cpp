@@ -252,38 +252,53 @@ std::string ExpandEnvironmentMacros(const std::string& AText)
 {
     // "$NAME" is matched in exact case, as the shell does.
     static const TTextMacro exactEnvironment = [] {
-        TTextMacro macro     = StartupEnvironment();
+        TTextMacro macro    = StartupEnvironment();
         macro.CaseSensitive = true;
         return macro;
     }();
-    const std::string text = StartupEnvironment().RemoveVariables(AText);
-    std::string       result;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '$' && i + 1 < text.size()) {
+    const TTextMacro& environment = StartupEnvironment();
+    // One pass over both forms: an inserted value is never scanned again.
+    std::string result;
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        std::string value;
+        if (AText[i] == '%') {
+            const std::size_t close = AText.find('%', i + 1);
+            if (close == std::string::npos) {
+                result += AText.substr(i);
+                break;
+            }
+            if (environment.FindValue(AText.substr(i + 1, close - i - 1), value)) {
+                result += value;
+                i = close + 1;
+            } else {
+                result += AText.substr(i, close - i);  // the closing "%" may open the next name
+                i = close;
+            }
+            continue;
+        }
+        if (AText[i] == '$' && i + 1 < AText.size()) {
             std::size_t nameStart = i + 1;
             std::size_t nameEnd   = nameStart;
-            std::size_t end;
-            if (text[nameStart] == '{') {
+            std::size_t end       = std::string::npos;
+            if (AText[nameStart] == '{') {
                 ++nameStart;
-                nameEnd = text.find('}', nameStart);
-                end     = nameEnd == std::string::npos ? nameEnd : nameEnd + 1;
-            } else {
-                while (nameEnd < text.size() && IsNameChar(text[nameEnd])
-                       && (nameEnd > nameStart || IsNameStart(text[nameEnd])))
+                nameEnd = AText.find('}', nameStart);
+                if (nameEnd != std::string::npos)
+                    end = nameEnd + 1;
+            } else if (IsNameStart(AText[nameStart])) {
+                while (nameEnd < AText.size() && IsNameChar(AText[nameEnd]))
                     ++nameEnd;
                 end = nameEnd;
             }
-            if (end != std::string::npos && nameEnd > nameStart) {
-                const std::string name = text.substr(nameStart, nameEnd - nameStart);
-                std::string       found;
-                if (exactEnvironment.FindValue(name, found)) {
-                    result += found;
-                    i = end;
-                    continue;
-                }
+            if (end != std::string::npos && nameEnd > nameStart
+                && exactEnvironment.FindValue(AText.substr(nameStart, nameEnd - nameStart), value)) {
+                result += value;
+                i = end;
+                continue;
             }
         }
-        result += text[i++];
+        result += AText[i++];
     }
     return result;
 }

@@ -73,8 +73,13 @@ TQIniFile::TQIniFile(const std::string& AFileName)
 
 TQIniFile::~TQIniFile()
 {
-    if (!FFileSaved)
+    if (FFileSaved)
+        return;
+    try {
         UpdateFile();  // reports its own failure
+    } catch (const std::exception& e) {
+        MainLogAdd(e.what(), mlError);  // a destructor never throws
+    }
 }
 
 void TQIniFile::RWData(bool ASave)

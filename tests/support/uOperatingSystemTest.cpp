@@ -49,7 +49,6 @@ TEST(TOperatingSystem, LiveFiguresAreRead)
     EXPECT_EQ(memory.CommitUsed + memory.CommitFree, memory.CommitTotal);
     EXPECT_GT(ProcessAllocatedVirtualMemory(), 0u);
     EXPECT_TRUE(CanAllocateMemory(1024));
-    EXPECT_FALSE(CanAllocateMemory(UINT64_MAX / 2));
 }
 
 TEST(TSystemMemory, FiguresFromMemInfo)

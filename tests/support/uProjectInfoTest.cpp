@@ -113,6 +113,7 @@ TEST(TTextMacro, ExpandsStartupEnvironment)
         {"%MARROW_NO_SUCH_VARIABLE%/a", "%MARROW_NO_SUCH_VARIABLE%/a"},
         {"$MARROW_NO_SUCH_VARIABLE", "$MARROW_NO_SUCH_VARIABLE"},
         {"cost $5 ${", "cost $5 ${"},
+        {"50% %HOME%", "50% " + home},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
