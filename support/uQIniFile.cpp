@@ -7,8 +7,13 @@
 #include "support/uFiles.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "console/uMsg.h"
 
 namespace app {
+// The console's message output lies above the support library: referenced weakly, it is used
+// when the program links it and the log alone takes the report otherwise (the support tests).
+void ShowError(const std::string& AText) __attribute__((weak));
+
 TQIniFile* MainIni  = nullptr;
 TQIniFile* LocalIni = nullptr;
 
@@ -36,9 +41,20 @@ bool IsText(const std::string& AText)
     return true;
 }
 
+// A save that failed: the user is told (and the log takes it).
 void ReportError(const std::string& AText)
 {
-    MainLogAdd(AText, mlError);
+    void (*const showError)(const std::string&) = &ShowError;
+    if (showError != nullptr)
+        showError(AText);
+    else
+        MainLogAdd(AText, mlError);
+}
+
+// A file that is taken as missing: only the log hears of it.
+void ReportUnreadable(const std::string& AText)
+{
+    MainLogAdd(AText + " (the file is taken as empty)", mlWarning);
 }
 
 std::string NumberText(std::int64_t AValue)
@@ -78,7 +94,7 @@ TQIniFile::~TQIniFile()
     try {
         UpdateFile();  // reports its own failure
     } catch (const std::exception& e) {
-        MainLogAdd(e.what(), mlError);  // a destructor never throws
+        ReportError(e.what());  // a destructor never throws
     }
 }
 
@@ -103,11 +119,11 @@ void TQIniFile::LoadFromFile()
     try {
         text = ReadTextFile(FFileName);
     } catch (const EError& e) {
-        ReportError(std::string(e.what()) + " (the file is taken as empty)");
+        ReportUnreadable(e.what());
         return;
     }
     if (!IsText(text)) {
-        ReportError("Not a text file: " + FFileName + " (the file is taken as empty)");
+        ReportUnreadable("Not a text file: " + FFileName);
         return;
     }
     ParseString(text);
