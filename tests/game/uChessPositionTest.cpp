@@ -1,0 +1,273 @@
+#include "game/uChessPosition.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "game/uChessMoveGenerator.h"
+#include "support/uErrors.h"
+#include "tests/game/uChessTestPositions.h"
+
+namespace app {
+namespace {
+std::string ErrorOf(const std::function<void()>& AAction)
+{
+    try {
+        AAction();
+    } catch (const EError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Everything a revert must restore.
+struct TSnapshot {
+    TSquares             Squares;
+    TCastles             Castles;
+    std::int8_t          EnPassant;
+    std::uint32_t        LongDraw;
+    std::int32_t         MoveIndex;
+    std::uint8_t         Side;
+    TChessCapturedPieces Captured;
+    THash                Hash;
+
+    explicit TSnapshot(const TChessPosition& APosition)
+        : Squares(APosition.Board().Squares()), Castles(APosition.Castles()),
+          EnPassant(APosition.EnPassant()), LongDraw(APosition.LongDraw()),
+          MoveIndex(APosition.MoveIndex()), Side(APosition.Side()),
+          Captured(APosition.CapturedPieces()), Hash(APosition.Hash()) { }
+    bool operator==(const TSnapshot&) const = default;
+};
+}  // namespace
+
+TEST(TChessPosition, PositionStringsRoundTrip)
+{
+    const char* texts[] = {cStartPosition, cKiwipete,
+                           "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
+                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                           "r1bqkbr1/p1pp1p1p/4p3/2n5/1p2Pp2/2P5/PPQP2BP/RNB2K1R b q - 1 12"};
+    for (const char* text : texts)
+        EXPECT_EQ(MakeChessPosition(text)->ToFENString(), text);
+}
+
+TEST(TChessPosition, ReadsEnPassantClocksAndMoveNumber)
+{
+    auto position = MakeChessPosition("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
+    EXPECT_EQ(position->Board().SquareToString(position->EnPassant()), "e6");
+    EXPECT_EQ(position->LongDraw(), 0u);
+    EXPECT_EQ(position->MoveIndex(), 2);
+}
+
+TEST(TChessPosition, ReadsFileLetterCastlingRights)
+{
+    auto position = MakeChessPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
+    EXPECT_EQ(position->Castles(), MakeChessPosition(cStartPosition)->Castles());
+    EXPECT_EQ(position->ToFENString(), cStartPosition);
+    position->SetCastleIdAsCoordinate(true);
+    EXPECT_EQ(position->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
+    auto knight = MakeChessPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNN w Kk - 0 1");
+    EXPECT_EQ(knight->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNN w k - 0 1");
+}
+
+TEST(TChessPosition, MissingFieldsTakeTheirEmptyValues)
+{
+    auto position = MakeChessPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 30");
+    position->CapturedPieces().Add(0, cQueen);
+    position->FromString("4k3/8/8/8/8/8/8/4K3 b");
+    EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_TRUE(position->CapturedPieces().IsEmpty());
+    position->FromString("x");  // fewer than two characters: ignored
+    EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    position->FromString("8/8");
+    EXPECT_EQ(position->ToFENString(), "8/8 w - - 0 1");
+}
+
+TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
+{
+    struct TCase {
+        const char* Text;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"9/8/8/8/8/8/8/8 w - - 0 1", "Row 2 size mishmash"},
+        {"8 w", "Less that 2 rows"},
+        {"1/8 w", "Row 1 too short"},
+        {"24/8 w", "Row 1 too long"},
+        {"8/9/8 w", "Row 2 too long"},
+        {"8/7/8 w", "Row 2 size mishmash"},
+        {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "Unknown Piece x"},
+        {"rnbqkbnr/pppp*ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "Piece, integer or '/' expected but * found"},
+        {"2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2/2 w", "Column overflow"},
+        {"10/10/10/10/10/10/10/10/10/10 w", "Board 10x10 too large: square numbers must stay below 128"},
+        {"23/23/23/23/23/23 w", "Board 23x6 too large: square numbers must stay below 128"},
+        {"8/8/8/8/8/8/8/8 w +", "Parse: '-' or 'letter' expected but token '+' found."},
+        {"8/8/8/8/8/8/8/8 w KQ+", "Parse: 'En passant square' expected but token '+' found."},
+        {"8/8/8/8/8/8/8/8 w * e3", "Parse: '-' or 'letter' expected but token '*' found."},
+        {"8/8/8/8/8/8/8/8 w - 3e", "Parse: 'En passant square' expected but token '3' found."},
+        {"8/8/8/8/8/8/8/8 w - z3 0 1", "Invalid coordinate x value: 25"},
+        {"8/8/8/8/8/8/8/8 w - e9 0 1", "Invalid coordinate y value: 8"},
+        {"8/8/8/8/8/8/8/8 w - - 0 0", "Game offset out of range"},
+        {"8/8/8/8/8/8/8/8 w - - 0 99999999999", "Game offset out of range"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        auto position = MakeChessPosition(cStartPosition);
+        EXPECT_EQ(ErrorOf([&] { position->FromString(c.Text); }), c.Message);
+    }
+}
+
+TEST(TChessPosition, PocketTextStopsAtANonPiece)
+{
+    auto position = MakeChessPosition("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR[PPq?Nx] w KQkq - 0 1");
+    EXPECT_EQ(position->CapturedPieces().AsString(), "PPq");
+    EXPECT_EQ(position->ToFENString(), "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+}
+
+TEST(TChessPosition, ReadsMoveTexts)
+{
+    auto start = MakeChessPosition(cStartPosition);
+    struct TCase {
+        const char* Position;
+        const char* Text;
+        int         Kind;
+        int         Moving;
+        int         Captured;
+    };
+    const TCase cases[] = {
+        {cStartPosition, "e2e4", mkDoubleStep, cPawn, 0},
+        {cStartPosition, "g1f3", mkOrdinary, cKnight, 0},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", mkKingSideCastle, cKing, 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", mkQueenSideCastle, cKing, 0},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1h1", mkOrdinary, cKing, cRook},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", cQueen, cPawn, 0},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8n", cKnight, cPawn, -cRook},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8", mkOrdinary, cPawn, 0},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8 ", mkOrdinary, cPawn, 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", mkEnPassant, cPawn, 0},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", "P@e4", mkDrop, -cPawn, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        auto position = MakeChessPosition(c.Position);
+        auto move     = position->StringToMove(c.Text);
+        EXPECT_EQ(move->Kind, c.Kind);
+        EXPECT_EQ(move->MovingPiece, c.Moving);
+        EXPECT_EQ(move->CapturedPiece, c.Captured);
+        EXPECT_EQ(position->MoveToString(*move), std::string(c.Text).substr(0, 5 - (c.Text[4] == ' ')));
+    }
+    auto e4 = start->StringToMove("e2e4");
+    start->DoMove(*e4);
+    EXPECT_EQ(start->ToFENString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+}
+
+TEST(TChessPosition, MoveTextErrorsChangeNothing)
+{
+    struct TCase {
+        const char* Text;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"e2e", "Move e2e too short"},
+        {"e3e4", "First square of move e3e4 is empty"},
+        {"i2i4", "Invalid coordinate x value: 8"},
+        {"e0e4", "Invalid coordinate y value: -1"},
+        {"e2e9", "Invalid coordinate y value: 8"},
+        {"e2E4", "Invalid coordinate x value: -28"},
+        {"X@e4", "Unknown Piece X"},
+        {"N@e9", "Invalid coordinate y value: 8"},
+    };
+    auto position = MakeChessPosition(cStartPosition);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(ErrorOf([&] { position->StringToMove(c.Text); }), c.Message);
+    }
+    EXPECT_EQ(position->ToFENString(), cStartPosition);
+}
+
+TEST(TChessPosition, MakeAndRevertRestoreEverythingForEveryMove)
+{
+    const char* texts[] = {
+        cKiwipete,
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 40",
+    };
+    TChessMoveGenerator generator;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto position = MakeChessPosition(text);
+        generator.SetPosition(position.get());
+        TMoveListScope   scope(generator);
+        TMoveList&       list = scope.List();
+        const TSnapshot  before(*position);
+        ASSERT_GT(list.Count, 0u);
+        for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+            SCOPED_TRACE(position->MoveToString(*move));
+            position->MakeRevertableMove(*move);
+            EXPECT_EQ(position->Hash(), position->GetHash());  // incremental key = full key
+            // Playing the text of the move gives the same position.
+            auto copy = MakeChessPosition(text);
+            copy->DoMove(*copy->StringToMove(generator.ChessPosition()->MoveToString(*move)));
+            EXPECT_EQ(copy->ToFENString(), position->ToFENString());
+            position->RevertMove(*move);
+            EXPECT_TRUE(TSnapshot(*position) == before);
+        }
+    }
+}
+
+TEST(TChessPosition, UndoKeepsOnlyTheLowByteOfTheClock)
+{
+    auto position = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 w - - 300 200");
+    auto move     = position->StringToMove("e1e2");
+    position->MakeRevertableMove(*move);
+    EXPECT_EQ(position->LongDraw(), 301u);
+    position->RevertMove(*move);
+    EXPECT_EQ(position->LongDraw(), 44u);
+}
+
+TEST(TChessPosition, HashesTranspositionsAndSideAlike)
+{
+    auto position = MakeChessPosition(cStartPosition);
+    const THash start = position->Hash();
+    for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6", "f3g1", "c6b8", "g1f3", "b8c6"})
+        position->DoMove(*position->StringToMove(text));
+    auto direct = MakeChessPosition(cStartPosition);
+    for (const char* text : {"e2e4", "e7e5", "g1f3", "b8c6"})
+        direct->DoMove(*direct->StringToMove(text));
+    EXPECT_EQ(position->Hash(), direct->Hash());
+    EXPECT_EQ(position->Hash(), position->GetHash());
+    EXPECT_FALSE(position->Hash() == start);
+
+    auto white = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    auto black = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    THash difference = white->Hash();
+    difference.Swap(black->Hash());
+    THash side{};
+    ChessPositionHash().SwapSideToMove(side);
+    EXPECT_EQ(difference, side);
+    // Rights without a king add nothing.
+    auto noKing = MakeChessPosition("8/8/8/8/8/8/8/R6R w - - 0 1");
+    const THash bare = noKing->GetHash();
+    CastleByte(noKing->Castles(), 0, caKingRook) = 28;
+    EXPECT_EQ(noKing->GetHash(), bare);
+}
+
+TEST(TChessPosition, WritesPiecesInLanguagesAndReadsThemBack)
+{
+    auto        position = MakeChessPosition(cStartPosition);
+    std::size_t index    = 0;
+    EXPECT_EQ(position->PieceToString(-cKnight, plGerman), "s");
+    EXPECT_EQ(position->PieceToString(cKing, plUnicode), "\u2654");
+    EXPECT_EQ(position->PieceToString(12, plEnglish), "?");
+    EXPECT_EQ(position->StringToPiece("n", index, true, plEnglish), -cKnight);
+    index = 0;
+    EXPECT_EQ(position->StringToPiece("N", index, true, plEnglish), cKnight);
+    index = 0;
+    EXPECT_EQ(position->StringToPiece("p", index, false, plEnglish), -cPawn);
+    EXPECT_EQ(index, 1u);
+    index = 0;
+    EXPECT_EQ(position->StringToPiece("x", index, true, plEnglish), 0);
+    EXPECT_EQ(index, 0u);
+}
+}  // namespace app
