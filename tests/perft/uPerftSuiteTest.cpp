@@ -1,0 +1,110 @@
+#include "perft/uPerftSuite.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "support/uErrors.h"
+
+namespace {
+// Counts allocations while armed, so a test can prove the perft loop allocates nothing.
+std::atomic<bool>        GCountAllocations{false};
+std::atomic<std::size_t> GAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t ASize)
+{
+    if (GCountAllocations.load(std::memory_order_relaxed))
+        GAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(ASize == 0 ? 1 : ASize))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* ABlock) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete(void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
+
+namespace app {
+TEST(TPerftSuite, ChecksTheChessSuite)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    suite.SetMaxDepth(3);
+    suite.RunFile(std::string(MARROW_TEST_DATA) + "/perft/chess.epd");
+    EXPECT_EQ(suite.Summary(), "9 passed, 0 failed");
+    EXPECT_EQ(output.str().rfind("passed rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ; depth 3 ; nodes 9,322 ; ", 0), 0u)
+        << output.str();
+}
+
+TEST(TPerftSuite, CountsMismatchesAndUnreadableLines)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    suite.RunFile(std::string(MARROW_TEST_DATA) + "/perft-bad/chess.epd");
+    suite.RunFile(std::string(MARROW_TEST_DATA) + "/perft/missing.epd");
+    EXPECT_EQ(suite.Summary(), "1 passed, 4 failed");
+    const std::string text = output.str();
+    EXPECT_NE(text.find("FAILED rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ; depth 1 ; D1 expected 21 got 20 ; nodes 20 ;"), std::string::npos) << text;
+    EXPECT_NE(text.find("FAILED line 3: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1 ; Unknown Piece X\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FAILED line 4: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D1 twenty ; 'twenty' is not a valid integer value\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("/perft/missing.epd: cannot read the file\n"), std::string::npos) << text;
+}
+
+TEST(TPerftSuite, RefusesUnknownVariantsAndBadFields)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    EXPECT_FALSE(suite.RunLine("atomic", "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", 1));
+    EXPECT_EQ(output.str(), "FAILED line 1: 8/8/8/8/8/8/8/K6k w - - 0 1 ; Unknown variant 'atomic'\n");
+    struct TCase {
+        const char* Line;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {";D1 20", "No position before the first ';'"},
+        {"8/8/8/8/8/8/8/K6k w - - 0 1", "No depth given"},
+        {"8/8/8/8/8/8/8/K6k w - - 0 1 ;X1 3", "Field 'X1 3' is not 'D<depth> <nodes>'"},
+        {"8/8/8/8/8/8/8/K6k w - - 0 1 ;D0 3", "Field 'D0 3' is not 'D<depth> <nodes>'"},
+        {"8/8/8/8/8/8/8/K6k w - - 0 1 ;D1", "Field 'D1' is not 'D<depth> <nodes>'"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        try {
+            ParsePerftLine(c.Line);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& error) {
+            EXPECT_STREQ(error.what(), c.Message);
+        }
+    }
+    const TPerftLine line = ParsePerftLine("  8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3 ; D2 9 ");
+    EXPECT_EQ(line.Position, "8/8/8/8/8/8/8/K6k w - - 0 1");
+    ASSERT_EQ(line.Depths.size(), 2u);
+    EXPECT_EQ(line.Depths[1], std::make_pair(2, std::uint64_t(9)));
+}
+
+TEST(TPerftSuite, CountsWithoutAllocating)
+{
+    TPerftGame game = CreatePerftGame("chess");
+    game.Position->FromString("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    game.Position->InitializeHash();
+    game.Generator->SetPosition(game.Position.get());
+    EXPECT_EQ(CountPerft(*game.Position, *game.Generator, 3), 97862u);  // warms the undo list
+    GAllocations = 0;
+    GCountAllocations = true;
+    const std::uint64_t nodes = CountPerft(*game.Position, *game.Generator, 3);
+    GCountAllocations = false;
+    EXPECT_EQ(nodes, 97862u);
+    EXPECT_EQ(GAllocations.load(), 0u);
+    EXPECT_EQ(CountPerft(*game.Position, *game.Generator, 0), 1u);
+}
+}  // namespace app
