@@ -1,6 +1,8 @@
 #include "game/uChessMoveGenerator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <emmintrin.h>
 
 #include "game/uChessPosition.h"
 
@@ -71,6 +73,7 @@ void TChessMoveGenerator::PrepareTables()
     FOffsets[1] = {i8(-s - 1), i8(-s + 1), i8(s - 1), i8(s + 1), i8(-s), i8(-1), i8(1), i8(s),
                    i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
                    i8(2 * s - 1), i8(2 * s + 1)};
+    PrepareRowCollect();
     const std::int64_t kingSide  = std::min(width - 1, width - width / 2 + 2);
     const std::int64_t queenSide = std::max<std::int64_t>(0, width / 2 - 2);
     FFinalKPos = {static_cast<std::int8_t>(board.XYToI(kingSide, 0)),
@@ -155,24 +158,90 @@ void TChessMoveGenerator::GeneratePieces()
     }
 }
 
+void TChessMoveGenerator::PrepareRowCollect()
+{
+    const TChessBoard& board = FChessPosition->Board();
+    FRowCollect              = false;
+    if (board.SqXC() != 8 || board.SqYC() > 16)
+        return;
+    // Rows are consecutive in the used-square list, top row first; each has its own order.
+    std::array<std::array<std::uint8_t, 8>, 2> orders{};
+    std::size_t                                orderCount = 0;
+    const std::int64_t                         rows       = board.SqYC();
+    for (std::int64_t row = 0; row < rows; ++row) {
+        std::array<std::uint8_t, 8> order{};
+        for (std::size_t k = 0; k < 8; ++k) {
+            std::int64_t x = 0;
+            std::int64_t y = 0;
+            board.IToXY(board.UsedSquares()[static_cast<std::size_t>(row * 8) + k], x, y);
+            order[k] = static_cast<std::uint8_t>(x);
+        }
+        std::size_t index = 0;
+        while (index < orderCount && orders[index] != order)
+            ++index;
+        if (index == orderCount) {
+            if (orderCount == orders.size())
+                return;  // more row orders than tables: scan square by square
+            orders[orderCount++] = order;
+        }
+        FRowOrderIndex[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(index);
+        FRowStart[static_cast<std::size_t>(row)] =
+            static_cast<std::int8_t>(board.XYToI(0, rows - 1 - row));
+    }
+    for (std::size_t index = 0; index < orderCount; ++index)
+        for (std::size_t mask = 0; mask < 256; ++mask) {
+            std::uint64_t columns = 0;
+            std::uint8_t  count   = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                if ((mask >> orders[index][k]) & 1)
+                    columns |= std::uint64_t(orders[index][k]) << (8 * count++);
+            FRowOrders[index].Columns[mask] = columns;
+            FRowOrders[index].Count[mask]   = count;
+        }
+    FRowCollect = true;
+}
+
 void TChessMoveGenerator::CollectPieces()
 {
     const TChessBoard& board   = FChessPosition->Board();
-    const std::int8_t* used    = board.UsedSquares().data();
-    const std::int64_t count   = board.UsedSquareCount();
     const std::int8_t* squares = Squares;
     std::int8_t*       white   = FPieceSquares[0].data();
     std::int8_t*       black   = FPieceSquares[1].data();
     std::int64_t       whites  = 0;
     std::int64_t       blacks  = 0;
-    // Branch-free: every square is written, the count advances only for a piece.
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int8_t square = used[i];
-        const std::int8_t cell   = squares[square];
-        white[whites]            = square;
-        whites += (cell > 0) & (cell != cOffBoardSquare);
-        black[blacks] = square;
-        blacks += cell < 0;
+    if (FRowCollect) {
+        // A row of 8 cells is one load; its occupancy masks pick the columns in row order.
+        const __m128i zero    = _mm_setzero_si128();
+        const __m128i offside = _mm_set1_epi8(cOffBoardSquare);
+        const std::int64_t rows = board.SqYC();
+        for (std::int64_t row = 0; row < rows; ++row) {
+            const std::int8_t start = FRowStart[static_cast<std::size_t>(row)];
+            const __m128i     cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(squares + start));
+            const auto whiteMask = static_cast<std::size_t>(
+                _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(cells, offside), _mm_cmpgt_epi8(cells, zero))) & 0xFF);
+            const auto blackMask = static_cast<std::size_t>(_mm_movemask_epi8(cells) & 0xFF);
+            const TRowOrder&    order = FRowOrders[FRowOrderIndex[static_cast<std::size_t>(row)]];
+            // Square numbers stay below 128, so adding the row start to every byte never carries.
+            const std::uint64_t base  = std::uint64_t(static_cast<std::uint8_t>(start)) * 0x0101010101010101ULL;
+            const std::uint64_t whiteSquares = order.Columns[whiteMask] + base;
+            const std::uint64_t blackSquares = order.Columns[blackMask] + base;
+            std::memcpy(white + whites, &whiteSquares, 8);
+            std::memcpy(black + blacks, &blackSquares, 8);
+            whites += order.Count[whiteMask];
+            blacks += order.Count[blackMask];
+        }
+    } else {
+        const std::int8_t* used  = board.UsedSquares().data();
+        const std::int64_t count = board.UsedSquareCount();
+        // Branch-free: every square is written, the count advances only for a piece.
+        for (std::int64_t i = 0; i < count; ++i) {
+            const std::int8_t square = used[i];
+            const std::int8_t cell   = squares[square];
+            white[whites]            = square;
+            whites += (cell > 0) & (cell != cOffBoardSquare);
+            black[blacks] = square;
+            blacks += cell < 0;
+        }
     }
     FPieceCount = {whites, blacks};
 }

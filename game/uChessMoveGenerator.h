@@ -87,6 +87,7 @@ protected:
 
     // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void CollectPieces();
+    void PrepareRowCollect();
     bool CanGenerateFast() const;
     void GenerateFast();
     static constexpr std::int8_t Kind(std::int8_t APiece)
@@ -151,8 +152,19 @@ protected:
     std::unique_ptr<TChessEvaluation>          FEvaluation;
 
 private:
-    std::array<std::array<std::int8_t, 129>, 2> FPieceSquares{};  // per side, used-square order
+    // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
+    std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
     std::array<std::int64_t, 2>                 FPieceCount{};
+    // Boards 8 wide collect a row at a time: per row its first square and the table of its
+    // used-square order; per order and occupancy mask the columns as bytes and their count.
+    struct TRowOrder {
+        std::array<std::uint64_t, 256> Columns;
+        std::array<std::uint8_t, 256>  Count;
+    };
+    bool                                  FRowCollect = false;
+    std::array<std::int8_t, 16>           FRowStart{};
+    std::array<std::uint8_t, 16>          FRowOrderIndex{};
+    std::array<TRowOrder, 2>              FRowOrders{};
     std::array<TOffsetA, 2> FOffsets{};          // both sides' direction tables
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;

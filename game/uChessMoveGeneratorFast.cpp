@@ -22,7 +22,8 @@ bool TChessMoveGenerator::CanGenerateFast() const
            !FSelfCaptures && FMateKing;
 }
 
-void TChessMoveGenerator::GenerateFast()
+// The clearing loop must stay a loop of vector stores.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGenerator::GenerateFast()
 {
     const std::int8_t* const sq   = Squares;
     const int                us   = FChessPosition->Side();
@@ -32,15 +33,23 @@ void TChessMoveGenerator::GenerateFast()
     const std::int8_t        usSign   = us == 0 ? 1 : -1;
     const std::int8_t        ourKing  = static_cast<std::int8_t>(usSign * cKing);
     const std::int8_t        ourPawn  = usSign;
-    // Squares beyond 127 exist on the largest boards' borders; they are marked, never read.
+    // Attack marks land on playable squares and on the border next to them, all inside the
+    // cell array; only that part is cleared (16 bytes at a time, no "rep stos" start-up).
     alignas(16) std::uint8_t attacked[256];
-    alignas(16) std::uint8_t pinned[256];
-    // Plain vector stores: for 256 bytes "rep stos" costs more than the whole attack pass.
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i < sizeof(attacked); i += 16) {
+    const std::size_t cells = (FChessPosition->Board().Squares().size() + 15) & ~std::size_t(15);
+    const __m128i     zero  = _mm_setzero_si128();
+    for (std::size_t i = 0; i < cells && i < sizeof(attacked); i += 16)
         _mm_store_si128(reinterpret_cast<__m128i*>(attacked + i), zero);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pinned + i), zero);
-    }
+    // Pins are few: a short list instead of a cleared board.
+    std::int8_t  pinnedSquares[16];
+    std::uint8_t pinnedCodes[16];
+    int          pins = 0;
+    const auto pinOf = [&](std::int8_t ASquare) __attribute__((always_inline)) {
+        for (int i = 0; i < pins; ++i)
+            if (pinnedSquares[i] == ASquare)
+                return pinnedCodes[i];
+        return std::uint8_t(0);
+    };
     std::int8_t checks[2] = {0, 0};
     std::int8_t kingSquare = 0;
 
@@ -98,8 +107,10 @@ void TChessMoveGenerator::GenerateFast()
                     do
                         to += step;
                     while (sq[to] == cEmptySquare);
-                    if (sq[to] == ourKing)
-                        pinned[hit] = cPinCodeForOpponentFast[d];
+                    if (sq[to] == ourKing && pins < 16) {
+                        pinnedSquares[pins] = static_cast<std::int8_t>(hit);
+                        pinnedCodes[pins++] = cPinCodeForOpponentFast[d];
+                    }
                 }
                 break;
             }
@@ -145,7 +156,7 @@ void TChessMoveGenerator::GenerateFast()
     };
     const auto pieceMoves = [&](std::int8_t AFrom) __attribute__((always_inline)) {
         const std::int8_t  piece = sq[AFrom];
-        const std::uint8_t pin   = pinned[AFrom];
+        const std::uint8_t pin   = pinOf(AFrom);
         switch (Kind(piece)) {
         case cPawn: {
             for (std::size_t d = 0; d < 2; ++d) {

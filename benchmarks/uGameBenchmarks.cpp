@@ -1,0 +1,70 @@
+// Generation and perft of fixed positions, with and without evaluation.
+
+#include <benchmark/benchmark.h>
+
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "perft/uPerftSuite.h"
+
+namespace app {
+namespace {
+constexpr const char* cPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+};
+
+TPerftGame MakeGame(std::int64_t AIndex, bool AEvaluate)
+{
+    TPerftGame game = CreatePerftGame("chess");
+    game.Position->FromString(cPositions[AIndex]);
+    game.Position->InitializeHash();
+    game.Generator->SetEvaluate(AEvaluate);
+    game.Generator->SetPosition(game.Position.get());
+    return game;
+}
+
+void Generate(benchmark::State& AState, bool AEvaluate)
+{
+    TPerftGame game = MakeGame(AState.range(0), AEvaluate);
+    for (auto _ : AState) {
+        TMoveListScope scope(*game.Generator);
+        benchmark::DoNotOptimize(scope.List().Count);
+    }
+    AState.SetItemsProcessed(AState.iterations());
+}
+
+void BM_GenerateFast(benchmark::State& AState)
+{
+    Generate(AState, false);
+}
+void BM_GenerateEvaluating(benchmark::State& AState)
+{
+    Generate(AState, true);
+}
+
+void Perft(benchmark::State& AState, bool AEvaluate)
+{
+    TPerftGame    game  = MakeGame(AState.range(0), AEvaluate);
+    const int     depth = static_cast<int>(AState.range(1));
+    std::uint64_t nodes = 0;
+    for (auto _ : AState)
+        nodes += CountPerft(*game.Position, *game.Generator, depth);
+    AState.counters["nps"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+
+void BM_PerftFast(benchmark::State& AState)
+{
+    Perft(AState, false);
+}
+void BM_PerftEvaluating(benchmark::State& AState)
+{
+    Perft(AState, true);
+}
+}  // namespace
+
+BENCHMARK(BM_GenerateFast)->DenseRange(0, 2);
+BENCHMARK(BM_GenerateEvaluating)->DenseRange(0, 2);
+BENCHMARK(BM_PerftFast)->Args({0, 4})->Args({1, 3})->Args({2, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerftEvaluating)->Args({0, 4})->Args({1, 3})->Unit(benchmark::kMillisecond);
+}  // namespace app
