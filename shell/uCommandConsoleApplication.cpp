@@ -1,0 +1,121 @@
+#include "shell/uCommandConsoleApplication.h"
+
+#include "console/uConsole.h"
+#include "console/uMsg.h"
+#include "shell/uCommands.h"
+#include "shell/uConsoleReader.h"
+#include "shell/uDefaultCommands.h"
+#include "support/uErrors.h"
+#include "support/uFiles.h"
+#include "support/uLog.h"
+
+namespace app {
+TCommandConsoleApplication::TCommandConsoleApplication() = default;
+
+TCommandConsoleApplication::~TCommandConsoleApplication() = default;
+
+void TCommandConsoleApplication::AddArguments()
+{
+    TConsoleApplication::AddArguments();
+    FStartupArgument.SetShortcut("startup");
+    FStartupArgument.SetDescription("File with startup commands.");
+    FStartupArgument.SetRequireCheck(rcOptional);
+    FArguments->Add(&FStartupArgument);
+}
+
+void TCommandConsoleApplication::Initialize()
+{
+    TConsole::SetAutoFlush(true);
+    TConsoleApplication::Initialize();
+    FConsoleReader = std::make_unique<TConsoleReader>();
+    if (!FStartupArgument.Value().empty())
+        FConsoleReader->SetStartupText(ReadTextFile(FStartupArgument.Value()));
+    FConsoleReader->SetOnReadInputText([this](const std::string& AText) { ExecuteText(AText); });
+    // The end of standard input ends the program as quit does.
+    FConsoleReader->SetOnEndOfInput([this] { Terminate(); });
+    FCommands = std::make_unique<TDefaultCommands>();
+}
+
+void TCommandConsoleApplication::Finalize()
+{
+    // The lower layers release the log and the INI files even when this layer fails.
+    std::exception_ptr failure;
+    try {
+        if (FConsoleReader) {
+            FConsoleReader->TerminateAndWaitFor();
+            FConsoleReader.reset();
+        }
+        FCommands.reset();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    TConsoleApplication::Finalize();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TCommandConsoleApplication::Run()
+{
+    if (Initialized())
+        FConsoleReader->Start();
+    TConsoleApplication::Run();
+}
+
+void TCommandConsoleApplication::Terminate()
+{
+    TConsoleApplication::Terminate();
+    if (FConsoleReader)
+        FConsoleReader->Terminate();
+}
+
+void TCommandConsoleApplication::ExecuteText(const std::string& AText)
+{
+    std::size_t start = 0;
+    while (start < AText.size()) {
+        std::size_t end = AText.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = AText.size();
+        ExecuteLine(AText.substr(start, end - start));
+        if (end < AText.size() && AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+void TCommandConsoleApplication::ExecuteLine(const std::string& ALine)
+{
+    if (MainLogDebug())
+        MainLogAdd("<–: " + ALine, mlDebug);
+    if (ALine.empty() || ALine[0] == '#' || ALine[0] == ';')
+        return;
+    const std::size_t blank = ALine.find(' ');
+    if (blank == std::string::npos) {
+        ExecuteCommand(ALine, "");
+        return;
+    }
+    std::size_t parameters = blank;
+    while (parameters < ALine.size() && (ALine[parameters] == ' ' || ALine[parameters] == '\t'))
+        ++parameters;
+    ExecuteCommand(ALine.substr(0, blank), ALine.substr(parameters));
+}
+
+void TCommandConsoleApplication::ExecuteCommand(const std::string& ACommandName, const std::string& AParameters)
+{
+    TCustomCommand* command = nullptr;
+    try {
+        command = FCommands->FindByStringException(ACommandName);
+        command->Execute(AParameters);
+        // The command may have changed the registry (a protocol switch), so look it up again.
+        command = FCommands->FindByString(ACommandName);
+        if (command != nullptr && !command->Response().empty())
+            ShowInformation(command->Response());
+    } catch (const EError& e) {
+        ReportCommandError(command, e);
+    }
+}
+
+void TCommandConsoleApplication::ReportCommandError(TCustomCommand*, const std::exception& AError)
+{
+    ShowException(AError);
+}
+}  // namespace app

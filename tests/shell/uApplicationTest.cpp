@@ -1,0 +1,150 @@
+// End-to-end runs of the built program with piped input, as a GUI or a script drives it.
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "uProgramRun.h"
+
+namespace app::test {
+namespace {
+// Positions of the texts in AText, in order; fails when one is missing or out of order.
+::testing::AssertionResult InOrder(const std::string& AText, const std::vector<std::string>& AParts)
+{
+    std::size_t position = 0;
+    for (const std::string& part : AParts) {
+        const std::size_t found = AText.find(part, position);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "'" << part << "' missing or out of order in:\n" << AText;
+        position = found + part.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+}  // namespace
+
+TEST(TConsoleEngine, HelpListsTheConsoleCommandsInRegistrationOrder)
+{
+    TProgramHome   home;
+    TProgramResult result = home.Run({}, "help\nquit\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"Marrow [Version ", "Enter 'help' for list of all commands.",
+                                        "Command name and parameters", "Description", "Used",
+                                        "Help [{empty} or a valid command]", "Quit ", "Terminate application.",
+                                        "Restart", "About", "State", "SystemInfo"}));
+    // The console engine removes Exit; quit stays.
+    EXPECT_EQ(result.Output.find("Exit"), std::string::npos);
+    EXPECT_EQ(result.Errors, "");
+}
+
+TEST(TConsoleEngine, EndOfInputEndsTheProgramNormally)
+{
+    TProgramHome home;
+    EXPECT_EQ(home.Run({}, "").ExitCode, 0);
+    TProgramResult result = home.Run({}, "about");  // a last line without its line end still runs
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"Product Name=Marrow", "Product Version=1"}));
+}
+
+TEST(TConsoleEngine, CommandLineErrorsEndTheProgramBeforeInputIsRead)
+{
+    TProgramHome home;
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string              Message;
+    } cases[] = {
+        {{"-x"}, "Fatal Error: Unknown command line argument 'x'.\n"},
+        {{"-h", "-bogus"}, "Fatal Error: Unknown command line argument 'bogus'.\n"},
+        {{"-startup", home.Folder() + "/missing.txt"}, "Fatal Error: File " + home.Folder() + "/missing.txt not found.\n"},
+        {{"-minimized:maybe"}, "Fatal Error: Argument 'minimized' is switch,  '{no value}', 'false', 'true', '0' "
+                                "or '1' expected but token 'maybe' found.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TProgramResult result = home.Run(c.Arguments, "about\n");
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Errors, c.Message);
+        EXPECT_EQ(result.Output.find("Product Name"), std::string::npos);
+    }
+}
+
+TEST(TConsoleEngine, HelpArgumentShowsTheArgumentTableAndRuns)
+{
+    TProgramHome   home;
+    TProgramResult result = home.Run({"-h"}, "about\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"Parameter", "Description", "Required", "-h", "Display this help.",
+                                        "-minimized", "Minimizes application", "-startup <filename>",
+                                        "File with startup commands.", "no", "Product Name=Marrow"}));
+}
+
+TEST(TConsoleEngine, StartupFileRunsFirstSkippingCommentsAndReportingErrors)
+{
+    TProgramHome      home;
+    const std::string startup
+        = home.WriteFile("startup.txt", "# comment\r\n\r\nbogus\r\n; another comment\r\nabout\r\n quit\r\nquit now");
+    TProgramResult result = home.Run({"-startup:" + startup}, "state\nquit\nabout\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"Product Name=Marrow", "Run Count=1"}));
+    // quit from standard input ends the program: the about after it never runs.
+    EXPECT_EQ(result.Output.find("Product Name", result.Output.find("Run Count=1")), std::string::npos);
+    EXPECT_EQ(result.Errors, "Error: Parse: 'Valid command' expected but token 'bogus' found.\n"
+                             "Error: Parse: 'Valid command' expected but token '' found.\n"
+                             "Error: Command Quit: No parameters required.\n");
+}
+
+TEST(TConsoleEngine, FailingCommandsAreReportedAndTheProgramGoesOn)
+{
+    TProgramHome   home;
+    TProgramResult result = home.Run({}, "about me\nhelp nothing\nhelp quit\nHELP HELP\nstate\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Errors, "Error: Command About: No parameters required.\n"
+                             "Error: Command Help: Parse: 'Valid command' expected but token 'nothing' found.\n");
+    EXPECT_TRUE(InOrder(result.Output, {"Terminate application.\n", "Name and parameters: ",
+                                        "Help [{empty} or a valid command]\n",
+                                        "Displays name, parameters and description of all commands",
+                                        "Run Count=", "Now Run Time=", "Total Run Time=", "I/O Read Count=",
+                                        "I/O Read Bytes=", "I/O Write Count=", "I/O Write Bytes=",
+                                        "Process memory="}));
+}
+
+TEST(TConsoleEngine, StatisticsCountRunsInTheLocalIni)
+{
+    TProgramHome home;
+    EXPECT_EQ(home.Run({}, "quit\n").ExitCode, 0);
+    // Counters left in the main file by older versions are added once and then removed there.
+    home.WriteFile("config/VySoft/Marrow/Marrow.ini", "[Statistics]\nRunCount=5\n");
+    TProgramResult second = home.Run({}, "state\n");
+    EXPECT_TRUE(InOrder(second.Output, {"Run Count=7"}));
+    const std::string local = ReadFile(home.LocalIni());
+    EXPECT_TRUE(InOrder(local, {"[Statistics]", "Version=", "RunCount=7", "RunTime=", "ReadCount=", "ReadBytes=",
+                                "WriteCount=", "WriteBytes="}));
+    EXPECT_EQ(ReadFile(home.MainIni()).find("Statistics"), std::string::npos);
+}
+
+TEST(TConsoleEngine, ShowFileCommandsExistOnlyForFilesThatExist)
+{
+    TProgramHome   home;
+    TProgramResult first = home.Run({}, "help\n");
+    EXPECT_EQ(first.Output.find("ShowIni"), std::string::npos);
+    EXPECT_EQ(first.Output.find("ShowLocalIni"), std::string::npos);
+    EXPECT_NE(first.Output.find("ShowLog"), std::string::npos);
+    TProgramResult second = home.Run({}, "help\n");
+    EXPECT_TRUE(InOrder(second.Output, {"ShowLog", "Show log file.", "ShowLocalIni", "Show local configuration file."}));
+}
+
+TEST(TConsoleEngine, ControlSignalsEndTheProgramInOrder)
+{
+    const struct {
+        int         Signal;
+        const char* Message;
+    } cases[] = {{SIGTERM, "Received shutdown event."}, {SIGINT, "Received Ctrl+C signal."},
+                 {SIGHUP, "Received close event."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TProgramHome   home;
+        TProgramResult result = home.RunAndSignal("state\n", c.Signal);
+        EXPECT_EQ(result.ExitCode, 0);
+        const std::string log = ReadFile(home.LogFile());
+        EXPECT_TRUE(InOrder(log, {"Started Version", std::string("\tW\t") + c.Message, "Finished"}));
+        EXPECT_TRUE(InOrder(ReadFile(home.LocalIni()), {"RunCount=1"}));
+    }
+}
+}  // namespace app::test
