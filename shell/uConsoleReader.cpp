@@ -78,6 +78,9 @@ TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine)
 void TConsoleReader::Execute()
 {
     TVyThread::Execute();
+    // A command that asks the user (a confirmation) runs on this thread and must read through
+    // the same buffer, or it would miss lines already read ahead.
+    TConsole::SetLineReader([this](std::string& ALine) { return ReadLine(ALine) == rrLine; });
     if (!FStartupText.empty())
         Deliver(FStartupText);
     std::string line;
@@ -92,5 +95,6 @@ void TConsoleReader::Execute()
         }
         Deliver(line);
     }
+    TConsole::SetLineReader(nullptr);
 }
 }  // namespace app

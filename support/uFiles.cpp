@@ -56,25 +56,6 @@ std::string StartFolderAtStart()
 // Read while the program's modules are set up, before anything can change the folder.
 const std::string cStartFolder = StartFolderAtStart();
 
-void AppendUtf8(std::string& AText, std::uint32_t ACodePoint)
-{
-    if (ACodePoint < 0x80) {
-        AText += static_cast<char>(ACodePoint);
-    } else if (ACodePoint < 0x800) {
-        AText += static_cast<char>(0xC0 | (ACodePoint >> 6));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else if (ACodePoint < 0x10000) {
-        AText += static_cast<char>(0xE0 | (ACodePoint >> 12));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else {
-        AText += static_cast<char>(0xF0 | (ACodePoint >> 18));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    }
-}
-
 std::string Utf16ToUtf8(const std::string& AData, std::size_t AStart, bool ABigEndian)
 {
     std::string   result;

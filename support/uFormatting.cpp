@@ -112,24 +112,6 @@ std::uint64_t Power10(int AExponent)
 bool IsAsciiUpper(char C) { return C >= 'A' && C <= 'Z'; }
 bool IsAsciiLower(char C) { return C >= 'a' && C <= 'z'; }
 
-void AppendUtf8(std::string& AText, std::uint32_t ACodePoint)
-{
-    if (ACodePoint < 0x80) {
-        AText += static_cast<char>(ACodePoint);
-    } else if (ACodePoint < 0x800) {
-        AText += static_cast<char>(0xC0 | (ACodePoint >> 6));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else if (ACodePoint < 0x10000) {
-        AText += static_cast<char>(0xE0 | (ACodePoint >> 12));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else {
-        AText += static_cast<char>(0xF0 | (ACodePoint >> 18));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    }
-}
 
 // The code point at APosition (moved past it); a byte that starts no valid sequence is
 // taken as the code point of its value.
@@ -721,5 +703,23 @@ std::uint64_t RoundToUInt64(double AValue)
     if (rounded >= 18446744073709551615.0)
         return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(rounded);
+}
+void AppendUtf8(std::string& AText, std::uint32_t ACodePoint)
+{
+    if (ACodePoint < 0x80) {
+        AText += static_cast<char>(ACodePoint);
+    } else if (ACodePoint < 0x800) {
+        AText += static_cast<char>(0xC0 | (ACodePoint >> 6));
+        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    } else if (ACodePoint < 0x10000) {
+        AText += static_cast<char>(0xE0 | (ACodePoint >> 12));
+        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    } else {
+        AText += static_cast<char>(0xF0 | (ACodePoint >> 18));
+        AText += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
+        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    }
 }
 }  // namespace app

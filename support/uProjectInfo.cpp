@@ -26,7 +26,7 @@ constexpr const char* cRawVersion      = MARROW_VERSION;
 constexpr const char* cCompanyName     = "VySoft";
 constexpr const char* cInternalName    = "Marrow";
 constexpr const char* cProductName     = "Marrow";
-constexpr const char* cFileDescription = "Marrow chess and shogi engine";
+constexpr const char* cFileDescription = "UCI/WinBoard Chess Engine";
 constexpr const char* cLegalCopyright  = "Copyright \u00A9 2026";
 constexpr const char* cOriginalName    = "marrow";
 

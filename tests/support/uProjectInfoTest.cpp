@@ -23,7 +23,7 @@ TEST(TProjectInfo, FieldNamesAndValues)
     EXPECT_EQ(ProductName(), "Marrow");
     EXPECT_EQ(CompanyName(), "VySoft");
     EXPECT_EQ(InternalName(), "Marrow");
-    EXPECT_EQ(FileDescription(), "Marrow chess and shogi engine");
+    EXPECT_EQ(FileDescription(), "UCI/WinBoard Chess Engine");
     EXPECT_EQ(LegalCopyright(), "Copyright \u00A9 2026");
     EXPECT_EQ(VersionFieldValue(piEMail), "");
 }
