@@ -7,6 +7,7 @@
 #include "shell/uDefaultCommands.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
+#include "support/uFormatting.h"
 #include "support/uLog.h"
 
 namespace app {
@@ -85,7 +86,7 @@ void TCommandConsoleApplication::ExecuteText(const std::string& AText)
 void TCommandConsoleApplication::ExecuteLine(const std::string& ALine)
 {
     if (MainLogDebug())
-        MainLogAdd("<–: " + ALine, mlDebug);
+        MainLogAdd(cInputLogPrefix + ALine, mlDebug);
     if (ALine.empty() || ALine[0] == '#' || ALine[0] == ';')
         return;
     const std::size_t blank = ALine.find(' ');

@@ -143,7 +143,8 @@ TEST(TConsoleEngine, ControlSignalsEndTheProgramInOrder)
         TProgramResult result = home.RunAndSignal("state\n", c.Signal);
         EXPECT_EQ(result.ExitCode, 0);
         const std::string log = ReadFile(home.LogFile());
-        EXPECT_TRUE(InOrder(log, {"Started Version", std::string("\tW\t") + c.Message, "Finished"}));
+        EXPECT_TRUE(InOrder(log, {"Started Version", "\tD\t<\u2013: state\r\n", std::string("\tW\t") + c.Message,
+                                  "Finished"}));
         EXPECT_TRUE(InOrder(ReadFile(home.LocalIni()), {"RunCount=1"}));
     }
 }
