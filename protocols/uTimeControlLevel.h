@@ -1,0 +1,33 @@
+#pragma once
+
+#include "protocols/uTimeLevel.h"
+
+namespace app {
+// A clock with a number of moves to the next time control (0: the rest of the game) and an
+// increment per move. Setting MoveIndex shares the remaining time among the moves left.
+class TTimeControlLevel : public TTimeLevel {
+public:
+    std::string GetAsString() const override;
+
+    std::uint64_t MoveIndex() const { return FMoveIndex; }
+    void          SetMoveIndex(std::uint64_t AValue);  // recomputes the limits
+    TTimeSpan     MoveIncrementTime() const { return FMoveIncrementTime; }
+    void          SetMoveIncrementTime(TTimeSpan AValue) { FMoveIncrementTime = AValue; }
+    TTimeSpan     FreeTime() const { return FFreeTime; }
+    void          SetFreeTime(TTimeSpan AValue) { FFreeTime = AValue; }
+    // The engine's remaining clock time until the next time control.
+    TTimeSpan     IncrementTime() const { return FIncrementTime; }
+    void          SetIncrementTime(TTimeSpan AValue) { FIncrementTime = AValue; }
+    std::uint64_t MoveCount() const { return FMoveCount; }
+    void          SetMoveCount(std::uint64_t AValue) { FMoveCount = AValue; }
+
+private:
+    void ComputeLimits();
+
+    std::uint64_t FMoveIndex         = 0;
+    TTimeSpan     FMoveIncrementTime = 0;
+    TTimeSpan     FFreeTime          = 0;  // shown in the description only
+    TTimeSpan     FIncrementTime     = 0;
+    std::uint64_t FMoveCount         = 0;
+};
+}  // namespace app
