@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <typeinfo>
 
 #include "game/uChessPosition.h"
 
@@ -38,6 +39,7 @@ void TChessMoveGenerator::SetPosition(TPosition* APosition)
     inherited::SetPosition(APosition);
     FChessPosition = static_cast<TChessPosition*>(APosition);
     FTableStride   = -1;
+    FPlainChess    = typeid(*this) == typeid(TChessMoveGenerator);
     if (FChessPosition != nullptr)
         PrepareTables();
 }
@@ -74,6 +76,14 @@ void TChessMoveGenerator::PrepareTables()
                    i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
                    i8(2 * s - 1), i8(2 * s + 1)};
     PrepareRowCollect();
+    FKingCache  = {};
+    FTableStart = static_cast<std::int64_t>(board.StP());
+    FBitRows    = width == 8 && height == 8;
+    FSquareBit  = {};
+    if (FBitRows)
+        for (std::int64_t y = 0; y < 8; ++y)
+            for (std::int64_t x = 0; x < 8; ++x)
+                FSquareBit[static_cast<std::size_t>(board.XYToI(x, y))] = static_cast<std::uint8_t>(y * 8 + x);
     const std::int64_t kingSide  = std::min(width - 1, width - width / 2 + 2);
     const std::int64_t queenSide = std::max<std::int64_t>(0, width / 2 - 2);
     FFinalKPos = {static_cast<std::int8_t>(board.XYToI(kingSide, 0)),

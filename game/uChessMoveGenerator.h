@@ -60,6 +60,9 @@ public:
     // Off: Generate fills only the list (no score, no priorities). Perft counts this way.
     bool                     Evaluate() const { return FEvaluate; }
     void                     SetEvaluate(bool AValue) { FEvaluate = AValue; }
+    // The number of moves Generate would list, without listing them (perft's last ply).
+    // Fast only for the chess generator itself without evaluation; otherwise it generates.
+    std::uint64_t            CountMoves();
     const TPreciseScores&    Scores() const { return FScores; }
     bool                     CanPromote() const { return FCanPromote; }
     std::int64_t             MaxPrior() const { return FMaxPrior; }
@@ -166,6 +169,12 @@ private:
     std::array<std::uint8_t, 16>          FRowOrderIndex{};
     std::array<TRowOrder, 2>              FRowOrders{};
     std::array<TOffsetA, 2> FOffsets{};          // both sides' direction tables
+    std::array<std::int8_t, 2> FKingCache{};     // per side, where its king stood last time
+    // 8 × 8 boards: CountMoves sees them as 64-bit sets, bit y × 8 + x of each square.
+    bool                          FBitRows   = false;
+    std::int64_t                  FTableStart = 0;
+    std::array<std::uint8_t, 128> FSquareBit{};
+    bool                    FPlainChess   = false;  // this class itself, not a variant's
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;
     std::int64_t            FTableWidth   = -1;

@@ -1,19 +1,269 @@
 // The plain-chess fast path of TChessMoveGenerator (Evaluate off, no variant hooks): the same
-// attack pass and move pass as the general routines, written as one function over local
-// variables. Byte stores through the board and move pointers may alias anything, so state
-// kept in members would be reloaded after every store; locals stay in registers.
+// moves as the general routines, but without an attack pass over the other side. Checks and
+// pins are found by looking outward from the king of the side to move, and a square the king
+// wants to step on is tested for attackers when it is needed. Everything is written over
+// local variables: byte stores through the board and move pointers may alias anything, so
+// state kept in members would be reloaded after every store.
+//
+// CountMoves (perft's last ply) counts the same moves without listing them: pawns as whole
+// 8 × 8 bit sets, the other pieces along their rays.
 
 #include "game/uChessMoveGenerator.h"
 
 #include <cstring>
 #include <emmintrin.h>
+#include <typeinfo>
 
 #include "game/uChessPosition.h"
 
 namespace app {
 namespace {
-constexpr std::array<std::uint8_t, 8> cPinCodeForOpponentFast = {8, 4, 4, 8, 1, 2, 2, 1};
+// Pin code a piece keeps when it stands on the line of its own direction d (0 … 7).
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirectionFast = {4, 8, 8, 4, 1, 2, 2, 1};
+
+// A set of square numbers (all below 128).
+__extension__ typedef unsigned __int128 TSquareMask;
+inline bool InMask(TSquareMask AMask, int ASquare)
+{
+    return static_cast<bool>((AMask >> ASquare) & 1);
+}
+inline TSquareMask SquareBit(int ASquare)
+{
+    return TSquareMask(1) << ASquare;
+}
+
+inline int PopCount(std::uint64_t AValue)
+{
+    // No popcnt instruction in the baseline instruction set.
+    AValue = AValue - ((AValue >> 1) & 0x5555555555555555ULL);
+    AValue = (AValue & 0x3333333333333333ULL) + ((AValue >> 2) & 0x3333333333333333ULL);
+    AValue = (AValue + (AValue >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((AValue * 0x0101010101010101ULL) >> 56);
+}
+
+// Per side to move and cell value: 1 when a piece of that side may go there (empty or
+// an opposing piece).
+struct TTargetTable {
+    std::array<std::array<std::uint8_t, 256>, 2> Value{};
+    constexpr TTargetTable()
+    {
+        for (int cell = -128; cell < 128; ++cell) {
+            const auto index = static_cast<std::size_t>(static_cast<std::uint8_t>(cell));
+            Value[0][index]  = cell == cEmptySquare || cell < 0;
+            Value[1][index]  = cell == cEmptySquare || (cell > 0 && cell != cOffBoardSquare);
+        }
+    }
+};
+constexpr TTargetTable cTargets;
+
+// The pieces as the side to move sees them.
+struct TSides {
+    std::int8_t UsSign, OurPawn, OurKing, TheirPawn, TheirKnight, TheirBishop, TheirRook, TheirQueen, TheirKing;
+    explicit TSides(int AUs)
+    {
+        UsSign      = AUs == 0 ? 1 : -1;
+        OurPawn     = static_cast<std::int8_t>(UsSign * cPawn);
+        OurKing     = static_cast<std::int8_t>(UsSign * cKing);
+        TheirPawn   = static_cast<std::int8_t>(-UsSign * cPawn);
+        TheirKnight = static_cast<std::int8_t>(-UsSign * cKnight);
+        TheirBishop = static_cast<std::int8_t>(-UsSign * cBishop);
+        TheirRook   = static_cast<std::int8_t>(-UsSign * cRook);
+        TheirQueen  = static_cast<std::int8_t>(-UsSign * cQueen);
+        TheirKing   = static_cast<std::int8_t>(-UsSign * cKing);
+    }
+    bool IsOpponent(std::int8_t ACell) const
+    {
+        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ UsSign) < 0;
+    }
+};
+
+// Checks against the king of the side to move and the pieces pinned to it.
+struct TKingSafety {
+    std::int8_t  Checks[2] = {0, 0};
+    TSquareMask  Evasion   = 0;  // first check: the checker and the squares between it and the king
+    TSquareMask  Pinned    = 0;
+    std::int8_t  PinSquares[8];
+    std::uint8_t PinCodes[8];
+    int          Pins = 0;
+
+    std::uint8_t PinOf(int ASquare) const
+    {
+        if (!InMask(Pinned, ASquare))
+            return 0;
+        for (int i = 0;; ++i)
+            if (PinSquares[i] == ASquare)
+                return PinCodes[i];
+    }
+};
+
+void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, const TSides& ASides,
+              TKingSafety& AResult)
+{
+    const auto check = [&](int AFrom, int AStep) {
+        if (AResult.Checks[0] != 0) {
+            AResult.Checks[1] = static_cast<std::int8_t>(AFrom);
+            return;
+        }
+        AResult.Checks[0] = static_cast<std::int8_t>(AFrom);
+        for (int s = AKing + AStep; s != AFrom; s += AStep)
+            AResult.Evasion |= SquareBit(s);
+        AResult.Evasion |= SquareBit(AFrom);
+    };
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int step = AOffsets[d];
+        int       s    = AKing + step;
+        while (ASquares[s] == cEmptySquare)
+            s += step;
+        const std::int8_t cell = ASquares[s];
+        if (cell == cOffBoardSquare)
+            continue;
+        const std::int8_t slider = d < 4 ? ASides.TheirBishop : ASides.TheirRook;
+        if ((cell ^ ASides.UsSign) >= 0) {  // own piece: pinned when a slider stands behind it
+            int t = s + step;
+            while (ASquares[t] == cEmptySquare)
+                t += step;
+            if (ASquares[t] == slider || ASquares[t] == ASides.TheirQueen) {
+                AResult.PinSquares[AResult.Pins] = static_cast<std::int8_t>(s);
+                AResult.PinCodes[AResult.Pins++] = cPinCodeOfDirectionFast[d];
+                AResult.Pinned |= SquareBit(s);
+            }
+        } else if (cell == slider || cell == ASides.TheirQueen) {
+            check(s, step);
+        } else if (d < 2 && cell == ASides.TheirPawn && s == AKing + step) {
+            check(s, step);
+        }
+    }
+    for (std::size_t d = 8; d < 16; ++d) {
+        const int s = AKing + AOffsets[d];
+        if (ASquares[s] == ASides.TheirKnight)
+            check(s, AOffsets[d]);
+    }
+}
+
+// Whether the other side attacks ASquare; the caller lifts its king first when the king is
+// the piece that wants to go there.
+inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides)
+{
+    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
+        return true;
+    for (std::size_t d = 8; d < 16; ++d)
+        if (ASquares[ASquare + AOffsets[d]] == ASides.TheirKnight)
+            return true;
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int   step = AOffsets[d];
+        int         s    = ASquare + step;
+        std::int8_t cell = ASquares[s];
+        if (cell == ASides.TheirKing)
+            return true;
+        while (cell == cEmptySquare) {
+            s += step;
+            cell = ASquares[s];
+        }
+        if (cell == ASides.TheirQueen || cell == (d < 4 ? ASides.TheirBishop : ASides.TheirRook))
+            return true;
+    }
+    return false;
+}
+
+// An en-passant capture takes two pawns off the row of the capturing pawn: the king must not
+// be left open along that row.
+bool EnPassantOpensRow(const std::int8_t* ASquares, const TChessBoard& ABoard, int AKing, int AFrom,
+                       int AVictim, const TSides& ASides)
+{
+    std::int64_t kx, ky, fx, fy;
+    ABoard.IToXY(AKing, kx, ky);
+    ABoard.IToXY(AFrom, fx, fy);
+    if (ky != fy)
+        return false;
+    const int step   = AFrom > AKing ? 1 : -1;
+    int       square = AKing + step;
+    while (ASquares[square] == cEmptySquare || square == AFrom || square == AVictim)
+        square += step;
+    return ASquares[square] == ASides.TheirRook || ASquares[square] == ASides.TheirQueen;
+}
+
+// Castling of the king on AKing (not in check) under the same tests as the general routine;
+// AAdd (destination, kind) for each one allowed. The king is lifted by the caller.
+template <typename TAdd>
+inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACastles, int AUs,
+                   const std::array<std::int8_t, 4>& AFinalKPos, const TOffsetA& AOffsets,
+                   const TSides& ASides, TAdd AAdd)
+{
+    const std::size_t base = static_cast<std::size_t>(AUs * 3);
+    if (ACastles[base + caKing] != AKing || (ACastles[base + caKingRook] == 0 && ACastles[base + caQueenRook] == 0))
+        return;
+    for (int type = caKingSide; type <= caQueenSide; ++type) {
+        const int rook = ACastles[base + static_cast<std::size_t>(type)];
+        if (rook == 0)
+            continue;
+        const int destination     = AFinalKPos[static_cast<std::size_t>(AUs * 2 + type)];
+        const int rookDestination = type == caKingSide ? destination - 1 : destination + 1;
+        bool      free            = true;
+        if (rook != rookDestination) {
+            const int step = rookDestination > rook ? 1 : -1;
+            for (int s = rook + step;; s += step) {
+                if (ASquares[s] != cEmptySquare && s != AKing) {
+                    free = false;
+                    break;
+                }
+                if (s == rookDestination)
+                    break;
+            }
+        }
+        if (free && AKing != destination) {
+            const int step = destination > AKing ? 1 : -1;
+            for (int s = AKing + step;; s += step) {
+                if ((ASquares[s] != cEmptySquare && s != rook) || Attacked(ASquares, s, AOffsets, ASides)) {
+                    free = false;
+                    break;
+                }
+                if (s == destination)
+                    break;
+            }
+        }
+        if (free)
+            AAdd(destination, type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
+    }
+}
+
+// Moves of a knight or slider on AFrom that is not pinned; with AInCheck only those landing
+// on AEvasion.
+template <bool AInCheck>
+inline std::uint64_t CountPieceMoves(const std::int8_t* ASquares, int AFrom, const TOffsetA& AOffsets,
+                                     const std::uint8_t* ATargets, TSquareMask AEvasion)
+{
+    const std::int8_t piece = ASquares[AFrom];
+    const std::int8_t kind  = piece < 0 ? static_cast<std::int8_t>(-piece) : piece;
+    std::uint64_t     count = 0;
+    if (kind == cKnight) {
+        for (std::size_t d = 8; d < 16; ++d) {
+            const int to = AFrom + AOffsets[d];
+            if (AInCheck)
+                count += ATargets[static_cast<std::uint8_t>(ASquares[to])] & InMask(AEvasion, to);
+            else
+                count += ATargets[static_cast<std::uint8_t>(ASquares[to])];
+        }
+        return count;
+    }
+    const std::size_t first = kind == cRook ? 4 : 0;
+    const std::size_t last  = kind == cBishop ? 3 : 7;
+    for (std::size_t d = first; d <= last; ++d) {
+        const int step = AOffsets[d];
+        int       to   = AFrom + step;
+        while (ASquares[to] == cEmptySquare) {
+            if (AInCheck)
+                count += InMask(AEvasion, to);
+            else
+                ++count;
+            to += step;
+        }
+        if (AInCheck)
+            count += ATargets[static_cast<std::uint8_t>(ASquares[to])] & InMask(AEvasion, to);
+        else
+            count += ATargets[static_cast<std::uint8_t>(ASquares[to])];
+    }
+    return count;
+}
 }  // namespace
 
 bool TChessMoveGenerator::CanGenerateFast() const
@@ -22,129 +272,54 @@ bool TChessMoveGenerator::CanGenerateFast() const
            !FSelfCaptures && FMateKing;
 }
 
-// The clearing loop must stay a loop of vector stores.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGenerator::GenerateFast()
+void TChessMoveGenerator::GenerateFast()
 {
-    const std::int8_t* const sq   = Squares;
-    const int                us   = FChessPosition->Side();
-    const int                them = us ^ 1;
-    const TOffsetA           o    = FOffsets[static_cast<std::size_t>(us)];
-    const TOffsetA           ot   = FOffsets[static_cast<std::size_t>(them)];
-    const std::int8_t        usSign   = us == 0 ? 1 : -1;
-    const std::int8_t        ourKing  = static_cast<std::int8_t>(usSign * cKing);
-    const std::int8_t        ourPawn  = usSign;
-    // Attack marks land on playable squares and on the border next to them, all inside the
-    // cell array; only that part is cleared (16 bytes at a time, no "rep stos" start-up).
-    alignas(16) std::uint8_t attacked[256];
-    const std::size_t cells = (FChessPosition->Board().Squares().size() + 15) & ~std::size_t(15);
-    const __m128i     zero  = _mm_setzero_si128();
-    for (std::size_t i = 0; i < cells && i < sizeof(attacked); i += 16)
-        _mm_store_si128(reinterpret_cast<__m128i*>(attacked + i), zero);
-    // Pins are few: a short list instead of a cleared board.
-    std::int8_t  pinnedSquares[16];
-    std::uint8_t pinnedCodes[16];
-    int          pins = 0;
-    const auto pinOf = [&](std::int8_t ASquare) __attribute__((always_inline)) {
-        for (int i = 0; i < pins; ++i)
-            if (pinnedSquares[i] == ASquare)
-                return pinnedCodes[i];
-        return std::uint8_t(0);
-    };
-    std::int8_t checks[2] = {0, 0};
-    std::int8_t kingSquare = 0;
+    std::int8_t* const sq    = Squares;
+    const int          us    = FChessPosition->Side();
+    const TOffsetA     o     = FOffsets[static_cast<std::size_t>(us)];
+    const TSides       sides(us);
+    const std::int8_t  ourPawn = sides.OurPawn;
+    const std::int8_t* pieces  = FPieceSquares[static_cast<std::size_t>(us)].data();
+    const std::int64_t count   = FPieceCount[static_cast<std::size_t>(us)];
 
-    // Attack pass: the side not to move, in any order (only the marks matter).
-    {
-        const std::int8_t* pieces = FPieceSquares[static_cast<std::size_t>(them)].data();
-        const std::int64_t count  = FPieceCount[static_cast<std::size_t>(them)];
-        auto check = [&](std::int8_t AAttacker, std::int8_t ATarget) {
-            kingSquare = ATarget;
-            checks[checks[0] == 0 ? 0 : 1] = AAttacker;
-        };
-        for (std::int64_t n = 0; n < count; ++n) {
-            const std::int8_t from = pieces[n];
-            const std::int8_t kind = Kind(sq[from]);
-            switch (kind) {
-            case cPawn:
-                for (std::size_t d = 0; d < 2; ++d) {
-                    const int to = from + ot[d];
-                    ++attacked[to];
-                    if (sq[to] == ourKing)
-                        check(from, static_cast<std::int8_t>(to));
-                }
-                break;
-            case cKnight:
-                for (std::size_t d = 8; d < 16; ++d) {
-                    const int to = from + ot[d];
-                    ++attacked[to];
-                    if (sq[to] == ourKing)
-                        check(from, static_cast<std::int8_t>(to));
-                }
-                break;
-            case cBishop:
-            case cRook:
-            case cQueen: {
-                const std::size_t first = kind == cRook ? 4 : 0;
-                const std::size_t last  = kind == cBishop ? 3 : 7;
-                for (std::size_t d = first; d <= last; ++d) {
-                    const int step = ot[d];
-                    int       to   = from + step;
-                    while (sq[to] == cEmptySquare) {
-                        ++attacked[to];
-                        to += step;
-                    }
-                    const std::int8_t cell = sq[to];
-                    if (cell == cOffBoardSquare)
-                        continue;
-                    ++attacked[to];
-                    if (cell == ourKing) {
-                        check(from, static_cast<std::int8_t>(to));
-                        continue;
-                    }
-                    if ((cell ^ usSign) < 0 || cell == 0)  // a piece of the attacker's own side
-                        continue;
-                    const int hit = to;
-                    do
-                        to += step;
-                    while (sq[to] == cEmptySquare);
-                    if (sq[to] == ourKing && pins < 16) {
-                        pinnedSquares[pins] = static_cast<std::int8_t>(hit);
-                        pinnedCodes[pins++] = cPinCodeForOpponentFast[d];
-                    }
-                }
+    // The king: where it was last time, or searched among the pieces.
+    int king = FKingCache[static_cast<std::size_t>(us)];
+    if (sq[king] != sides.OurKing) {
+        king = 0;
+        for (std::int64_t n = 0; n < count; ++n)
+            if (sq[pieces[n]] == sides.OurKing) {
+                king = pieces[n];
                 break;
             }
-            case cKing:
-                for (std::size_t d = 0; d < 8; ++d)
-                    ++attacked[from + ot[d]];
-                break;
-            default:
-                break;
-            }
-        }
+        FKingCache[static_cast<std::size_t>(us)] = static_cast<std::int8_t>(king);
     }
-    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {checks[0], checks[1]};
-    FKingPos[static_cast<std::size_t>(us)]               = kingSquare;
+    TKingSafety safety;
+    if (king != 0)
+        ScanKing(sq, king, o, sides, safety);
+    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
+    FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     FSide                                                = us;
     Ofst                                                 = o;
-    const bool inCheck = checks[0] != 0;
+    const bool        inCheck = safety.Checks[0] != 0;
+    const TSquareMask evasion = safety.Evasion;
 
-    // Move pass: the side to move in used-square order.
-    TMoveList*  list  = FMoveList;
-    TMove*      out   = list->FAddMovePointer;
-    const auto  add   = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured,
-                         std::int8_t AKind) __attribute__((always_inline)) {
-        if (inCheck && !IsLegal(static_cast<std::int8_t>(ATo), APiece, AKind))
-            return;
+    TMoveList* list = FMoveList;
+    TMove*     out  = list->FAddMovePointer;
+    const auto put  = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
+                         __attribute__((always_inline)) {
         *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                        APiece, ACaptured, AKind, 0};
     };
-    const auto isOpponent = [usSign](std::int8_t ACell) {
-        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) < 0;
+    // Moves of pieces other than the king: in check only onto the checker or between it and the king.
+    const auto add = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
+                         __attribute__((always_inline)) {
+        if (inCheck && !InMask(evasion, ATo))
+            return;
+        put(AFrom, ATo, APiece, ACaptured, AKind);
     };
-    const std::uint8_t* promotion  = FPromotionSquares[static_cast<std::size_t>(us)].data();
-    const std::int64_t  promoteTo  = FPromotePawnTo;
-    const std::int8_t   enPassant  = FChessPosition->EnPassant();
+    const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
+    const std::int64_t  promoteTo = FPromotePawnTo;
+    const std::int8_t   enPassant = FChessPosition->EnPassant();
     const auto pawnTarget = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured)
                                 __attribute__((always_inline)) {
         if (promotion[ATo] != 0) {
@@ -156,7 +331,7 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGen
     };
     const auto pieceMoves = [&](std::int8_t AFrom) __attribute__((always_inline)) {
         const std::int8_t  piece = sq[AFrom];
-        const std::uint8_t pin   = pinOf(AFrom);
+        const std::uint8_t pin   = safety.PinOf(AFrom);
         switch (Kind(piece)) {
         case cPawn: {
             for (std::size_t d = 0; d < 2; ++d) {
@@ -165,9 +340,15 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGen
                 const int         to   = AFrom + o[d];
                 const std::int8_t cell = sq[to];
                 if (cell == cEmptySquare) {
-                    if (to == enPassant && sq[to + o[7]] == -piece && !EnPassantExposesKing(AFrom, static_cast<std::int8_t>(to)))
-                        add(AFrom, to, piece, cEmptySquare, mkEnPassant);
-                } else if (isOpponent(cell)) {
+                    if (to != enPassant || sq[to + o[7]] != -piece)
+                        continue;
+                    const int victim = to + o[7];
+                    if (inCheck && victim != safety.Checks[0] && !InMask(evasion, to))
+                        continue;
+                    if (king != 0 && EnPassantOpensRow(sq, FChessPosition->Board(), king, AFrom, victim, sides))
+                        continue;
+                    put(AFrom, to, piece, cEmptySquare, mkEnPassant);
+                } else if (sides.IsOpponent(cell)) {
                     pawnTarget(AFrom, to, piece, cell);
                 }
             }
@@ -191,7 +372,7 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGen
             for (std::size_t d = 8; d < 16; ++d) {
                 const int         to   = AFrom + o[d];
                 const std::int8_t cell = sq[to];
-                if (cell == cEmptySquare || isOpponent(cell))
+                if (cell == cEmptySquare || sides.IsOpponent(cell))
                     add(AFrom, to, piece, cell, mkOrdinary);
             }
             break;
@@ -209,57 +390,24 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGen
                     add(AFrom, to, piece, cEmptySquare, mkOrdinary);
                     to += step;
                 }
-                if (isOpponent(sq[to]))
+                if (sides.IsOpponent(sq[to]))
                     add(AFrom, to, piece, sq[to], mkOrdinary);
             }
             break;
         }
         case cKing: {
+            // Lifted, so that a square behind it on a checking line counts as attacked.
+            sq[AFrom] = cEmptySquare;
             for (std::size_t d = 0; d < 8; ++d) {
                 const int         to   = AFrom + o[d];
                 const std::int8_t cell = sq[to];
-                if ((cell == cEmptySquare || isOpponent(cell)) && attacked[to] == 0)
-                    add(AFrom, to, piece, cell, mkOrdinary);
+                if ((cell == cEmptySquare || sides.IsOpponent(cell)) && !Attacked(sq, to, o, sides))
+                    put(AFrom, to, piece, cell, mkOrdinary);
             }
-            // Castling: the same tests as the general routine.
-            const TCastles&   castles = FChessPosition->Castles();
-            const std::size_t base    = static_cast<std::size_t>(us * 3);
-            if (castles[base + caKing] != AFrom || attacked[AFrom] != 0 ||
-                (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0))
-                break;
-            for (int type = caKingSide; type <= caQueenSide; ++type) {
-                const int rook = castles[base + static_cast<std::size_t>(type)];
-                if (rook == 0)
-                    continue;
-                const int destination     = FFinalKPos[static_cast<std::size_t>(us * 2 + type)];
-                const int rookDestination = type == caKingSide ? destination - 1 : destination + 1;
-                bool      free            = true;
-                if (rook != rookDestination) {
-                    const int step = rookDestination > rook ? 1 : -1;
-                    for (int s = rook + step;; s += step) {
-                        if (sq[s] != cEmptySquare && s != AFrom) {
-                            free = false;
-                            break;
-                        }
-                        if (s == rookDestination)
-                            break;
-                    }
-                }
-                if (free && AFrom != destination) {
-                    const int step = destination > AFrom ? 1 : -1;
-                    for (int s = AFrom + step;; s += step) {
-                        if ((sq[s] != cEmptySquare && s != rook) || attacked[s] != 0) {
-                            free = false;
-                            break;
-                        }
-                        if (s == destination)
-                            break;
-                    }
-                }
-                if (free)
-                    add(AFrom, destination, piece, cEmptySquare,
-                        type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
-            }
+            if (!inCheck)
+                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos, o, sides,
+                       [&](int ADestination, std::int8_t AKind) { put(AFrom, ADestination, piece, cEmptySquare, AKind); });
+            sq[AFrom] = piece;
             break;
         }
         default:
@@ -267,21 +415,198 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void TChessMoveGen
         }
     };
 
-    if (checks[1] != 0) {
-        pieceMoves(kingSquare);  // double check: only the king may move
+    if (safety.Checks[1] != 0) {
+        pieceMoves(static_cast<std::int8_t>(king));  // double check: only the king may move
+    } else if (us == 0) {
+        for (std::int64_t n = 0; n < count; ++n)
+            pieceMoves(pieces[n]);
     } else {
-        const std::int8_t* pieces = FPieceSquares[static_cast<std::size_t>(us)].data();
-        const std::int64_t count  = FPieceCount[static_cast<std::size_t>(us)];
-        if (us == 0)
-            for (std::int64_t n = 0; n < count; ++n)
-                pieceMoves(pieces[n]);
-        else
-            for (std::int64_t n = count - 1; n >= 0; --n)
-                pieceMoves(pieces[n]);
+        for (std::int64_t n = count - 1; n >= 0; --n)
+            pieceMoves(pieces[n]);
     }
     const auto added      = static_cast<std::uint64_t>(out - list->FAddMovePointer);
     list->FAddMovePointer = out;
     list->Count += added;
     list->Size += added * sizeof(TMove);
+}
+
+std::uint64_t TChessMoveGenerator::CountMoves()
+{
+    const TChessBoard& board = FChessPosition->Board();
+    if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
+        PrepareTables();
+    if (!FPlainChess || !FBitRows || !CanGenerateFast()) {
+        TMoveListScope scope(*this);
+        return scope.List().Count;
+    }
+    std::int8_t* const sq = FChessPosition->Board().Squares().data();
+    Squares               = sq;
+    FCheckingPiecePosition = {};
+    FKingPos               = {};
+    const int      us     = FChessPosition->Side();
+    const TOffsetA o      = FOffsets[static_cast<std::size_t>(us)];
+    const TSides   sides(us);
+
+    // The 64 squares as bit sets, bit y × 8 + x: two rows per vector.
+    const std::int8_t* first  = sq + FTableStart;
+    const auto         stride = static_cast<std::size_t>(FTableStride);
+    __m128i            rows[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        rows[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + 2 * i * stride)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + (2 * i + 1) * stride)));
+    const auto bits = [&](auto ATest) __attribute__((always_inline)) {
+        std::uint64_t result = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            result |= std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(ATest(rows[i])))) << (16 * i);
+        return result;
+    };
+    const __m128i       zero     = _mm_setzero_si128();
+    const std::uint64_t empty    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, zero); });
+    const std::uint64_t negative = bits([](__m128i ARow) { return ARow; });
+    const std::uint64_t offBoard = bits([](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(cOffBoardSquare)); });
+    const std::uint64_t positive = ~(empty | negative | offBoard);
+    const std::uint64_t own      = us == 0 ? positive : negative;
+    const std::uint64_t opponent = us == 0 ? negative : positive;
+    const std::uint64_t pawns    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(sides.OurPawn)); });
+    const std::uint64_t kings    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(sides.OurKing)); });
+    const auto square = [&](int ABit) { return FTableStart + ABit + static_cast<int>((stride - 8) * static_cast<std::size_t>(ABit >> 3)); };
+    if (kings == 0 || (kings & (kings - 1)) != 0) {
+        // Without exactly one king the list decides.
+        TMoveListScope scope(*this);
+        return scope.List().Count;
+    }
+    const int   king = square(__builtin_ctzll(kings));
+    TKingSafety safety;
+    ScanKing(sq, king, o, sides, safety);
+    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
+    FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
+    const bool          inCheck  = safety.Checks[0] != 0;
+    const std::uint8_t* targets  = cTargets.Value[static_cast<std::size_t>(us)].data();
+    const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
+    std::uint64_t       result   = 0;
+
+    if (safety.Checks[1] == 0) {
+        std::uint64_t pinned = 0;
+        for (int i = 0; i < safety.Pins; ++i)
+            pinned |= std::uint64_t(1) << FSquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
+        std::uint64_t evasion = ~std::uint64_t(0);
+        if (inCheck) {
+            evasion = 0;
+            for (TSquareMask m = safety.Evasion; m != 0; m &= m - 1) {
+                const auto low = static_cast<std::uint64_t>(m);
+                const int  s   = low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
+                evasion |= std::uint64_t(1) << FSquareBit[static_cast<std::size_t>(s)];
+            }
+        }
+
+        // Pawns that are not pinned, all at once.
+        const std::uint64_t free      = pawns & ~pinned;
+        constexpr std::uint64_t fileA = 0x0101010101010101ULL;
+        constexpr std::uint64_t fileH = 0x8080808080808080ULL;
+        std::uint64_t single, twice, west, east, last;
+        if (us == 0) {
+            single = (free << 8) & empty;
+            twice  = ((single & 0x0000000000FF0000ULL) << 8) & empty;
+            west   = ((free & ~fileA) << 7) & opponent;
+            east   = ((free & ~fileH) << 9) & opponent;
+            last   = 0xFF00000000000000ULL;
+        } else {
+            single = (free >> 8) & empty;
+            twice  = ((single & 0x0000FF0000000000ULL) >> 8) & empty;
+            west   = ((free & ~fileA) >> 9) & opponent;
+            east   = ((free & ~fileH) >> 7) & opponent;
+            last   = 0x00000000000000FFULL;
+        }
+        single &= evasion;
+        twice &= evasion;
+        west &= evasion;
+        east &= evasion;
+        result += static_cast<std::uint64_t>(PopCount(single & ~last) + PopCount(twice) + PopCount(west & ~last) +
+                                             PopCount(east & ~last));
+        if (((single | west | east) & last) != 0)
+            result += promotes * static_cast<std::uint64_t>(PopCount(single & last) + PopCount(west & last) +
+                                                            PopCount(east & last));
+
+        // Knights and sliders that are not pinned.
+        std::uint64_t others = own & ~pawns & ~kings & ~pinned;
+        if (inCheck) {
+            for (; others != 0; others &= others - 1)
+                result += CountPieceMoves<true>(sq, square(__builtin_ctzll(others)), o, targets, safety.Evasion);
+        } else {
+            for (; others != 0; others &= others - 1)
+                result += CountPieceMoves<false>(sq, square(__builtin_ctzll(others)), o, targets, 0);
+        }
+
+        // Pinned pieces move along their line only, and never out of a check.
+        if (!inCheck)
+            for (int i = 0; i < safety.Pins; ++i) {
+                const int          from  = safety.PinSquares[i];
+                const std::uint8_t pin   = safety.PinCodes[i];
+                const std::int8_t  piece = sq[from];
+                const std::int8_t  kind  = Kind(piece);
+                if (kind == cPawn) {
+                    const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
+                    if (pin == 1) {
+                        const int to = from + o[4];
+                        if (sq[to] == cEmptySquare) {
+                            if (promotion[to] != 0)
+                                result += promotes;
+                            else
+                                result += 1 + (FDoubleSquares[static_cast<std::size_t>(from)] == sides.OurPawn &&
+                                               sq[to + o[4]] == cEmptySquare);
+                        }
+                    } else if (pin == 4 || pin == 8) {
+                        const int to = from + o[pin == 4 ? 0 : 1];
+                        if (sides.IsOpponent(sq[to]))
+                            result += promotion[to] != 0 ? promotes : 1;
+                    }
+                } else if (kind == cBishop || kind == cRook || kind == cQueen) {
+                    const std::size_t firstDirection = kind == cRook ? 4 : 0;
+                    const std::size_t lastDirection  = kind == cBishop ? 3 : 7;
+                    for (std::size_t d = firstDirection; d <= lastDirection; ++d) {
+                        if (cPinCodeOfDirectionFast[d] != pin)
+                            continue;
+                        const int step = o[d];
+                        int       to   = from + step;
+                        while (sq[to] == cEmptySquare) {
+                            ++result;
+                            to += step;
+                        }
+                        result += targets[static_cast<std::uint8_t>(sq[to])];
+                    }
+                }
+            }
+
+        // En passant, for pinned pawns too.
+        const int enPassant = FChessPosition->EnPassant();
+        if (enPassant != 0 && sq[enPassant] == cEmptySquare && sq[enPassant + o[7]] == sides.TheirPawn) {
+            const int victim = enPassant + o[7];
+            for (std::size_t d = 0; d < 2; ++d) {
+                const int from = enPassant - o[d];
+                if (sq[from] != sides.OurPawn)
+                    continue;
+                const std::uint8_t pin = safety.PinOf(from);
+                if (pin != 0 && pin != (d == 0 ? 4 : 8))
+                    continue;
+                if (inCheck && victim != safety.Checks[0] && !InMask(safety.Evasion, enPassant))
+                    continue;
+                if (!EnPassantOpensRow(sq, board, king, from, victim, sides))
+                    ++result;
+            }
+        }
+    }
+
+    // The king, lifted so that a square behind it on a checking line counts as attacked.
+    sq[king] = cEmptySquare;
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int to = king + o[d];
+        if (targets[static_cast<std::uint8_t>(sq[to])] != 0 && !Attacked(sq, to, o, sides))
+            ++result;
+    }
+    if (!inCheck)
+        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos, o, sides,
+               [&](int, std::int8_t) { ++result; });
+    sq[king] = sides.OurKing;
+    return result;
 }
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <typeinfo>
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
@@ -41,10 +42,32 @@ std::string Grouped(std::uint64_t AValue)
 }
 }  // namespace
 
+namespace {
+// The same count for the chess position and generator themselves: direct calls, and the last
+// ply counted without listing its moves.
+std::uint64_t CountChessPerft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth)
+{
+    if (ADepth == 1)
+        return AGenerator.CountMoves();
+    TMoveListScope scope(AGenerator);
+    TMoveList&     list = scope.List();
+    std::uint64_t  sum  = 0;
+    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        APosition.TChessPosition::MakeRevertableMove(*move);
+        sum += ADepth == 2 ? AGenerator.CountMoves() : CountChessPerft(APosition, AGenerator, ADepth - 1);
+        APosition.TChessPosition::RevertMove(*move);
+    }
+    return sum;
+}
+}  // namespace
+
 std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth)
 {
     if (ADepth <= 0)
         return 1;
+    if (typeid(APosition) == typeid(TChessPosition) && typeid(AGenerator) == typeid(TChessMoveGenerator))
+        return CountChessPerft(static_cast<TChessPosition&>(APosition), static_cast<TChessMoveGenerator&>(AGenerator),
+                               ADepth);
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     if (ADepth == 1)

@@ -6,8 +6,26 @@
 
 namespace app {
 namespace {
-std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth)
+// White's b5xc6 would take both pawns off the fifth rank and open it to the rook.
+constexpr const char* cEnPassantOpensRank = "8/8/8/KPp4r/8/8/8/7k w - c6 0 1";
+// Rook and knight check at once.
+constexpr const char* cDoubleCheck = "4k3/8/8/8/8/5n2/8/4K2r w - - 0 1";
+// The bishop covers f1, so no king-side castling; the rook covers only b1, which the king
+// does not cross.
+constexpr const char* cCastlingPastAttackers = "1r2k2r/8/8/8/8/8/6b1/R3K2R w KQk - 0 1";
+constexpr const char* cPromotionCaptures = "1n2k3/P1P5/8/8/8/8/8/4K3 w - - 0 1";
+// Queen pinned along the rank, rook along the file, pawn on the diagonal (it may take the pinner).
+constexpr const char* cPinnedOnAllLines = "4k3/4r3/8/8/8/2b5/3PR3/r2QK3 w - - 0 1";
+constexpr const char* cBothCastlingsAndEnPassant = "r3k2r/1b4b1/8/8/3pP3/8/1B4B1/R3K2R b KQkq e3 0 1";
+// The pawn that just stepped twice gives check; taking it en passant answers it.
+constexpr const char* cEnPassantTakesChecker = "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1";
+constexpr const char* cEnPassantOpensRankToQueen = "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1";
+
+// ACount: the last ply with CountMoves instead of a list.
+std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth, bool ACount = false)
 {
+    if (ADepth <= 1 && ACount)
+        return AGenerator.CountMoves();
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     if (ADepth <= 1)
@@ -15,7 +33,7 @@ std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, 
     std::uint64_t sum = 0;
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         APosition.MakeRevertableMove(*move);
-        sum += Perft(APosition, AGenerator, ADepth - 1);
+        sum += Perft(APosition, AGenerator, ADepth - 1, ACount);
         APosition.RevertMove(*move);
     }
     return sum;
@@ -35,13 +53,24 @@ std::string MoveTexts(const char* APosition, bool AEvaluate = true)
 }
 
 // The fast path (no evaluation) and the general routines must list the same moves in the same
-// order at every node; only the priorities differ.
+// order at every node (only the priorities differ), find the same checkers, and the fast count
+// must agree with both.
 void CompareGenerators(TChessPosition& APosition, TChessMoveGenerator& AFast,
                        TChessMoveGenerator& AFull, int ADepth)
 {
+    const std::uint64_t counted = AFast.CountMoves();
+    const auto checkers = [&APosition](const TChessMoveGenerator& AGenerator) {
+        std::int8_t first  = AGenerator.CheckingPiecePosition(APosition.Side(), 0);
+        std::int8_t second = AGenerator.CheckingPiecePosition(APosition.Side(), 1);
+        return std::make_pair(std::min(first, second), std::max(first, second));
+    };
+    const auto     countedCheckers = checkers(AFast);
     TMoveListScope fast(AFast);
     TMoveListScope full(AFull);
     ASSERT_EQ(fast.List().Count, full.List().Count) << APosition.ToFENString();
+    ASSERT_EQ(counted, full.List().Count) << APosition.ToFENString();
+    ASSERT_EQ(checkers(AFast), checkers(AFull)) << APosition.ToFENString();
+    ASSERT_EQ(countedCheckers, checkers(AFull)) << APosition.ToFENString();
     for (std::uint64_t i = 0; i < fast.List().Count; ++i) {
         TMove a = *fast.List().Get(i);
         TMove b = *full.List().Get(i);
@@ -67,7 +96,8 @@ void PrintTo(const TPerftCase& ACase, std::ostream* AStream)
 {
     *AStream << ACase.Position << " D" << ACase.Depth;
 }
-// Published counts (chessprogramming.org, "Perft Results").
+// Published counts (chessprogramming.org, "Perft Results"), then positions made to try the
+// legality rules, counted by Stockfish's "go perft".
 constexpr TPerftCase cPerftCases[] = {
     {cStartPosition, 4, 197281},
     {cKiwipete, 3, 97862},
@@ -75,6 +105,15 @@ constexpr TPerftCase cPerftCases[] = {
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
+    {cEnPassantOpensRank, 3, 259},
+    {cDoubleCheck, 3, 244},
+    {cCastlingPastAttackers, 3, 17812},
+    {cPromotionCaptures, 3, 1947},
+    {cPinnedOnAllLines, 3, 3764},
+    {cBothCastlingsAndEnPassant, 3, 38492},
+    {cEnPassantTakesChecker, 3, 379},
+    {cEnPassantOpensRankToQueen, 3, 863},
+    {"8/2p5/3p4/KP5r/1R2Pp1k/8/6P1/8 b - e3 0 1", 3, 2748},
 };
 class TChessMoveGeneratorPerft : public testing::TestWithParam<TPerftCase> { };
 }  // namespace
@@ -88,6 +127,7 @@ TEST_P(TChessMoveGeneratorPerft, MatchesPublishedCountInBothModes)
         generator.SetEvaluate(evaluate);
         generator.SetPosition(position.get());
         EXPECT_EQ(Perft(*position, generator, GetParam().Depth), GetParam().Nodes);
+        EXPECT_EQ(Perft(*position, generator, GetParam().Depth, true), GetParam().Nodes);
         EXPECT_EQ(position->ToFENString(), GetParam().Position);
     }
 }
@@ -97,7 +137,11 @@ TEST(TChessMoveGenerator, FastAndGeneralRoutinesListTheSameMoves)
 {
     const char* texts[] = {cKiwipete, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-                           "r1bqkbr1/p1pp1p1p/4p3/2n5/1p2Pp2/2P5/PPQP2BP/RNB2K1R b q - 1 12"};
+                           "r1bqkbr1/p1pp1p1p/4p3/2n5/1p2Pp2/2P5/PPQP2BP/RNB2K1R b q - 1 12",
+                           cEnPassantOpensRank, cDoubleCheck, cCastlingPastAttackers, cPromotionCaptures,
+                           cPinnedOnAllLines, cBothCastlingsAndEnPassant, cEnPassantTakesChecker,
+                           cEnPassantOpensRankToQueen,
+                           "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"};
     for (const char* text : texts) {
         auto                position = MakeChessPosition(text);
         TChessMoveGenerator fast;
