@@ -9,6 +9,8 @@
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "support/uErrors.h"
+#include "variants/uChessGameVariants.h"
+#include "variants/uGameVariant.h"
 
 namespace app {
 namespace {
@@ -83,19 +85,19 @@ std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int A
 
 TPerftGame CreatePerftGame(const std::string& AVariant)
 {
-    if (AVariant != "chess")
+    // The suite's own registry: the tool runs without an engine that would fill the
+    // process-wide one.
+    static TGameVariants variants;
+    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    (void)registered;
+    TGameVariant* variant = variants.FindByName(AVariant);
+    if (variant == nullptr)
         throw EArgumentException("Unknown variant '" + AVariant + "'");
     TPerftGame game;
-    game.Position = std::make_unique<TChessPosition>();
-    // The board of chess: 8 × 8, line symmetry, as the chess variant makes it.
-    TChessBoard& board = game.Position->Board();
-    board.SetSymmetryType(stLineSymmetry);
-    board.SetNotation(ntChess);
-    board.SetSize(8, 8);
-    if (!ChessPositionHash().Initialized())
-        ChessPositionHash().Initialize(*game.Position);
-    game.Generator = std::make_unique<TChessMoveGenerator>();
-    game.Generator->SetEvaluate(false);
+    game.Position  = variant->CreateStartPosition();
+    game.Generator = variant->CreateMoveGenerator();
+    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(game.Generator.get()))
+        chess->SetEvaluate(false);
     game.Generator->SetPosition(game.Position.get());
     return game;
 }

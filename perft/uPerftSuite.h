@@ -11,19 +11,17 @@
 #include <vector>
 
 namespace app {
-class TChessPosition;
-class TChessMoveGenerator;
 class TMoveGenerator;
 class TPosition;
 
 // Number of move sequences of length ADepth (1 for ADepth ≤ 0).
 std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth);
 
-// A position and its generator for a variant; raises EArgumentException for a variant the
-// suite does not know.
+// The start position and a counting generator (no evaluation) of the registered variant of
+// that name (letter case ignored); raises EArgumentException for a name that is not registered.
 struct TPerftGame {
-    std::unique_ptr<TChessPosition>      Position;
-    std::unique_ptr<TChessMoveGenerator> Generator;
+    std::unique_ptr<TPosition>      Position;
+    std::unique_ptr<TMoveGenerator> Generator;
 };
 TPerftGame CreatePerftGame(const std::string& AVariant);
 

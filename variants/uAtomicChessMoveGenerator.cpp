@@ -1,0 +1,390 @@
+#include "variants/uAtomicChessMoveGenerator.h"
+
+#include <cstring>
+
+#include "game/uChessPosition.h"
+
+namespace app {
+namespace {
+// Pin codes as the chess generator keeps them: the line a pinned piece may still move along.
+constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2, 1};
+constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
+}  // namespace
+
+void TAtomicChessMoveGenerator::PrepareDirections()
+{
+    const auto s  = static_cast<int>(FChessPosition->Board().SqXC2());
+    const auto i8 = [](int AValue) { return static_cast<std::int8_t>(AValue); };
+    FDirections[0] = {i8(s - 1), i8(s + 1), i8(-s - 1), i8(-s + 1), i8(s), i8(-1), i8(1), i8(-s),
+                      i8(2 * s - 1), i8(2 * s + 1), i8(s - 2), i8(-s - 2), i8(s + 2), i8(-s + 2),
+                      i8(-2 * s - 1), i8(-2 * s + 1)};
+    FDirections[1] = {i8(-s - 1), i8(-s + 1), i8(s - 1), i8(s + 1), i8(-s), i8(-1), i8(1), i8(s),
+                      i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
+                      i8(2 * s - 1), i8(2 * s + 1)};
+    FDirectionStride = s;
+}
+
+TMoveList* TAtomicChessMoveGenerator::Generate()
+{
+    if (Evaluate()) {
+        // The chess pass gives the static score; its list is replaced by the atomic one.
+        FMoveList = inherited::Generate();
+        FMoveList->Clear();
+    } else {
+        FMoveList = TMoveGenerator::Generate();
+        const TChessBoard& board = FChessPosition->Board();
+        // A position string of another size replaces the cells: rebuild what depends on them.
+        if (board.SqXC2() != FDirectionStride || FPromotionSquares[0][static_cast<std::size_t>(board.XYToI(0, board.SqY()))] == 0)
+            PrepareTables();
+    }
+    if (FChessPosition->Board().SqXC2() != FDirectionStride)
+        PrepareDirections();
+    Squares = FChessPosition->Board().Squares().data();
+    GenerateAtomic();
+    return FMoveList;
+}
+
+void TAtomicChessMoveGenerator::GenerateAtomic()
+{
+    std::int8_t* const sq     = Squares;
+    const TChessBoard& board  = FChessPosition->Board();
+    const int          us     = FChessPosition->Side();
+    const int          them   = us ^ 1;
+    const TOffsetA     o      = FDirections[static_cast<std::size_t>(us)];
+    const TOffsetA     ot     = FDirections[static_cast<std::size_t>(them)];
+    const std::int8_t  usSign = us == 0 ? 1 : -1;
+    const auto         ourKing   = static_cast<std::int8_t>(usSign * cKing);
+    const auto         theirKing = static_cast<std::int8_t>(-ourKing);
+    const auto         ourPawn   = usSign;
+    const auto         theirPawn = static_cast<std::int8_t>(-usSign);
+    const auto isOurs = [usSign](std::int8_t ACell) {
+        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) >= 0;
+    };
+    const auto isTheirs = [usSign](std::int8_t ACell) {
+        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) < 0;
+    };
+
+    // Pieces in used-square order, the kings found on the way.
+    const std::int8_t* used  = board.UsedSquares().data();
+    const std::int64_t count = board.UsedSquareCount();
+    std::int8_t        ours[128];
+    std::int64_t       ourCount   = 0;
+    std::int8_t        theirs[128];
+    std::int64_t       theirCount = 0;
+    int                king       = 0;
+    int                enemyKing  = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int8_t square = used[i];
+        const std::int8_t cell   = sq[square];
+        if (isOurs(cell)) {
+            ours[ourCount++] = square;
+            if (cell == ourKing && king == 0)
+                king = square;
+        } else if (isTheirs(cell)) {
+            theirs[theirCount++] = square;
+            if (cell == theirKing && enemyKing == 0)
+                enemyKing = square;
+        }
+    }
+    FKingPos[static_cast<std::size_t>(us)]               = static_cast<std::int8_t>(king);
+    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
+    if (king == 0)
+        return;  // the king has exploded: the game is over
+
+    const auto adjacent = [&board](int A, int B) {
+        std::int64_t ax, ay, bx, by;
+        board.IToXY(A, ax, ay);
+        board.IToXY(B, bx, by);
+        return A != B && ax - bx <= 1 && bx - ax <= 1 && ay - by <= 1 && by - ay <= 1;
+    };
+    const bool kingsTouch = enemyKing != 0 && adjacent(king, enemyKing);
+
+    // Attack pass over the opponent's men (its king attacks nothing): lines pass through our
+    // king, so a king step along a checking line stays refused.
+    std::uint8_t attacked[256];
+    std::memset(attacked, 0, sizeof(attacked));
+    std::int8_t  pinnedSquares[16];
+    std::uint8_t pinnedCodes[16];
+    int          pins     = 0;
+    int          checks[2] = {0, 0};
+    const auto   check    = [&checks](int AAttacker) { checks[checks[0] == 0 ? 0 : 1] = AAttacker; };
+    for (std::int64_t n = 0; n < theirCount; ++n) {
+        const int         from = theirs[n];
+        const std::int8_t kind = Kind(sq[from]);
+        switch (kind) {
+        case cPawn:
+        case cKnight: {
+            const std::size_t first = kind == cPawn ? 0 : 8;
+            const std::size_t last  = kind == cPawn ? 1 : 15;
+            for (std::size_t d = first; d <= last; ++d) {
+                const int to = from + ot[d];
+                ++attacked[to];
+                if (to == king)
+                    check(from);
+            }
+            break;
+        }
+        case cBishop:
+        case cRook:
+        case cQueen: {
+            const std::size_t first = kind == cRook ? 4 : 0;
+            const std::size_t last  = kind == cBishop ? 3 : 7;
+            for (std::size_t d = first; d <= last; ++d) {
+                const int step = ot[d];
+                int       to   = from + step;
+                for (;; to += step) {
+                    const std::int8_t cell = sq[to];
+                    if (cell == cOffBoardSquare)
+                        break;
+                    ++attacked[to];
+                    if (to == king) {
+                        check(from);
+                        continue;
+                    }
+                    if (cell == cEmptySquare)
+                        continue;
+                    if (isOurs(cell)) {
+                        // Our man shields our king on this line: it is pinned.
+                        int behind = to + step;
+                        while (sq[behind] == cEmptySquare)
+                            behind += step;
+                        if (behind == king && pins < 16) {
+                            pinnedSquares[pins] = static_cast<std::int8_t>(to);
+                            pinnedCodes[pins++] = cPinCodeForOpponent[d];
+                        }
+                    }
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const bool inCheck = checks[0] != 0 && !kingsTouch;
+    if (inCheck)
+        FCheckingPiecePosition[static_cast<std::size_t>(us)] = {static_cast<std::int8_t>(checks[0]),
+                                                                static_cast<std::int8_t>(checks[1])};
+    const auto pinOf = [&](int ASquare) {
+        for (int i = 0; i < pins; ++i)
+            if (pinnedSquares[i] == ASquare)
+                return pinnedCodes[i];
+        return std::uint8_t(0);
+    };
+    const auto isSlider = [sq](int ASquare) {
+        const std::int8_t kind = Kind(sq[ASquare]);
+        return kind == cBishop || kind == cRook || kind == cQueen;
+    };
+    const auto between = [&](int ASquare) {  // strictly between our king and the one checker
+        return isSlider(checks[0]) && OnLine(king, checks[0], ASquare, true);
+    };
+
+    // Whether our king is attacked by the opponent's men on the board as it stands.
+    const auto kingAttacked = [&]() {
+        for (std::size_t d = 0; d < 8; ++d) {
+            const int step = o[d];
+            int       to   = king + step;
+            while (sq[to] == cEmptySquare)
+                to += step;
+            const std::int8_t cell = sq[to];
+            if (!isTheirs(cell))
+                continue;
+            const std::int8_t kind = Kind(cell);
+            if (kind == cQueen || (d < 4 ? kind == cBishop : kind == cRook))
+                return true;
+        }
+        for (std::size_t d = 8; d < 16; ++d)
+            if (sq[king + o[d]] == -usSign * cKnight)
+                return true;
+        return sq[king + o[0]] == theirPawn || sq[king + o[1]] == theirPawn;
+    };
+
+    TMove*     out  = FMoveList->FAddMovePointer;
+    const auto emit = [&out](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind) {
+        *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
+                       APiece, ACaptured, AKind, 0};
+    };
+    // A quiet move of a man: the chess constraints, unless the kings touch.
+    const auto quietAllowed = [&](int ATo, std::uint8_t APin, std::uint8_t ALine) {
+        if (kingsTouch)
+            return true;
+        if (APin != 0 && APin != ALine)
+            return false;
+        if (!inCheck)
+            return true;
+        return checks[1] == 0 && between(ATo);
+    };
+    // A capture: lift what the explosion clears and look at our king.
+    const auto captureAllowed = [&](int AFrom, int ATo, int AVictim) {
+        if (adjacent(king, ATo))
+            return false;  // our own king would explode
+        if (enemyKing != 0 && (enemyKing == ATo || adjacent(enemyKing, ATo)))
+            return true;  // theirs explodes: the game is won whatever attacks ours
+        if (kingsTouch)
+            return true;
+        std::int8_t lifted[11];
+        int         liftedSquares[11];
+        int         liftCount = 0;
+        const auto  lift      = [&](int ASquare) {
+            liftedSquares[liftCount] = ASquare;
+            lifted[liftCount++]      = sq[ASquare];
+            sq[ASquare]              = cEmptySquare;
+        };
+        lift(AFrom);
+        lift(ATo);
+        if (AVictim != ATo)
+            lift(AVictim);
+        for (std::size_t d = 0; d < 8; ++d) {
+            const int         square = ATo + o[d];
+            const std::int8_t cell   = sq[square];
+            if (cell != cEmptySquare && cell != cOffBoardSquare && cell != cPawn && cell != -cPawn)
+                lift(square);
+        }
+        const bool attackedAfter = kingAttacked();
+        while (liftCount > 0) {
+            --liftCount;
+            sq[liftedSquares[liftCount]] = lifted[liftCount];
+        }
+        return !attackedAfter;
+    };
+    const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
+    const std::int64_t  promoteTo = FPromotePawnTo;
+    const auto pawnMove = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured) {
+        if (promotion[ATo] != 0)
+            for (std::int64_t kind = promoteTo; kind >= 2; --kind)
+                emit(AFrom, ATo, APiece, ACaptured, static_cast<std::int8_t>(kind));
+        else
+            emit(AFrom, ATo, APiece, ACaptured, mkOrdinary);
+    };
+    const int enPassant = FChessPosition->EnPassant();
+
+    for (std::int64_t n = 0; n < ourCount; ++n) {
+        const int          from  = ours[us == 0 ? n : ourCount - 1 - n];
+        const std::int8_t  piece = sq[from];
+        const std::uint8_t pin   = pinOf(from);
+        switch (Kind(piece)) {
+        case cPawn: {
+            for (std::size_t d = 0; d < 2; ++d) {
+                const int         to   = from + o[d];
+                const std::int8_t cell = sq[to];
+                if (isTheirs(cell)) {
+                    if (captureAllowed(from, to, to))
+                        pawnMove(from, to, piece, cell);
+                } else if (cell == cEmptySquare && to == enPassant && enPassant != 0) {
+                    const int victim = to + o[7];
+                    if (sq[victim] == theirPawn && captureAllowed(from, to, victim))
+                        emit(from, to, piece, cEmptySquare, mkEnPassant);
+                }
+            }
+            const int to = from + o[4];
+            if (sq[to] != cEmptySquare)
+                break;
+            if (quietAllowed(to, pin, 1))
+                pawnMove(from, to, piece, cEmptySquare);
+            const int twice = to + o[4];
+            if (FDoubleSquares[static_cast<std::size_t>(from)] == ourPawn && sq[twice] == cEmptySquare &&
+                quietAllowed(twice, pin, 1))
+                emit(from, twice, piece, cEmptySquare, mkDoubleStep);
+            break;
+        }
+        case cKnight:
+            for (std::size_t d = 8; d < 16; ++d) {
+                const int         to   = from + o[d];
+                const std::int8_t cell = sq[to];
+                if (cell == cEmptySquare) {
+                    if (quietAllowed(to, pin, 255))
+                        emit(from, to, piece, cEmptySquare, mkOrdinary);
+                } else if (isTheirs(cell) && captureAllowed(from, to, to)) {
+                    emit(from, to, piece, cell, mkOrdinary);
+                }
+            }
+            break;
+        case cBishop:
+        case cRook:
+        case cQueen: {
+            const std::size_t first = Kind(piece) == cRook ? 4 : 0;
+            const std::size_t last  = Kind(piece) == cBishop ? 3 : 7;
+            for (std::size_t d = first; d <= last; ++d) {
+                const int          step = o[d];
+                const std::uint8_t line = cPinCodeOfDirection[d];
+                int                to   = from + step;
+                for (; sq[to] == cEmptySquare; to += step)
+                    if (quietAllowed(to, pin, line))
+                        emit(from, to, piece, cEmptySquare, mkOrdinary);
+                if (isTheirs(sq[to]) && captureAllowed(from, to, to))
+                    emit(from, to, piece, sq[to], mkOrdinary);
+            }
+            break;
+        }
+        case cKing: {
+            if (from != king)
+                break;  // a second king of one side moves nowhere
+            for (std::size_t d = 0; d < 8; ++d) {
+                const int to = from + o[d];
+                if (sq[to] == cEmptySquare && (attacked[to] == 0 || (enemyKing != 0 && adjacent(to, enemyKing))))
+                    emit(from, to, piece, cEmptySquare, mkOrdinary);
+            }
+            // Castling: neither the king's square nor any square it crosses or reaches may be
+            // attacked with king and castling rook lifted (a square next to the opposing king
+            // counts as safe).
+            const TCastles&   castles = FChessPosition->Castles();
+            const std::size_t base    = static_cast<std::size_t>(us * 3);
+            if (castles[base + caKing] != from || inCheck)
+                break;
+            for (int type = caKingSide; type <= caQueenSide; ++type) {
+                const int rook = castles[base + static_cast<std::size_t>(type)];
+                if (rook == 0 || sq[rook] != usSign * cRook)
+                    continue;
+                const int destination     = FFinalKPos[static_cast<std::size_t>(us * 2 + type)];
+                const int rookDestination = type == caKingSide ? destination - 1 : destination + 1;
+                bool      free            = true;
+                const auto clear = [&](int AFirst, int ALast) {  // every cell from AFirst to ALast
+                    const int step = ALast >= AFirst ? 1 : -1;
+                    for (int s = AFirst;; s += step) {
+                        if (sq[s] != cEmptySquare && s != from && s != rook)
+                            return false;
+                        if (s == ALast)
+                            return true;
+                    }
+                };
+                free = clear(rook, rookDestination) && clear(from, destination);
+                if (free) {
+                    const int step = destination >= from ? 1 : -1;
+                    for (int s = from + (from == destination ? 0 : step);; s += step) {
+                        bool hit = attacked[s] != 0;
+                        if (!hit) {
+                            // A line along the rank that only the castling rook interrupts.
+                            for (const int side : {-1, 1}) {
+                                int t = s + side;
+                                while (sq[t] == cEmptySquare || t == from || t == rook)
+                                    t += side;
+                                const std::int8_t kind = isTheirs(sq[t]) ? Kind(sq[t]) : 0;
+                                if (kind == cRook || kind == cQueen)
+                                    hit = true;
+                            }
+                        }
+                        if (hit && !(enemyKing != 0 && adjacent(s, enemyKing))) {
+                            free = false;
+                            break;
+                        }
+                        if (s == destination)
+                            break;
+                    }
+                }
+                if (free)
+                    emit(from, destination, piece, cEmptySquare,
+                         type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const auto added = static_cast<std::uint64_t>(out - FMoveList->FAddMovePointer);
+    FMoveList->FAddMovePointer = out;
+    FMoveList->Count += added;
+    FMoveList->Size += added * sizeof(TMove);
+}
+}  // namespace app

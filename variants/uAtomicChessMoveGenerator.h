@@ -1,0 +1,33 @@
+#pragma once
+
+// Legal moves of "atomic". Captures explode (see TAtomicChessPosition), which gives the rules
+// players expect: a move that would blow up the mover's own king is illegal; a move that blows
+// up the opposing king is legal even if the mover's king is attacked, and the side whose king
+// is gone has no moves; kings never capture, may stand side by side, and a king next to the
+// opposing king is not in check.
+//
+// Quiet moves follow the chess constraints (checks, pins, attacked squares), computed in one
+// pass over the opponent's pieces whose attacks pass through the mover's king. Captures are
+// few, so each is tried on the board: the cells its explosion clears are lifted and the king
+// is tested for attacks. Belongs to one thread, as every generator.
+
+#include <array>
+#include <cstdint>
+
+#include "game/uChessMoveGenerator.h"
+
+namespace app {
+class TAtomicChessMoveGenerator final : public TChessMoveGenerator {
+public:
+    using inherited = TChessMoveGenerator;
+
+    TMoveList* Generate() override;
+
+private:
+    void GenerateAtomic();
+    void PrepareDirections();
+
+    std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
+    std::int64_t            FDirectionStride = -1;
+};
+}  // namespace app

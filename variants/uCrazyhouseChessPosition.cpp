@@ -1,0 +1,205 @@
+#include "variants/uCrazyhouseChessPosition.h"
+
+#include <cassert>
+#include <vector>
+
+#include "support/uErrors.h"
+
+namespace app {
+namespace {
+// The chess undo record followed by the marker of the piece the move captured.
+constexpr std::size_t cCapturedMarkerOffset = sizeof(TChessUndoRecord);
+
+bool IsDigit(char AChar)
+{
+    return AChar >= '0' && AChar <= '9';
+}
+}  // namespace
+
+TCrazyhouseChessPosition::TCrazyhouseChessPosition()
+{
+    FStack.SetItemSize(sizeof(TChessUndoRecord) + 1);
+}
+
+void TCrazyhouseChessPosition::Assign(const TPosition& ASource)
+{
+    inherited::Assign(ASource);
+    const auto* source = dynamic_cast<const TCrazyhouseChessPosition*>(&ASource);
+    FPromoted          = source != nullptr ? source->FPromoted : std::array<bool, 128>{};
+}
+
+std::unique_ptr<TPosition> TCrazyhouseChessPosition::Clone() const
+{
+    auto result = std::make_unique<TCrazyhouseChessPosition>();
+    result->Assign(*this);
+    return result;
+}
+
+void TCrazyhouseChessPosition::DoMove(const TMove& AMove)
+{
+    const int               side     = FSide;
+    const auto              from     = static_cast<std::size_t>(AMove.FromSquare & 127);
+    const auto              to       = static_cast<std::size_t>(AMove.ToSquare & 127);
+    const bool              promoted = AMove.Kind != mkDrop && FPromoted[from];
+    const bool              captured = AMove.CapturedPiece != cEmptySquare && FPromoted[to];
+    inherited::DoMove(AMove);
+    if (captured) {
+        FCapturedPieces.Remove(side, AMove.CapturedPiece);
+        FCapturedPieces.Add(side, cPawn);
+    }
+    switch (AMove.Kind) {
+    case mkDrop:
+        FPromoted[to] = false;
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle:
+        break;
+    default:
+        FPromoted[to]   = promoted || IsPromotion(AMove.Kind);
+        FPromoted[from] = false;
+        break;
+    }
+}
+
+void TCrazyhouseChessPosition::MakeRevertableMove(const TMove& AMove)
+{
+    const bool captured = AMove.CapturedPiece != cEmptySquare && FPromoted[static_cast<std::size_t>(AMove.ToSquare & 127)];
+    inherited::MakeRevertableMove(AMove);
+    static_cast<std::uint8_t*>(FStack.Last())[cCapturedMarkerOffset] = captured ? 1 : 0;
+}
+
+void TCrazyhouseChessPosition::RevertMove(const TMove& AMove)
+{
+    const auto* record = static_cast<const std::uint8_t*>(FStack.Last());
+    assert(record != nullptr);
+    const bool captured = record != nullptr && record[cCapturedMarkerOffset] != 0;
+    inherited::RevertMove(AMove);
+    const int  side = FSide;
+    const auto from = static_cast<std::size_t>(AMove.FromSquare & 127);
+    const auto to   = static_cast<std::size_t>(AMove.ToSquare & 127);
+    switch (AMove.Kind) {
+    case mkDrop:
+        FPromoted[to] = false;
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle:
+        break;
+    default:
+        FPromoted[from] = !IsPromotion(AMove.Kind) && FPromoted[to];
+        FPromoted[to]   = captured;
+        break;
+    }
+    if (captured) {
+        FCapturedPieces.Remove(side, cPawn);
+        FCapturedPieces.Add(side, AMove.CapturedPiece);
+    }
+}
+
+std::string TCrazyhouseChessPosition::BoardToString() const
+{
+    std::string result;
+    bool        marked = false;
+    for (const bool promoted : FPromoted)
+        marked = marked || promoted;
+    if (!marked) {
+        result = inherited::BoardToString();
+    } else {
+        const TSquares& squares = FBoard->Squares();
+        for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
+            int empty = 0;
+            for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
+                const std::int64_t square = FBoard->XYToI(x, y);
+                const std::int8_t  cell   = squares[static_cast<std::size_t>(square)];
+                if (cell == cEmptySquare) {
+                    ++empty;
+                    continue;
+                }
+                if (empty > 0)
+                    result += std::to_string(empty);
+                empty = 0;
+                result += cell == cOffBoardSquare ? std::string("_") : PieceToString(cell, plEnglish);
+                if (PieceOnSquare(cell) && IsPromoted(square))
+                    result += '~';
+            }
+            if (empty > 0)
+                result += std::to_string(empty);
+            if (y > 0)
+                result += '/';
+        }
+    }
+    if (!FCapturedPieces.IsEmpty())
+        result += "[" + FCapturedPieces.AsString() + "]";
+    return result;
+}
+
+void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    // The chess reader gets the field without markers; the markers are noted by row and
+    // column of the piece they follow.
+    struct TMark {
+        std::int64_t Row;  // from the top
+        std::int64_t Column;
+    };
+    std::vector<TMark> marks;
+    std::string        field;
+    std::size_t        end      = AInLineIndex;
+    std::int64_t       row      = 0;
+    std::int64_t       column   = 0;
+    bool               inPocket = false;
+    char               previous = 0;
+    for (; end < ALine.size() && ALine[end] != ' ' && ALine[end] != '\t'; ++end) {
+        const char c = ALine[end];
+        if (c == '[')
+            inPocket = true;
+        else if (c == ']')
+            inPocket = false;
+        if (c == '~') {
+            const char piece = static_cast<char>(previous | 0x20);  // lower case
+            if (inPocket || (piece != 'n' && piece != 'b' && piece != 'r' && piece != 'q'))
+                throw EConvertError(std::string("Promotion marker ~ after '") + (previous == 0 ? ' ' : previous) +
+                                    "': only a knight, bishop, rook or queen on the board can be promoted");
+            marks.push_back({row, column - 1});
+            previous = c;
+            continue;
+        }
+        field += c;
+        previous = c;
+        if (inPocket || c == ']')
+            continue;
+        if (c == '/') {
+            ++row;
+            column = 0;
+        } else if (IsDigit(c)) {
+            std::int64_t count = c - '0';
+            while (end + 1 < ALine.size() && IsDigit(ALine[end + 1])) {
+                count = count * 10 + (ALine[++end] - '0');
+                field += ALine[end];
+                if (count > 1000)
+                    count = 1000;
+            }
+            column += count;
+            previous = 0;
+        } else {
+            ++column;
+        }
+    }
+    const std::string stripped  = ALine.substr(0, AInLineIndex) + field + ALine.substr(end);
+    std::size_t       index     = AInLineIndex;
+    inherited::ReadBoard(stripped, index);
+    AInLineIndex = index + (end - AInLineIndex - field.size());
+    FPromoted.fill(false);
+    const std::int64_t rows = FBoard->SqYC();
+    for (const TMark& mark : marks) {
+        if (mark.Row >= rows || mark.Column < 0 || mark.Column >= FBoard->SqXC())
+            continue;
+        FPromoted[static_cast<std::size_t>(FBoard->XYToI(mark.Column, rows - 1 - mark.Row) & 127)] = true;
+    }
+}
+
+void TCrazyhouseChessPosition::ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    inherited::ReadCapturedPieces(ALine, AInLineIndex);
+    if (AInLineIndex < ALine.size())
+        throw EConvertError(std::string("Pocket: '") + ALine[AInLineIndex] + "' is no piece");
+}
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+
+// Racing kings: chess moves, except that no move may give check; a king step onto the last
+// rank wins and sets the score to 32765. Belongs to one thread, as every generator.
+
+#include <array>
+#include <cstdint>
+
+#include "game/uChessMoveGenerator.h"
+
+namespace app {
+class TRacingKingsChessMoveGenerator final : public TChessMoveGenerator {
+public:
+    using inherited = TChessMoveGenerator;
+
+    void       SetPosition(TPosition* APosition) override;
+    TMoveList* Generate() override;
+
+    bool WinMove() const { return FWinMove; }
+
+private:
+    void PrepareGoal();
+    // Whether the move, made on the current board, would attack the opposing king.
+    bool GivesCheck(const TMove& AMove) const;
+    // Whether the line from AFrom in steps of AStep reaches ATarget over empty cells, AVacated
+    // counting as empty.
+    bool LineReaches(std::int64_t AFrom, std::int64_t ATarget, std::int64_t AStep,
+                     std::int64_t AVacated) const;
+
+    bool                       FWinMove        = false;
+    std::int8_t                FOpponentKingPos = 0;
+    std::array<bool, 128>      FWinSquares{};
+    std::int64_t               FGoalStride = -1;  // board shape the goal was marked for
+    std::int64_t               FGoalHeight = -1;
+};
+}  // namespace app

@@ -1,0 +1,104 @@
+#include "variants/uRuleChessGameVariants.h"
+
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "variants/uKingOfTheHillChessMoveGenerator.h"
+#include "variants/uRacingKingsChessMoveGenerator.h"
+#include "variants/uThreeCheckChessPosition.h"
+
+namespace app {
+TNoCastleGameVariant::TNoCastleGameVariant()
+{
+    SetName("nocastle");
+    SetURL("https://en.wikipedia.org/wiki/No_castling_chess");
+}
+
+std::unique_ptr<TPosition> TNoCastleGameVariant::CreateStartPosition()
+{
+    std::unique_ptr<TChessPosition> position = NewPosition();
+    AttachBoard(*position, CreateBoard());
+    position->ClearCastles();
+    position->InitializeHash();
+    return position;
+}
+
+TGiveawayChessGameVariant::TGiveawayChessGameVariant()
+{
+    SetName("giveaway");
+    SetURL("https://en.wikipedia.org/wiki/Losing_chess");
+}
+
+std::unique_ptr<TMoveGenerator> TGiveawayChessGameVariant::CreateMoveGenerator() const
+{
+    auto generator = std::make_unique<TChessMoveGenerator>();
+    generator->SetPromotePawnTo(cKing);
+    generator->SetMustCapture(true);
+    generator->SetMateKing(false);
+    return generator;
+}
+
+THordeGameVariant::THordeGameVariant()
+{
+    SetName("horde");
+    SetURL("https://lichess.org/variant/horde");
+}
+
+std::unique_ptr<TChessBoard> THordeGameVariant::CreateBoard()
+{
+    std::unique_ptr<TChessBoard> board = TChessGameVariant::CreateBoard();
+    for (std::int64_t y = 0; y < board->SqYC() / 2; ++y)
+        for (std::int64_t x = 0; x < board->SqXC(); ++x)
+            board->Squares()[static_cast<std::size_t>(board->XYToI(x, y))] = cPawn;
+    return board;
+}
+
+TThreeCheckChessGameVariant::TThreeCheckChessGameVariant()
+{
+    SetName("3Check");
+    SetURL("https://lichess.org/variant/threeCheck");
+}
+
+std::unique_ptr<TChessPosition> TThreeCheckChessGameVariant::NewPosition() const
+{
+    return std::make_unique<TThreeCheckChessPosition>();
+}
+
+TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
+{
+    SetName("kingOfTheHill");
+    SetURL("https://lichess.org/variant/kingOfTheHill");
+}
+
+std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenerator() const
+{
+    return std::make_unique<TKingOfTheHillChessMoveGenerator>();
+}
+
+TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
+{
+    SetName("racingKings");
+    SetURL("https://lichess.org/variant/racingKings");
+}
+
+std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerator() const
+{
+    return std::make_unique<TRacingKingsChessMoveGenerator>();
+}
+
+std::unique_ptr<TChessBoard> TRacingKingsChessGameVariant::CreateBoard()
+{
+    // Not mirrored: the two armies stand side by side, White's on the left.
+    constexpr std::int8_t cRows[2][8] = {
+        {cQueen, cRook, cBishop, cKnight, -cKnight, -cBishop, -cRook, -cQueen},
+        {cKing, cRook, cBishop, cKnight, -cKnight, -cBishop, -cRook, -cKing}};
+    auto board = std::make_unique<TChessBoard>();
+    board->SetSymmetryType(stLineSymmetry);
+    board->SetSize(8, 8);
+    board->SetNotation(ntChess);
+    for (std::int64_t y = 0; y < board->SqYC(); ++y)
+        for (std::int64_t x = 0; x < board->SqXC(); ++x)
+            board->Squares()[static_cast<std::size_t>(board->XYToI(x, y))] =
+                y < 2 ? cRows[y][x] : cEmptySquare;
+    return board;
+}
+}  // namespace app
