@@ -79,11 +79,6 @@ void TChessMoveGenerator::PrepareTables()
     FKingCache  = {};
     FTableStart = static_cast<std::int64_t>(board.StP());
     FBitRows    = width == 8 && height == 8;
-    FSquareBit  = {};
-    if (FBitRows)
-        for (std::int64_t y = 0; y < 8; ++y)
-            for (std::int64_t x = 0; x < 8; ++x)
-                FSquareBit[static_cast<std::size_t>(board.XYToI(x, y))] = static_cast<std::uint8_t>(y * 8 + x);
     const std::int64_t kingSide  = std::min(width - 1, width - width / 2 + 2);
     const std::int64_t queenSide = std::max<std::int64_t>(0, width / 2 - 2);
     FFinalKPos = {static_cast<std::int8_t>(board.XYToI(kingSide, 0)),

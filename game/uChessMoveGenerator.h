@@ -173,7 +173,6 @@ private:
     // 8 × 8 boards: CountMoves sees them as 64-bit sets, bit y × 8 + x of each square.
     bool                          FBitRows   = false;
     std::int64_t                  FTableStart = 0;
-    std::array<std::uint8_t, 128> FSquareBit{};
     bool                    FPlainChess   = false;  // this class itself, not a variant's
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;

@@ -56,6 +56,84 @@ struct TTargetTable {
 };
 constexpr TTargetTable cTargets;
 
+// The 8 × 8 board as bit sets: bit y × 8 + x is square 21 + x + 10 y.
+constexpr int cBitBoardStart  = 21;
+constexpr int cBitBoardStride = 10;
+constexpr int BitSquare(int ABit)
+{
+    return cBitBoardStart + (ABit & 7) + cBitBoardStride * (ABit >> 3);
+}
+struct TBitGeometry {
+    // Per direction in White's numbering (0 … 7), the squares along the ray from each square.
+    std::array<std::array<std::uint64_t, 64>, 8> Rays{};
+    std::array<std::uint64_t, 64> Diagonals{};  // union of directions 0 … 3
+    std::array<std::uint64_t, 64> Lines{};      // union of directions 4 … 7
+    std::array<std::uint64_t, 64> Knight{};
+    std::array<std::uint64_t, 64> King{};
+    std::array<std::uint8_t, 128> SquareBit{};
+    constexpr TBitGeometry()
+    {
+        constexpr int dx[8]  = {-1, 1, -1, 1, 0, -1, 1, 0};
+        constexpr int dy[8]  = {1, 1, -1, -1, 1, 0, 0, -1};
+        constexpr int kdx[8] = {-1, 1, -2, -2, 2, 2, -1, 1};
+        constexpr int kdy[8] = {2, 2, 1, -1, 1, -1, -2, -2};
+        const auto    on    = [](int AX, int AY) { return AX >= 0 && AX < 8 && AY >= 0 && AY < 8; };
+        for (int bit = 0; bit < 64; ++bit) {
+            const int x = bit & 7;
+            const int y = bit >> 3;
+            SquareBit[static_cast<std::size_t>(BitSquare(bit))] = static_cast<std::uint8_t>(bit);
+            for (int d = 0; d < 8; ++d) {
+                for (int tx = x + dx[d], ty = y + dy[d]; on(tx, ty); tx += dx[d], ty += dy[d])
+                    Rays[static_cast<std::size_t>(d)][static_cast<std::size_t>(bit)] |= std::uint64_t(1) << (ty * 8 + tx);
+                if (on(x + dx[d], y + dy[d]))
+                    King[static_cast<std::size_t>(bit)] |= std::uint64_t(1) << ((y + dy[d]) * 8 + x + dx[d]);
+                if (on(x + kdx[d], y + kdy[d]))
+                    Knight[static_cast<std::size_t>(bit)] |= std::uint64_t(1) << ((y + kdy[d]) * 8 + x + kdx[d]);
+            }
+            for (int d = 0; d < 4; ++d) {
+                Diagonals[static_cast<std::size_t>(bit)] |= Rays[static_cast<std::size_t>(d)][static_cast<std::size_t>(bit)];
+                Lines[static_cast<std::size_t>(bit)] |= Rays[static_cast<std::size_t>(d + 4)][static_cast<std::size_t>(bit)];
+            }
+        }
+    }
+};
+constexpr TBitGeometry cGeometry;
+// Black's direction d in White's numbering.
+constexpr std::array<std::size_t, 8> cBlackDirection = {2, 3, 0, 1, 7, 5, 6, 4};
+
+// The squares a slider on ABit reaches along one ray, up to and with the first piece in
+// AOccupied. Rays towards higher bits meet it at their lowest set bit, the others at their
+// highest; a sentinel bit stands for "none" (the ray beyond it is empty).
+template <std::size_t ADirection>
+inline std::uint64_t RayAttacks(int ABit, std::uint64_t AOccupied)
+{
+    constexpr bool upward = ADirection == 0 || ADirection == 1 || ADirection == 4 || ADirection == 6;
+    const std::uint64_t ray = cGeometry.Rays[ADirection][static_cast<std::size_t>(ABit)];
+    const int blocker = upward ? __builtin_ctzll((ray & AOccupied) | 0x8000000000000000ULL)
+                               : 63 - __builtin_clzll((ray & AOccupied) | 1);
+    return ray ^ cGeometry.Rays[ADirection][static_cast<std::size_t>(blocker)];
+}
+inline std::uint64_t DiagonalAttacks(int ABit, std::uint64_t AOccupied)
+{
+    return RayAttacks<0>(ABit, AOccupied) | RayAttacks<1>(ABit, AOccupied) | RayAttacks<2>(ABit, AOccupied) |
+           RayAttacks<3>(ABit, AOccupied);
+}
+inline std::uint64_t LineAttacks(int ABit, std::uint64_t AOccupied)
+{
+    return RayAttacks<4>(ABit, AOccupied) | RayAttacks<5>(ABit, AOccupied) | RayAttacks<6>(ABit, AOccupied) |
+           RayAttacks<7>(ABit, AOccupied);
+}
+
+// What CountMoves knows of the other side as bit sets: rays and knight steps are walked only
+// where such a piece can stand.
+struct TTheirBits {
+    std::uint64_t Diagonal;  // bishops and queens
+    std::uint64_t Line;      // rooks and queens
+    std::uint64_t Knights;
+    std::uint64_t King;
+    const std::uint64_t* Rays[8];  // per direction of the side to move
+};
+
 // The pieces as the side to move sees them.
 struct TSides {
     std::int8_t UsSign, OurPawn, OurKing, TheirPawn, TheirKnight, TheirBishop, TheirRook, TheirQueen, TheirKing;
@@ -96,9 +174,11 @@ struct TKingSafety {
     }
 };
 
+template <bool ABits>
 void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, const TSides& ASides,
-              TKingSafety& AResult)
+              TKingSafety& AResult, const TTheirBits* ABitSets = nullptr)
 {
+    const int kingBit = ABits ? cGeometry.SquareBit[static_cast<std::size_t>(AKing)] : 0;
     const auto check = [&](int AFrom, int AStep) {
         if (AResult.Checks[0] != 0) {
             AResult.Checks[1] = static_cast<std::int8_t>(AFrom);
@@ -109,7 +189,16 @@ void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, 
             AResult.Evasion |= SquareBit(s);
         AResult.Evasion |= SquareBit(AFrom);
     };
+    if (ABits) {
+        for (std::size_t d = 0; d < 2; ++d) {
+            const int s = AKing + AOffsets[d];
+            if (ASquares[s] == ASides.TheirPawn)
+                check(s, AOffsets[d]);
+        }
+    }
     for (std::size_t d = 0; d < 8; ++d) {
+        if (ABits && (ABitSets->Rays[d][kingBit] & (d < 4 ? ABitSets->Diagonal : ABitSets->Line)) == 0)
+            continue;
         const int step = AOffsets[d];
         int       s    = AKing + step;
         while (ASquares[s] == cEmptySquare)
@@ -129,10 +218,12 @@ void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, 
             }
         } else if (cell == slider || cell == ASides.TheirQueen) {
             check(s, step);
-        } else if (d < 2 && cell == ASides.TheirPawn && s == AKing + step) {
+        } else if (!ABits && d < 2 && cell == ASides.TheirPawn && s == AKing + step) {
             check(s, step);
         }
     }
+    if (ABits && (cGeometry.Knight[static_cast<std::size_t>(kingBit)] & ABitSets->Knights) == 0)
+        return;
     for (std::size_t d = 8; d < 16; ++d) {
         const int s = AKing + AOffsets[d];
         if (ASquares[s] == ASides.TheirKnight)
@@ -142,6 +233,38 @@ void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, 
 
 // Whether the other side attacks ASquare; the caller lifts its king first when the king is
 // the piece that wants to go there.
+inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides);
+
+// The same with the other side's bit sets (8 × 8 boards).
+inline bool AttackedBits(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides,
+                         const TTheirBits& ABits)
+{
+    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
+        return true;
+    const auto bit = static_cast<std::size_t>(cGeometry.SquareBit[static_cast<std::size_t>(ASquare)]);
+    if ((cGeometry.Knight[bit] & ABits.Knights) != 0 || (cGeometry.King[bit] & ABits.King) != 0)
+        return true;
+    const auto ray = [&](std::size_t ADirection, std::int8_t ASlider) __attribute__((always_inline)) {
+        const int   step = AOffsets[ADirection];
+        int         s    = ASquare + step;
+        std::int8_t cell = ASquares[s];
+        while (cell == cEmptySquare) {
+            s += step;
+            cell = ASquares[s];
+        }
+        return cell == ASlider || cell == ASides.TheirQueen;
+    };
+    if ((cGeometry.Diagonals[bit] & ABits.Diagonal) != 0)
+        for (std::size_t d = 0; d < 4; ++d)
+            if ((ABits.Rays[d][bit] & ABits.Diagonal) != 0 && ray(d, ASides.TheirBishop))
+                return true;
+    if ((cGeometry.Lines[bit] & ABits.Line) != 0)
+        for (std::size_t d = 4; d < 8; ++d)
+            if ((ABits.Rays[d][bit] & ABits.Line) != 0 && ray(d, ASides.TheirRook))
+                return true;
+    return false;
+}
+
 inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides)
 {
     if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
@@ -184,10 +307,9 @@ bool EnPassantOpensRow(const std::int8_t* ASquares, const TChessBoard& ABoard, i
 
 // Castling of the king on AKing (not in check) under the same tests as the general routine;
 // AAdd (destination, kind) for each one allowed. The king is lifted by the caller.
-template <typename TAdd>
+template <typename TAttacked, typename TAdd>
 inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACastles, int AUs,
-                   const std::array<std::int8_t, 4>& AFinalKPos, const TOffsetA& AOffsets,
-                   const TSides& ASides, TAdd AAdd)
+                   const std::array<std::int8_t, 4>& AFinalKPos, TAttacked AAttacked, TAdd AAdd)
 {
     const std::size_t base = static_cast<std::size_t>(AUs * 3);
     if (ACastles[base + caKing] != AKing || (ACastles[base + caKingRook] == 0 && ACastles[base + caQueenRook] == 0))
@@ -213,7 +335,7 @@ inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACast
         if (free && AKing != destination) {
             const int step = destination > AKing ? 1 : -1;
             for (int s = AKing + step;; s += step) {
-                if ((ASquares[s] != cEmptySquare && s != rook) || Attacked(ASquares, s, AOffsets, ASides)) {
+                if ((ASquares[s] != cEmptySquare && s != rook) || AAttacked(s)) {
                     free = false;
                     break;
                 }
@@ -226,44 +348,6 @@ inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACast
     }
 }
 
-// Moves of a knight or slider on AFrom that is not pinned; with AInCheck only those landing
-// on AEvasion.
-template <bool AInCheck>
-inline std::uint64_t CountPieceMoves(const std::int8_t* ASquares, int AFrom, const TOffsetA& AOffsets,
-                                     const std::uint8_t* ATargets, TSquareMask AEvasion)
-{
-    const std::int8_t piece = ASquares[AFrom];
-    const std::int8_t kind  = piece < 0 ? static_cast<std::int8_t>(-piece) : piece;
-    std::uint64_t     count = 0;
-    if (kind == cKnight) {
-        for (std::size_t d = 8; d < 16; ++d) {
-            const int to = AFrom + AOffsets[d];
-            if (AInCheck)
-                count += ATargets[static_cast<std::uint8_t>(ASquares[to])] & InMask(AEvasion, to);
-            else
-                count += ATargets[static_cast<std::uint8_t>(ASquares[to])];
-        }
-        return count;
-    }
-    const std::size_t first = kind == cRook ? 4 : 0;
-    const std::size_t last  = kind == cBishop ? 3 : 7;
-    for (std::size_t d = first; d <= last; ++d) {
-        const int step = AOffsets[d];
-        int       to   = AFrom + step;
-        while (ASquares[to] == cEmptySquare) {
-            if (AInCheck)
-                count += InMask(AEvasion, to);
-            else
-                ++count;
-            to += step;
-        }
-        if (AInCheck)
-            count += ATargets[static_cast<std::uint8_t>(ASquares[to])] & InMask(AEvasion, to);
-        else
-            count += ATargets[static_cast<std::uint8_t>(ASquares[to])];
-    }
-    return count;
-}
 }  // namespace
 
 bool TChessMoveGenerator::CanGenerateFast() const
@@ -295,7 +379,7 @@ void TChessMoveGenerator::GenerateFast()
     }
     TKingSafety safety;
     if (king != 0)
-        ScanKing(sq, king, o, sides, safety);
+        ScanKing<false>(sq, king, o, sides, safety);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     FSide                                                = us;
@@ -405,7 +489,8 @@ void TChessMoveGenerator::GenerateFast()
                     put(AFrom, to, piece, cell, mkOrdinary);
             }
             if (!inCheck)
-                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos, o, sides,
+                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos,
+                       [&](int ASquare) { return Attacked(sq, ASquare, o, sides); },
                        [&](int ADestination, std::int8_t AKind) { put(AFrom, ADestination, piece, cEmptySquare, AKind); });
             sq[AFrom] = piece;
             break;
@@ -454,22 +539,38 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     for (std::size_t i = 0; i < 4; ++i)
         rows[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + 2 * i * stride)),
                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + (2 * i + 1) * stride)));
-    const auto bits = [&](auto ATest) __attribute__((always_inline)) {
+    // Bit planes of the cell values: the sign and the three low bits tell every chess piece, an
+    // empty square and a hole (127) apart. A 16-bit shift brings bit k of every byte to its top.
+    const auto plane = [&](auto AShift) __attribute__((always_inline)) {
         std::uint64_t result = 0;
         for (std::size_t i = 0; i < 4; ++i)
-            result |= std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(ATest(rows[i])))) << (16 * i);
+            result |= std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(AShift(rows[i])))) << (16 * i);
         return result;
     };
-    const __m128i       zero     = _mm_setzero_si128();
-    const std::uint64_t empty    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, zero); });
-    const std::uint64_t negative = bits([](__m128i ARow) { return ARow; });
-    const std::uint64_t offBoard = bits([](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(cOffBoardSquare)); });
-    const std::uint64_t positive = ~(empty | negative | offBoard);
-    const std::uint64_t own      = us == 0 ? positive : negative;
-    const std::uint64_t opponent = us == 0 ? negative : positive;
-    const std::uint64_t pawns    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(sides.OurPawn)); });
-    const std::uint64_t kings    = bits([&](__m128i ARow) { return _mm_cmpeq_epi8(ARow, _mm_set1_epi8(sides.OurKing)); });
-    const auto square = [&](int ABit) { return FTableStart + ABit + static_cast<int>((stride - 8) * static_cast<std::size_t>(ABit >> 3)); };
+    const std::uint64_t sign  = plane([](__m128i ARow) { return ARow; });
+    const std::uint64_t bit0  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 7); });
+    const std::uint64_t bit1  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 6); });
+    const std::uint64_t bit2  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 5); });
+    const auto          cells = [&](std::int8_t ACell) __attribute__((always_inline)) {
+        const auto low = static_cast<std::uint8_t>(ACell);
+        return (ACell < 0 ? sign : ~sign) & ((low & 1) != 0 ? bit0 : ~bit0) & ((low & 2) != 0 ? bit1 : ~bit1) &
+               ((low & 4) != 0 ? bit2 : ~bit2);
+    };
+    const std::uint64_t empty    = cells(cEmptySquare);
+    const std::uint64_t positive = ~(empty | sign | cells(cOffBoardSquare));
+    const std::uint64_t opponent = us == 0 ? sign : positive;
+    const std::uint64_t pawns    = cells(sides.OurPawn);
+    const std::uint64_t kings    = cells(sides.OurKing);
+    const std::uint64_t queens   = cells(static_cast<std::int8_t>(sides.UsSign * cQueen));
+    TTheirBits          their;
+    const std::uint64_t theirQueens = cells(sides.TheirQueen);
+    their.Diagonal = cells(sides.TheirBishop) | theirQueens;
+    their.Line     = cells(sides.TheirRook) | theirQueens;
+    their.Knights  = cells(sides.TheirKnight);
+    their.King     = cells(sides.TheirKing);
+    for (std::size_t d = 0; d < 8; ++d)
+        their.Rays[d] = cGeometry.Rays[us == 0 ? d : cBlackDirection[d]].data();
+    const auto square = [](int ABit) { return BitSquare(ABit); };
     if (kings == 0 || (kings & (kings - 1)) != 0) {
         // Without exactly one king the list decides.
         TMoveListScope scope(*this);
@@ -477,7 +578,7 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     }
     const int   king = square(__builtin_ctzll(kings));
     TKingSafety safety;
-    ScanKing(sq, king, o, sides, safety);
+    ScanKing<true>(sq, king, o, sides, safety, &their);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     const bool          inCheck  = safety.Checks[0] != 0;
@@ -488,14 +589,14 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     if (safety.Checks[1] == 0) {
         std::uint64_t pinned = 0;
         for (int i = 0; i < safety.Pins; ++i)
-            pinned |= std::uint64_t(1) << FSquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
+            pinned |= std::uint64_t(1) << cGeometry.SquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
         std::uint64_t evasion = ~std::uint64_t(0);
         if (inCheck) {
             evasion = 0;
             for (TSquareMask m = safety.Evasion; m != 0; m &= m - 1) {
                 const auto low = static_cast<std::uint64_t>(m);
                 const int  s   = low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
-                evasion |= std::uint64_t(1) << FSquareBit[static_cast<std::size_t>(s)];
+                evasion |= std::uint64_t(1) << cGeometry.SquareBit[static_cast<std::size_t>(s)];
             }
         }
 
@@ -527,15 +628,18 @@ std::uint64_t TChessMoveGenerator::CountMoves()
             result += promotes * static_cast<std::uint64_t>(PopCount(single & last) + PopCount(west & last) +
                                                             PopCount(east & last));
 
-        // Knights and sliders that are not pinned.
-        std::uint64_t others = own & ~pawns & ~kings & ~pinned;
-        if (inCheck) {
-            for (; others != 0; others &= others - 1)
-                result += CountPieceMoves<true>(sq, square(__builtin_ctzll(others)), o, targets, safety.Evasion);
-        } else {
-            for (; others != 0; others &= others - 1)
-                result += CountPieceMoves<false>(sq, square(__builtin_ctzll(others)), o, targets, 0);
-        }
+        // Knights and sliders that are not pinned; a queen counts as both.
+        const std::uint64_t occupied = ~empty;
+        const std::uint64_t allowed  = (empty | opponent) & evasion;
+        for (std::uint64_t knights = cells(static_cast<std::int8_t>(sides.UsSign * cKnight)) & ~pinned; knights != 0;
+             knights &= knights - 1)
+            result += static_cast<std::uint64_t>(PopCount(cGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
+        for (std::uint64_t diagonal = (cells(static_cast<std::int8_t>(sides.UsSign * cBishop)) | queens) & ~pinned;
+             diagonal != 0; diagonal &= diagonal - 1)
+            result += static_cast<std::uint64_t>(PopCount(DiagonalAttacks(__builtin_ctzll(diagonal), occupied) & allowed));
+        for (std::uint64_t line = (cells(static_cast<std::int8_t>(sides.UsSign * cRook)) | queens) & ~pinned;
+             line != 0; line &= line - 1)
+            result += static_cast<std::uint64_t>(PopCount(LineAttacks(__builtin_ctzll(line), occupied) & allowed));
 
         // Pinned pieces move along their line only, and never out of a check.
         if (!inCheck)
@@ -600,11 +704,12 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     sq[king] = cEmptySquare;
     for (std::size_t d = 0; d < 8; ++d) {
         const int to = king + o[d];
-        if (targets[static_cast<std::uint8_t>(sq[to])] != 0 && !Attacked(sq, to, o, sides))
+        if (targets[static_cast<std::uint8_t>(sq[to])] != 0 && !AttackedBits(sq, to, o, sides, their))
             ++result;
     }
     if (!inCheck)
-        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos, o, sides,
+        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos,
+               [&](int ASquare) { return AttackedBits(sq, ASquare, o, sides, their); },
                [&](int, std::int8_t) { ++result; });
     sq[king] = sides.OurKing;
     return result;
