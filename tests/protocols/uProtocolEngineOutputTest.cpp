@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -13,51 +10,13 @@
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "tests/protocols/uProtocolsTestHelpers.h"
 
 namespace app {
 namespace {
 constexpr bool cRedirected = true;
 constexpr bool cTerminal   = false;
 
-// The program log in a fresh file for the scope, at the given threshold.
-class TScopedMainLog {
-public:
-    explicit TScopedMainLog(TMessageLevel ALevel)
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "marrow-out-XXXXXX").string();
-        if (mkdtemp(folder.data()) != nullptr)
-            FFolder = folder;
-        FLog = std::make_unique<TLog>(FFolder + "/test.log");
-        FLog->SetLoggingLevel(ALevel);
-        MainLog = FLog.get();
-    }
-    ~TScopedMainLog()
-    {
-        MainLog = nullptr;
-        FLog.reset();
-        std::error_code error;
-        std::filesystem::remove_all(FFolder, error);
-    }
-    TLog& Log() { return *FLog; }
-
-    // The messages of the entries that carry the output prefix, as the log escapes them.
-    std::vector<std::string> OutputEntries()
-    {
-        FLog->Flush();
-        std::ifstream            file(FLog->FileName(), std::ios::binary);
-        std::vector<std::string> entries;
-        for (std::string line; std::getline(file, line);) {
-            const std::size_t start = line.find(cOutputLogPrefix);
-            if (start != std::string::npos)
-                entries.push_back(line.substr(start, line.find('\r') - start));
-        }
-        return entries;
-    }
-
-private:
-    std::string           FFolder;
-    std::unique_ptr<TLog> FLog;
-};
 }  // namespace
 
 TEST(TProtocolEngineOutput, RedirectedLineArrivesWhole)
@@ -103,7 +62,7 @@ TEST(TProtocolEngineOutput, TerminalGetsColouredPieces)
 TEST(TProtocolEngineOutput, BracketBecomesOneLogEntry)
 {
     TConsoleCapture         capture(cRedirected);
-    TScopedMainLog          log(mlDebug);
+    test::TScopedMainLog          log(mlDebug);
     TNoProtocolEngineOutput output;
     {
         TWriteBracket bracket(output);
@@ -120,7 +79,7 @@ TEST(TProtocolEngineOutput, BracketBecomesOneLogEntry)
 TEST(TProtocolEngineOutput, NothingBufferedWhileTheLogSkipsDebug)
 {
     TConsoleCapture         capture(cRedirected);
-    TScopedMainLog          log(mlInformation);
+    test::TScopedMainLog          log(mlInformation);
     TNoProtocolEngineOutput output;
     {
         TWriteBracket bracket(output);
