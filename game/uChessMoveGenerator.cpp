@@ -19,6 +19,8 @@ constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2
 
 TChessMoveGenerator::TChessMoveGenerator()
 {
+    __builtin_cpu_init();
+    SetPopCount(true);
     for (std::size_t kind = 1; kind <= 6; ++kind)
         FPieceMethodAddresses[kind] = &TChessMoveGenerator::PieceRoutine;
 }

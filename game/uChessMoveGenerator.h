@@ -63,6 +63,10 @@ public:
     // The number of moves Generate would list, without listing them (perft's last ply).
     // Fast only for the chess generator itself without evaluation; otherwise it generates.
     std::uint64_t            CountMoves();
+    // CountMoves uses the processor's popcnt instruction when it has one; off, the portable
+    // count runs (tests switch it off to check both).
+    bool                     PopCount() const { return FPopCount; }
+    void                     SetPopCount(bool AValue) { FPopCount = AValue && __builtin_cpu_supports("popcnt"); }
     const TPreciseScores&    Scores() const { return FScores; }
     bool                     CanPromote() const { return FCanPromote; }
     std::int64_t             MaxPrior() const { return FMaxPrior; }
@@ -118,6 +122,8 @@ protected:
     bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
     bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
+    // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
+    template <int AUs, bool APopCount> std::uint64_t CountBits();
     void        PieceRoutine();  // the chess routine of PieceS on SqS, for the table
     bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
     bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
@@ -174,6 +180,7 @@ private:
     bool                          FBitRows   = false;
     std::int64_t                  FTableStart = 0;
     bool                    FPlainChess   = false;  // this class itself, not a variant's
+    bool                    FPopCount     = false;  // the processor has the popcnt instruction
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;
     std::int64_t            FTableWidth   = -1;

@@ -32,8 +32,16 @@ inline TSquareMask SquareBit(int ASquare)
     return TSquareMask(1) << ASquare;
 }
 
-inline int PopCount(std::uint64_t AValue)
+// AHardware: the caller runs with the popcnt instruction enabled.
+template <bool AHardware = false>
+inline __attribute__((always_inline)) int BitCount(std::uint64_t AValue)
 {
+    if (AHardware) {
+        // The instruction itself: the compiler may not use it without a target option.
+        std::uint64_t result;
+        asm("popcnt %1, %0" : "=r"(result) : "r"(AValue) : "cc");
+        return static_cast<int>(result);
+    }
     // No popcnt instruction in the baseline instruction set.
     AValue = AValue - ((AValue >> 1) & 0x5555555555555555ULL);
     AValue = (AValue & 0x3333333333333333ULL) + ((AValue >> 2) & 0x3333333333333333ULL);
@@ -98,6 +106,10 @@ struct TBitGeometry {
     }
 };
 constexpr TBitGeometry cGeometry;
+// The direction tables of both sides on the 8 × 8 board (row stride 10).
+constexpr std::array<TOffsetA, 2> cOffsets8 = {
+    TOffsetA{9, 11, -11, -9, 10, -1, 1, -10, 19, 21, 8, -12, 12, -8, -21, -19},
+    TOffsetA{-11, -9, 9, 11, -10, -1, 1, 10, -21, -19, -12, 8, -8, 12, 19, 21}};
 // Black's direction d in White's numbering.
 constexpr std::array<std::size_t, 8> cBlackDirection = {2, 3, 0, 1, 7, 5, 6, 4};
 
@@ -137,19 +149,19 @@ struct TTheirBits {
 // The pieces as the side to move sees them.
 struct TSides {
     std::int8_t UsSign, OurPawn, OurKing, TheirPawn, TheirKnight, TheirBishop, TheirRook, TheirQueen, TheirKing;
-    explicit TSides(int AUs)
+    constexpr explicit TSides(int AUs)
+        : UsSign(static_cast<std::int8_t>(AUs == 0 ? 1 : -1)),
+          OurPawn(static_cast<std::int8_t>(UsSign * cPawn)),
+          OurKing(static_cast<std::int8_t>(UsSign * cKing)),
+          TheirPawn(static_cast<std::int8_t>(-UsSign * cPawn)),
+          TheirKnight(static_cast<std::int8_t>(-UsSign * cKnight)),
+          TheirBishop(static_cast<std::int8_t>(-UsSign * cBishop)),
+          TheirRook(static_cast<std::int8_t>(-UsSign * cRook)),
+          TheirQueen(static_cast<std::int8_t>(-UsSign * cQueen)),
+          TheirKing(static_cast<std::int8_t>(-UsSign * cKing))
     {
-        UsSign      = AUs == 0 ? 1 : -1;
-        OurPawn     = static_cast<std::int8_t>(UsSign * cPawn);
-        OurKing     = static_cast<std::int8_t>(UsSign * cKing);
-        TheirPawn   = static_cast<std::int8_t>(-UsSign * cPawn);
-        TheirKnight = static_cast<std::int8_t>(-UsSign * cKnight);
-        TheirBishop = static_cast<std::int8_t>(-UsSign * cBishop);
-        TheirRook   = static_cast<std::int8_t>(-UsSign * cRook);
-        TheirQueen  = static_cast<std::int8_t>(-UsSign * cQueen);
-        TheirKing   = static_cast<std::int8_t>(-UsSign * cKing);
     }
-    bool IsOpponent(std::int8_t ACell) const
+    constexpr bool IsOpponent(std::int8_t ACell) const
     {
         return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ UsSign) < 0;
     }
@@ -175,7 +187,7 @@ struct TKingSafety {
 };
 
 template <bool ABits>
-void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, const TSides& ASides,
+inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, const TSides& ASides,
               TKingSafety& AResult, const TTheirBits* ABitSets = nullptr)
 {
     const int kingBit = ABits ? cGeometry.SquareBit[static_cast<std::size_t>(AKing)] : 0;
@@ -236,8 +248,9 @@ void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, 
 inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides);
 
 // The same with the other side's bit sets (8 × 8 boards).
-inline bool AttackedBits(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides,
-                         const TTheirBits& ABits)
+inline __attribute__((always_inline)) bool AttackedBits(const std::int8_t* ASquares, int ASquare,
+                                                        const TOffsetA& AOffsets, const TSides& ASides,
+                                                        const TTheirBits& ABits)
 {
     if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
         return true;
@@ -524,17 +537,26 @@ std::uint64_t TChessMoveGenerator::CountMoves()
         TMoveListScope scope(*this);
         return scope.List().Count;
     }
-    std::int8_t* const sq = FChessPosition->Board().Squares().data();
-    Squares               = sq;
+    Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    const int      us     = FChessPosition->Side();
-    const TOffsetA o      = FOffsets[static_cast<std::size_t>(us)];
-    const TSides   sides(us);
+    if (FChessPosition->Side() == 0)
+        return FPopCount ? CountBits<0, true>() : CountBits<0, false>();
+    return FPopCount ? CountBits<1, true>() : CountBits<1, false>();
+}
+
+template <int AUs, bool APopCount>
+std::uint64_t TChessMoveGenerator::CountBits()
+{
+    std::int8_t* const  sq = Squares;
+    constexpr int       us = AUs;
+    constexpr TOffsetA  o  = cOffsets8[AUs];
+    constexpr TSides    sides(AUs);
+    const TChessBoard&  board = FChessPosition->Board();
 
     // The 64 squares as bit sets, bit y × 8 + x: two rows per vector.
-    const std::int8_t* first  = sq + FTableStart;
-    const auto         stride = static_cast<std::size_t>(FTableStride);
+    const std::int8_t* first  = sq + cBitBoardStart;
+    constexpr std::size_t stride = cBitBoardStride;
     __m128i            rows[4];
     for (std::size_t i = 0; i < 4; ++i)
         rows[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + 2 * i * stride)),
@@ -622,24 +644,24 @@ std::uint64_t TChessMoveGenerator::CountMoves()
         twice &= evasion;
         west &= evasion;
         east &= evasion;
-        result += static_cast<std::uint64_t>(PopCount(single & ~last) + PopCount(twice) + PopCount(west & ~last) +
-                                             PopCount(east & ~last));
+        result += static_cast<std::uint64_t>(BitCount<APopCount>(single & ~last) + BitCount<APopCount>(twice) + BitCount<APopCount>(west & ~last) +
+                                             BitCount<APopCount>(east & ~last));
         if (((single | west | east) & last) != 0)
-            result += promotes * static_cast<std::uint64_t>(PopCount(single & last) + PopCount(west & last) +
-                                                            PopCount(east & last));
+            result += promotes * static_cast<std::uint64_t>(BitCount<APopCount>(single & last) + BitCount<APopCount>(west & last) +
+                                                            BitCount<APopCount>(east & last));
 
         // Knights and sliders that are not pinned; a queen counts as both.
         const std::uint64_t occupied = ~empty;
         const std::uint64_t allowed  = (empty | opponent) & evasion;
         for (std::uint64_t knights = cells(static_cast<std::int8_t>(sides.UsSign * cKnight)) & ~pinned; knights != 0;
              knights &= knights - 1)
-            result += static_cast<std::uint64_t>(PopCount(cGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
+            result += static_cast<std::uint64_t>(BitCount<APopCount>(cGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
         for (std::uint64_t diagonal = (cells(static_cast<std::int8_t>(sides.UsSign * cBishop)) | queens) & ~pinned;
              diagonal != 0; diagonal &= diagonal - 1)
-            result += static_cast<std::uint64_t>(PopCount(DiagonalAttacks(__builtin_ctzll(diagonal), occupied) & allowed));
+            result += static_cast<std::uint64_t>(BitCount<APopCount>(DiagonalAttacks(__builtin_ctzll(diagonal), occupied) & allowed));
         for (std::uint64_t line = (cells(static_cast<std::int8_t>(sides.UsSign * cRook)) | queens) & ~pinned;
              line != 0; line &= line - 1)
-            result += static_cast<std::uint64_t>(PopCount(LineAttacks(__builtin_ctzll(line), occupied) & allowed));
+            result += static_cast<std::uint64_t>(BitCount<APopCount>(LineAttacks(__builtin_ctzll(line), occupied) & allowed));
 
         // Pinned pieces move along their line only, and never out of a check.
         if (!inCheck)

@@ -58,6 +58,10 @@ std::string MoveTexts(const char* APosition, bool AEvaluate = true)
 void CompareGenerators(TChessPosition& APosition, TChessMoveGenerator& AFast,
                        TChessMoveGenerator& AFull, int ADepth)
 {
+    const bool popCount = AFast.PopCount();
+    AFast.SetPopCount(false);
+    const std::uint64_t portable = AFast.CountMoves();
+    AFast.SetPopCount(popCount);
     const std::uint64_t counted = AFast.CountMoves();
     const auto checkers = [&APosition](const TChessMoveGenerator& AGenerator) {
         std::int8_t first  = AGenerator.CheckingPiecePosition(APosition.Side(), 0);
@@ -69,6 +73,7 @@ void CompareGenerators(TChessPosition& APosition, TChessMoveGenerator& AFast,
     TMoveListScope full(AFull);
     ASSERT_EQ(fast.List().Count, full.List().Count) << APosition.ToFENString();
     ASSERT_EQ(counted, full.List().Count) << APosition.ToFENString();
+    ASSERT_EQ(portable, full.List().Count) << APosition.ToFENString();
     ASSERT_EQ(checkers(AFast), checkers(AFull)) << APosition.ToFENString();
     ASSERT_EQ(countedCheckers, checkers(AFull)) << APosition.ToFENString();
     for (std::uint64_t i = 0; i < fast.List().Count; ++i) {
