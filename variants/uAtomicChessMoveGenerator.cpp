@@ -7,7 +7,6 @@
 namespace app {
 namespace {
 // Pin codes as the chess generator keeps them: the line a pinned piece may still move along.
-constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2, 1};
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
 }  // namespace
 
@@ -49,9 +48,7 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     std::int8_t* const sq     = Squares;
     const TChessBoard& board  = FChessPosition->Board();
     const int          us     = FChessPosition->Side();
-    const int          them   = us ^ 1;
     const TOffsetA     o      = FDirections[static_cast<std::size_t>(us)];
-    const TOffsetA     ot     = FDirections[static_cast<std::size_t>(them)];
     const std::int8_t  usSign = us == 0 ? 1 : -1;
     const auto         ourKing   = static_cast<std::int8_t>(usSign * cKing);
     const auto         theirKing = static_cast<std::int8_t>(-ourKing);
@@ -64,104 +61,98 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
         return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) < 0;
     };
 
-    // Pieces in used-square order, the kings found on the way.
+    // Our pieces in used-square order; our king found on the way.
     const std::int8_t* used  = board.UsedSquares().data();
     const std::int64_t count = board.UsedSquareCount();
     std::int8_t        ours[128];
-    std::int64_t       ourCount   = 0;
-    std::int8_t        theirs[128];
-    std::int64_t       theirCount = 0;
-    int                king       = 0;
-    int                enemyKing  = 0;
+    std::int64_t       ourCount = 0;
+    int                king     = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int8_t square = used[i];
         const std::int8_t cell   = sq[square];
-        if (isOurs(cell)) {
-            ours[ourCount++] = square;
-            if (cell == ourKing && king == 0)
-                king = square;
-        } else if (isTheirs(cell)) {
-            theirs[theirCount++] = square;
-            if (cell == theirKing && enemyKing == 0)
-                enemyKing = square;
-        }
+        ours[ourCount] = square;
+        ourCount += isOurs(cell);
+        if (cell == ourKing && king == 0)
+            king = square;
     }
     FKingPos[static_cast<std::size_t>(us)]               = static_cast<std::int8_t>(king);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
     if (king == 0)
         return;  // the king has exploded: the game is over
+    int& cachedEnemyKing = FEnemyKingCache[static_cast<std::size_t>(us)];
+    if (sq[cachedEnemyKing] != theirKing)
+        cachedEnemyKing = static_cast<int>(board.FindPiecePos(theirKing));
+    const int enemyKing = cachedEnemyKing;
 
-    const auto adjacent = [&board](int A, int B) {
-        std::int64_t ax, ay, bx, by;
-        board.IToXY(A, ax, ay);
-        board.IToXY(B, bx, by);
-        return A != B && ax - bx <= 1 && bx - ax <= 1 && ay - by <= 1 && by - ay <= 1;
+    // Playable squares one king step apart (a step from a playable square that leaves the
+    // board lands on the border, so the difference alone decides).
+    const int  stride   = static_cast<int>(board.SqXC2());
+    const auto adjacent = [stride](int A, int B) {
+        const int d = A > B ? A - B : B - A;
+        return d == 1 || d == stride - 1 || d == stride || d == stride + 1;
     };
     const bool kingsTouch = enemyKing != 0 && adjacent(king, enemyKing);
 
-    // Attack pass over the opponent's men (its king attacks nothing): lines pass through our
-    // king, so a king step along a checking line stays refused.
-    std::uint8_t attacked[256];
-    std::memset(attacked, 0, sizeof(attacked));
-    std::int8_t  pinnedSquares[16];
-    std::uint8_t pinnedCodes[16];
-    int          pins     = 0;
+    // Whether the opponent's men (its king attacks nothing) attack the square on the board
+    // as it stands.
+    const auto attackedAt = [&](int ASquare) {
+        for (std::size_t d = 0; d < 8; ++d) {
+            const int step = o[d];
+            int       to   = ASquare + step;
+            while (sq[to] == cEmptySquare)
+                to += step;
+            const std::int8_t cell = sq[to];
+            if (!isTheirs(cell))
+                continue;
+            const std::int8_t kind = Kind(cell);
+            if (kind == cQueen || (d < 4 ? kind == cBishop : kind == cRook))
+                return true;
+        }
+        for (std::size_t d = 8; d < 16; ++d)
+            if (sq[ASquare + o[d]] == -usSign * cKnight)
+                return true;
+        return sq[ASquare + o[0]] == theirPawn || sq[ASquare + o[1]] == theirPawn;
+    };
+
+    // Checks and pins, looking outward from our king.
+    std::int8_t  pinnedSquares[8];
+    std::uint8_t pinnedCodes[8];
+    int          pins      = 0;
     int          checks[2] = {0, 0};
-    const auto   check    = [&checks](int AAttacker) { checks[checks[0] == 0 ? 0 : 1] = AAttacker; };
-    for (std::int64_t n = 0; n < theirCount; ++n) {
-        const int         from = theirs[n];
-        const std::int8_t kind = Kind(sq[from]);
-        switch (kind) {
-        case cPawn:
-        case cKnight: {
-            const std::size_t first = kind == cPawn ? 0 : 8;
-            const std::size_t last  = kind == cPawn ? 1 : 15;
-            for (std::size_t d = first; d <= last; ++d) {
-                const int to = from + ot[d];
-                ++attacked[to];
-                if (to == king)
-                    check(from);
-            }
-            break;
+    const auto   check     = [&checks](int AAttacker) { checks[checks[0] == 0 ? 0 : 1] = AAttacker; };
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int step = o[d];
+        int       to   = king + step;
+        while (sq[to] == cEmptySquare)
+            to += step;
+        std::int8_t cell = sq[to];
+        if (cell == cOffBoardSquare)
+            continue;
+        const auto slides = [d](std::int8_t ACell) {
+            const std::int8_t kind = Kind(ACell);
+            return kind == cQueen || (d < 4 ? kind == cBishop : kind == cRook);
+        };
+        if (isTheirs(cell)) {
+            if (slides(cell))
+                check(to);
+            continue;
         }
-        case cBishop:
-        case cRook:
-        case cQueen: {
-            const std::size_t first = kind == cRook ? 4 : 0;
-            const std::size_t last  = kind == cBishop ? 3 : 7;
-            for (std::size_t d = first; d <= last; ++d) {
-                const int step = ot[d];
-                int       to   = from + step;
-                for (;; to += step) {
-                    const std::int8_t cell = sq[to];
-                    if (cell == cOffBoardSquare)
-                        break;
-                    ++attacked[to];
-                    if (to == king) {
-                        check(from);
-                        continue;
-                    }
-                    if (cell == cEmptySquare)
-                        continue;
-                    if (isOurs(cell)) {
-                        // Our man shields our king on this line: it is pinned.
-                        int behind = to + step;
-                        while (sq[behind] == cEmptySquare)
-                            behind += step;
-                        if (behind == king && pins < 16) {
-                            pinnedSquares[pins] = static_cast<std::int8_t>(to);
-                            pinnedCodes[pins++] = cPinCodeForOpponent[d];
-                        }
-                    }
-                    break;
-                }
-            }
-            break;
-        }
-        default:
-            break;
+        const int shield = to;
+        do
+            to += step;
+        while (sq[to] == cEmptySquare);
+        cell = sq[to];
+        if (isTheirs(cell) && slides(cell)) {
+            pinnedSquares[pins] = static_cast<std::int8_t>(shield);
+            pinnedCodes[pins++] = cPinCodeOfDirection[d];
         }
     }
+    for (std::size_t d = 8; d < 16; ++d)
+        if (sq[king + o[d]] == -usSign * cKnight)
+            check(king + o[d]);
+    for (std::size_t d = 0; d < 2; ++d)
+        if (sq[king + o[d]] == theirPawn)
+            check(king + o[d]);
     const bool inCheck = checks[0] != 0 && !kingsTouch;
     if (inCheck)
         FCheckingPiecePosition[static_cast<std::size_t>(us)] = {static_cast<std::int8_t>(checks[0]),
@@ -179,26 +170,7 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     const auto between = [&](int ASquare) {  // strictly between our king and the one checker
         return isSlider(checks[0]) && OnLine(king, checks[0], ASquare, true);
     };
-
-    // Whether our king is attacked by the opponent's men on the board as it stands.
-    const auto kingAttacked = [&]() {
-        for (std::size_t d = 0; d < 8; ++d) {
-            const int step = o[d];
-            int       to   = king + step;
-            while (sq[to] == cEmptySquare)
-                to += step;
-            const std::int8_t cell = sq[to];
-            if (!isTheirs(cell))
-                continue;
-            const std::int8_t kind = Kind(cell);
-            if (kind == cQueen || (d < 4 ? kind == cBishop : kind == cRook))
-                return true;
-        }
-        for (std::size_t d = 8; d < 16; ++d)
-            if (sq[king + o[d]] == -usSign * cKnight)
-                return true;
-        return sq[king + o[0]] == theirPawn || sq[king + o[1]] == theirPawn;
-    };
+    const auto kingAttacked = [&]() { return attackedAt(king); };
 
     TMove*     out  = FMoveList->FAddMovePointer;
     const auto emit = [&out](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind) {
@@ -320,14 +292,15 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
         case cKing: {
             if (from != king)
                 break;  // a second king of one side moves nowhere
+            sq[from] = cEmptySquare;  // lifted: it must not shield the squares behind it
             for (std::size_t d = 0; d < 8; ++d) {
                 const int to = from + o[d];
-                if (sq[to] == cEmptySquare && (attacked[to] == 0 || (enemyKing != 0 && adjacent(to, enemyKing))))
+                if (sq[to] == cEmptySquare && ((enemyKing != 0 && adjacent(to, enemyKing)) || !attackedAt(to)))
                     emit(from, to, piece, cEmptySquare, mkOrdinary);
             }
-            // Castling: neither the king's square nor any square it crosses or reaches may be
-            // attacked with king and castling rook lifted (a square next to the opposing king
-            // counts as safe).
+            sq[from] = piece;
+            // Castling: no square the king crosses or reaches may be attacked (a square next
+            // to the opposing king counts as safe), and the king may not be in check.
             const TCastles&   castles = FChessPosition->Castles();
             const std::size_t base    = static_cast<std::size_t>(us * 3);
             if (castles[base + caKing] != from || inCheck)
@@ -350,27 +323,20 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
                 };
                 free = clear(rook, rookDestination) && clear(from, destination);
                 if (free) {
+                    // King and castling rook lifted: neither may shield a square of the path.
+                    sq[from] = cEmptySquare;
+                    sq[rook] = cEmptySquare;
                     const int step = destination >= from ? 1 : -1;
                     for (int s = from + (from == destination ? 0 : step);; s += step) {
-                        bool hit = attacked[s] != 0;
-                        if (!hit) {
-                            // A line along the rank that only the castling rook interrupts.
-                            for (const int side : {-1, 1}) {
-                                int t = s + side;
-                                while (sq[t] == cEmptySquare || t == from || t == rook)
-                                    t += side;
-                                const std::int8_t kind = isTheirs(sq[t]) ? Kind(sq[t]) : 0;
-                                if (kind == cRook || kind == cQueen)
-                                    hit = true;
-                            }
-                        }
-                        if (hit && !(enemyKing != 0 && adjacent(s, enemyKing))) {
+                        if (attackedAt(s) && !(enemyKing != 0 && adjacent(s, enemyKing))) {
                             free = false;
                             break;
                         }
                         if (s == destination)
                             break;
                     }
+                    sq[rook] = static_cast<std::int8_t>(usSign * cRook);
+                    sq[from] = piece;
                 }
                 if (free)
                     emit(from, destination, piece, cEmptySquare,

@@ -6,8 +6,8 @@
 // is gone has no moves; kings never capture, may stand side by side, and a king next to the
 // opposing king is not in check.
 //
-// Quiet moves follow the chess constraints (checks, pins, attacked squares), computed in one
-// pass over the opponent's pieces whose attacks pass through the mover's king. Captures are
+// Quiet moves follow the chess constraints: checks and pins are found looking outward from the
+// mover's king, and king steps are tested for attackers with the king lifted. Captures are
 // few, so each is tried on the board: the cells its explosion clears are lifted and the king
 // is tested for attacks. Belongs to one thread, as every generator.
 
@@ -29,5 +29,6 @@ private:
 
     std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
     std::int64_t            FDirectionStride = -1;
+    std::array<int, 2>      FEnemyKingCache{};  // per side to move: where the other king stood
 };
 }  // namespace app

@@ -16,6 +16,23 @@ TMoveList* TCrazyhouseChessMoveGenerator::Generate()
     const std::int64_t          count    = board.UsedSquareCount();
     const std::int64_t          width    = board.SqXC();
     FSide = side;
+    // The empty squares in the side's used-square order, once for all kinds; used squares run
+    // row by row from the top, so a pawn skips the first and the last row's entries.
+    std::int8_t  empty[128];
+    bool         pawnRow[128];
+    std::int64_t empties = 0;
+    bool         any     = false;
+    for (std::int8_t kind = cKing; kind >= cPawn; --kind)
+        any = any || pocket.Count(side, kind) > 0;
+    if (!any)
+        return list;
+    for (std::int64_t n = 0; n < count; ++n) {
+        const std::int64_t index  = side == 0 ? n : count - 1 - n;
+        const std::int8_t  square = used[index];
+        empty[empties]   = square;
+        pawnRow[empties] = index >= width && index < count - width;
+        empties += cells[square] == cEmptySquare;
+    }
     for (std::int8_t kind = cKing; kind >= cPawn; --kind) {
         const std::int64_t pieces = pocket.Count(side, kind);
         if (pieces <= 0)
@@ -27,15 +44,10 @@ TMoveList* TCrazyhouseChessMoveGenerator::Generate()
         if (checks[1] != 0)
             continue;  // double check: only the king moves
         const auto piece = static_cast<std::int8_t>(side == 0 ? kind : -kind);
-        // Used squares run row by row from the top: a pawn skips the first and the last row.
-        const std::int64_t first = kind == cPawn ? width : 0;
-        const std::int64_t last  = kind == cPawn ? count - width : count;
-        TMove*             out   = list->FAddMovePointer;
-        for (std::int64_t n = first; n < last; ++n) {
-            const std::int8_t square = used[side == 0 ? n : count - 1 - n];
-            if (cells[square] != cEmptySquare)
-                continue;
-            if (checks[0] != 0 && !IsLegal(square, piece, mkDrop))
+        TMove*     out   = list->FAddMovePointer;
+        for (std::int64_t n = 0; n < empties; ++n) {
+            const std::int8_t square = empty[n];
+            if ((kind == cPawn && !pawnRow[n]) || (checks[0] != 0 && !IsLegal(square, piece, mkDrop)))
                 continue;
             *out++ = TMove{sizeof(TMove), 0, square, square, piece, cEmptySquare, mkDrop, 0};
         }
