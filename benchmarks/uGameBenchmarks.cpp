@@ -19,7 +19,7 @@ TPerftGame MakeGame(std::int64_t AIndex, bool AEvaluate)
     TPerftGame game = CreatePerftGame("chess");
     game.Position->FromString(cPositions[AIndex]);
     game.Position->InitializeHash();
-    game.Generator->SetEvaluate(AEvaluate);
+    static_cast<TChessMoveGenerator&>(*game.Generator).SetEvaluate(AEvaluate);  // chess makes the chess generator
     game.Generator->SetPosition(game.Position.get());
     return game;
 }
@@ -41,6 +41,16 @@ void BM_GenerateFast(benchmark::State& AState)
 void BM_GenerateEvaluating(benchmark::State& AState)
 {
     Generate(AState, true);
+}
+
+// Perft's last ply: the moves counted without a list.
+void BM_CountMoves(benchmark::State& AState)
+{
+    TPerftGame game = MakeGame(AState.range(0), false);
+    auto&      generator = static_cast<TChessMoveGenerator&>(*game.Generator);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(generator.CountMoves());
+    AState.SetItemsProcessed(AState.iterations());
 }
 
 void Perft(benchmark::State& AState, bool AEvaluate)
@@ -65,6 +75,7 @@ void BM_PerftEvaluating(benchmark::State& AState)
 
 BENCHMARK(BM_GenerateFast)->DenseRange(0, 2);
 BENCHMARK(BM_GenerateEvaluating)->DenseRange(0, 2);
+BENCHMARK(BM_CountMoves)->DenseRange(0, 2);
 BENCHMARK(BM_PerftFast)->Args({0, 4})->Args({1, 3})->Args({2, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerftEvaluating)->Args({0, 4})->Args({1, 3})->Unit(benchmark::kMillisecond);
 }  // namespace app
