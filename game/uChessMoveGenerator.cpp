@@ -349,7 +349,7 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
     for (int direction = 0; direction < 2; ++direction) {
         if (pin != 0 && pin != (direction == 0 ? 4 : 8))
             continue;
-        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[static_cast<std::size_t>(direction)]);
+        const int         to   = ASquare + Ofst[static_cast<std::size_t>(direction)];
         const std::int8_t cell = Squares[to];
         if (cell == cOffBoardSquare)
             continue;
@@ -360,7 +360,7 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
             if (to == FChessPosition->EnPassant()) {
                 if (AMovePass) {
                     // Only a real victim: a stray en-passant field must not conjure a pawn.
-                    const auto victim = static_cast<std::int8_t>(to + Ofst[7]);
+                    const int victim = to + Ofst[7];
                     if (Squares[victim] != -APiece || EnPassantExposesKing(ASquare, to))
                         continue;
                 }
@@ -382,7 +382,7 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
     }
     if (pin != 0 && pin != 1)
         return;
-    const auto to = static_cast<std::int8_t>(ASquare + Ofst[4]);
+    const int to = ASquare + Ofst[4];
     if (Squares[to] != cEmptySquare)
         return;
     if (AEvaluate)
@@ -393,7 +393,7 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
     }
     AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cEmptySquare, mkOrdinary);
     if (FDoubleSquares[static_cast<std::size_t>(ASquare)] == APiece) {
-        const auto twice = static_cast<std::int8_t>(to + Ofst[4]);
+        const int twice = to + Ofst[4];
         if (Squares[twice] == cEmptySquare) {
             if (AEvaluate)
                 FScoreOfSide->Add(FEvaluation->Activity(APiece, cEmptySquare), APiece, stSpace);
@@ -409,7 +409,7 @@ void TChessMoveGenerator::KnightMoves(std::int8_t ASquare, std::int8_t APiece)
         return;
     std::uint8_t* attacks = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
     for (std::size_t direction = 8; direction < 16; ++direction) {
-        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[direction]);
+        const int         to   = ASquare + Ofst[direction];
         const std::int8_t cell = Squares[to];
         if (cell == cOffBoardSquare)
             continue;
@@ -437,9 +437,9 @@ void TChessMoveGenerator::SliderMoves(std::int8_t ASquare, std::int8_t APiece, i
         if (pin != 0 && pin != cPinCodeOfDirection[static_cast<std::size_t>(direction)])
             continue;
         const std::int8_t step = Ofst[static_cast<std::size_t>(direction)];
-        std::int8_t       to   = ASquare;
+        int               to   = ASquare;
         for (;;) {
-            to = static_cast<std::int8_t>(to + step);
+            to += step;
             const std::int8_t cell = Squares[to];
             if (cell == cOffBoardSquare)
                 break;
@@ -465,7 +465,7 @@ void TChessMoveGenerator::SliderMoves(std::int8_t ASquare, std::int8_t APiece, i
             // Look behind the first piece for the king it may shield.
             const std::int8_t hit = to;
             for (;;) {
-                to = static_cast<std::int8_t>(to + step);
+                to += step;
                 const std::int8_t behind = Squares[to];
                 if (behind == cEmptySquare)
                     continue;
@@ -486,7 +486,7 @@ void TChessMoveGenerator::KingMoves(std::int8_t ASquare, std::int8_t APiece)
     const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
     const std::int8_t   opponentKing    = APiece < 0 ? cKing : static_cast<std::int8_t>(-cKing);
     for (std::size_t direction = 0; direction < 8; ++direction) {
-        const auto        to   = static_cast<std::int8_t>(ASquare + Ofst[direction]);
+        const int         to   = ASquare + Ofst[direction];
         const std::int8_t cell = Squares[to];
         if (cell == cOffBoardSquare)
             continue;
