@@ -46,6 +46,23 @@ TEST(TPerftSuite, ChecksTheChessSuite)
         << output.str();
 }
 
+// The file name names the variant; a shallow pass over every variant's suite.
+TEST(TPerftSuite, TakesTheVariantFromTheFileName)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    suite.SetMaxDepth(2);
+    for (const char* variant : {"chess960", "shuffle", "random256", "nocastle", "horde", "giveaway", "3Check",
+                                "kingOfTheHill", "racingKings", "atomic", "crazyhouse"})
+        suite.RunFile(std::string(MARROW_TEST_DATA) + "/perft/" + variant + ".epd");
+    EXPECT_EQ(suite.Summary(), "81 passed, 0 failed") << output.str();
+    // Names ignore letter case; atomic counts differ from chess from depth 4.
+    std::ostringstream atomic;
+    TPerftSuite        named(atomic);
+    EXPECT_TRUE(named.RunLine("ATOMIC", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D4 197326", 1));
+    EXPECT_FALSE(named.RunLine("chess", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D4 197326", 2));
+}
+
 TEST(TPerftSuite, CountsMismatchesAndUnreadableLines)
 {
     std::ostringstream output;
@@ -64,8 +81,8 @@ TEST(TPerftSuite, RefusesUnknownVariantsAndBadFields)
 {
     std::ostringstream output;
     TPerftSuite        suite(output);
-    EXPECT_FALSE(suite.RunLine("atomic", "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", 1));
-    EXPECT_EQ(output.str(), "FAILED line 1: 8/8/8/8/8/8/8/K6k w - - 0 1 ; Unknown variant 'atomic'\n");
+    EXPECT_FALSE(suite.RunLine("losers", "8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3", 1));
+    EXPECT_EQ(output.str(), "FAILED line 1: 8/8/8/8/8/8/8/K6k w - - 0 1 ; Unknown variant 'losers'\n");
     struct TCase {
         const char* Line;
         const char* Message;
@@ -106,5 +123,35 @@ TEST(TPerftSuite, CountsWithoutAllocating)
     EXPECT_EQ(nodes, 97862u);
     EXPECT_EQ(GAllocations.load(), 0u);
     EXPECT_EQ(CountPerft(*game.Position, *game.Generator, 0), 1u);
+}
+
+// The variants that add work of their own (explosions, drops, filters) allocate nothing either.
+TEST(TPerftSuite, CountsVariantsWithoutAllocating)
+{
+    struct TCase {
+        const char*   Variant;
+        const char*   Position;
+        std::uint64_t Nodes;
+    };
+    const TCase cases[] = {
+        {"atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1", 45237},
+        {"crazyhouse", "r1bqk1nr/ppp2p2/n3p2p/3p2p1/2P3PP/bP1P4/3KPP2/RNBQ1BNR[p] b kq - 0 7", 80202},
+        {"racingKings", "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w Kq - 0 1", 11264},
+        {"3Check", "r1bqk1nr/p1ppbp2/4p1pp/1pn5/2B1P3/NP3NPP/P1PP1P2/R1BQK2R w KQkq - 4 8", 25915},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Variant);
+        TPerftGame game = CreatePerftGame(c.Variant);
+        game.Position->FromString(c.Position);
+        game.Position->InitializeHash();
+        game.Generator->SetPosition(game.Position.get());
+        EXPECT_EQ(CountPerft(*game.Position, *game.Generator, 3), c.Nodes);
+        GAllocations      = 0;
+        GCountAllocations = true;
+        const std::uint64_t nodes = CountPerft(*game.Position, *game.Generator, 3);
+        GCountAllocations = false;
+        EXPECT_EQ(nodes, c.Nodes);
+        EXPECT_EQ(GAllocations.load(), 0u);
+    }
 }
 }  // namespace app
