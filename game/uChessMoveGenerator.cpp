@@ -547,6 +547,8 @@ void TChessMoveGenerator::Castling(std::int8_t ASquare, std::int8_t APiece)
                     break;
             }
         }
+        if (free && FMateKing && CastlingRookShields(Squares, ASquare, rook, destination, static_cast<int>(FSide)))
+            free = false;
         if (free)
             AddMove<AMovePass, AEvaluate>(ASquare, destination, APiece, cEmptySquare,
                                           type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);

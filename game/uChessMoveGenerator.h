@@ -48,6 +48,12 @@ public:
     // kind's routine leaves the fast inline path for the table.
     void SetPieceRoutine(std::size_t AKind, TPieceMethod AMethod);
 
+    // Whether an opposing rook or queen behind the castling rook (seen from the king) would
+    // reach the king's path or destination once king and rook are lifted: the attack tests
+    // count the castling rook as a shield, which it stops being when it castles (Chess960).
+    static bool CastlingRookShields(const std::int8_t* ASquares, int AKing, int ARook, int ADestination,
+                                    int ASide);
+
     // Properties
     std::int64_t             PromotePawnTo() const { return FPromotePawnTo; }
     void                     SetPromotePawnTo(std::int64_t AValue) { FPromotePawnTo = AValue; }

@@ -356,12 +356,35 @@ inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACast
                     break;
             }
         }
+        if (free && TChessMoveGenerator::CastlingRookShields(ASquares, AKing, rook, destination, AUs))
+            free = false;
         if (free)
             AAdd(destination, type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
     }
 }
 
 }  // namespace
+
+bool TChessMoveGenerator::CastlingRookShields(const std::int8_t* ASquares, int AKing, int ARook,
+                                              int ADestination, int ASide)
+{
+    const std::int8_t theirRook  = ASide == 0 ? static_cast<std::int8_t>(-cRook) : cRook;
+    const std::int8_t theirQueen = ASide == 0 ? static_cast<std::int8_t>(-cQueen) : cQueen;
+    const int         outward    = ARook > AKing ? 1 : -1;
+    int               square     = ARook + outward;
+    while (ASquares[square] == cEmptySquare)
+        square += outward;
+    if (ASquares[square] != theirRook && ASquares[square] != theirQueen)
+        return false;  // the usual case: the rook stands at the edge or nothing sees through it
+    const int low  = AKing < ADestination ? AKing : ADestination;
+    const int high = AKing < ADestination ? ADestination : AKing;
+    for (square = ARook - outward;; square -= outward) {
+        if (square == ADestination || (square != AKing && square >= low && square <= high))
+            return true;
+        if (ASquares[square] != cEmptySquare && square != AKing)
+            return false;
+    }
+}
 
 bool TChessMoveGenerator::CanGenerateFast() const
 {

@@ -123,4 +123,27 @@ TEST(TRandomChessGameVariant, DrawsANewArrangementForEveryStart)
     variant->SetRandomGenerator(previous);
     EXPECT_GT(starts.size(), 1u);
 }
+
+// The castling rook stops shielding the king's path once it castles: an enemy rook or queen
+// behind it makes castling illegal. Both generator paths (with and without evaluation).
+TEST(TChess960GameVariant, TheCastlingRookShieldsNoSquareOfThePath)
+{
+    struct TCase {
+        const char* Position;
+        bool        Castles;
+    };
+    const TCase cases[] = {
+        {"4k3/8/8/8/8/8/8/rR1K4 w B - 0 1", false},  // the king would land on c1, seen from a1
+        {"4k3/8/8/8/8/8/8/qR2K3 w B - 0 1", false},
+        {"4k3/8/8/8/8/8/8/nR2K3 w B - 0 1", true},
+        {"4k3/8/8/8/8/8/8/R3KN1r w A - 0 1", true},  // the rook on h1 sees only the knight
+    };
+    for (const TCase& c : cases) {
+        for (const bool evaluate : {false, true}) {
+            SCOPED_TRACE(std::string(c.Position) + (evaluate ? " evaluated" : ""));
+            const std::string moves = test::MakeGame("chess960", c.Position, evaluate).MoveTexts();
+            EXPECT_EQ(moves.find("O-O-O") != std::string::npos, c.Castles) << moves;
+        }
+    }
+}
 }  // namespace app
