@@ -67,8 +67,9 @@ public:
     bool                     Evaluate() const { return FEvaluate; }
     void                     SetEvaluate(bool AValue) { FEvaluate = AValue; }
     // The number of moves Generate would list, without listing them (perft's last ply).
-    // Fast only for the chess generator itself without evaluation; otherwise it generates.
-    std::uint64_t            CountMoves();
+    // Fast for the chess generator itself without evaluation and for variants that count
+    // on their own; otherwise it generates.
+    virtual std::uint64_t    CountMoves();
     // CountMoves uses the processor's popcnt instruction when it has one; off, the portable
     // count runs (tests switch it off to check both).
     bool                     PopCount() const { return FPopCount; }
@@ -100,6 +101,9 @@ protected:
 
     // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void CollectPieces();
+    // The squares CollectPieces found for the side, in used-square order.
+    const std::int8_t* PieceSquares(int ASide) const { return FPieceSquares[static_cast<std::size_t>(ASide & 1)].data(); }
+    std::int64_t       PieceCount(int ASide) const { return FPieceCount[static_cast<std::size_t>(ASide & 1)]; }
     void PrepareRowCollect();
     bool CanGenerateFast() const;
     void GenerateFast();

@@ -50,14 +50,30 @@ namespace {
 std::uint64_t CountChessPerft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth)
 {
     if (ADepth == 1)
-        return AGenerator.CountMoves();
+        return AGenerator.TChessMoveGenerator::CountMoves();
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     std::uint64_t  sum  = 0;
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         APosition.TChessPosition::MakeRevertableMove(*move);
-        sum += ADepth == 2 ? AGenerator.CountMoves() : CountChessPerft(APosition, AGenerator, ADepth - 1);
+        sum += ADepth == 2 ? AGenerator.TChessMoveGenerator::CountMoves() : CountChessPerft(APosition, AGenerator, ADepth - 1);
         APosition.TChessPosition::RevertMove(*move);
+    }
+    return sum;
+}
+
+// The chess family's variants: the generator counts the last ply itself.
+std::uint64_t CountFamilyPerft(TPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth)
+{
+    if (ADepth == 1)
+        return AGenerator.CountMoves();
+    TMoveListScope scope(AGenerator);
+    TMoveList&     list = scope.List();
+    std::uint64_t  sum  = 0;
+    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        APosition.MakeRevertableMove(*move);
+        sum += CountFamilyPerft(APosition, AGenerator, ADepth - 1);
+        APosition.RevertMove(*move);
     }
     return sum;
 }
@@ -70,6 +86,8 @@ std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int A
     if (typeid(APosition) == typeid(TChessPosition) && typeid(AGenerator) == typeid(TChessMoveGenerator))
         return CountChessPerft(static_cast<TChessPosition&>(APosition), static_cast<TChessMoveGenerator&>(AGenerator),
                                ADepth);
+    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(&AGenerator))
+        return CountFamilyPerft(APosition, *chess, ADepth);
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     if (ADepth == 1)

@@ -23,6 +23,17 @@ void TAtomicChessMoveGenerator::PrepareDirections()
     FDirectionStride = s;
 }
 
+void TAtomicChessMoveGenerator::PrepareBoard()
+{
+    const TChessBoard& board = FChessPosition->Board();
+    // A position string of another size replaces the cells: rebuild what depends on them.
+    if (board.SqXC2() != FDirectionStride || FPromotionSquares[0][static_cast<std::size_t>(board.XYToI(0, board.SqY()))] == 0) {
+        PrepareTables();
+        PrepareDirections();
+    }
+    Squares = FChessPosition->Board().Squares().data();
+}
+
 TMoveList* TAtomicChessMoveGenerator::Generate()
 {
     if (Evaluate()) {
@@ -31,19 +42,20 @@ TMoveList* TAtomicChessMoveGenerator::Generate()
         FMoveList->Clear();
     } else {
         FMoveList = TMoveGenerator::Generate();
-        const TChessBoard& board = FChessPosition->Board();
-        // A position string of another size replaces the cells: rebuild what depends on them.
-        if (board.SqXC2() != FDirectionStride || FPromotionSquares[0][static_cast<std::size_t>(board.XYToI(0, board.SqY()))] == 0)
-            PrepareTables();
     }
-    if (FChessPosition->Board().SqXC2() != FDirectionStride)
-        PrepareDirections();
-    Squares = FChessPosition->Board().Squares().data();
-    GenerateAtomic();
+    PrepareBoard();
+    GenerateAtomic<false>();
     return FMoveList;
 }
 
-void TAtomicChessMoveGenerator::GenerateAtomic()
+std::uint64_t TAtomicChessMoveGenerator::CountMoves()
+{
+    PrepareBoard();
+    return GenerateAtomic<true>();
+}
+
+template <bool ACount>
+std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 {
     std::int8_t* const sq     = Squares;
     const TChessBoard& board  = FChessPosition->Board();
@@ -54,31 +66,27 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     const auto         theirKing = static_cast<std::int8_t>(-ourKing);
     const auto         ourPawn   = usSign;
     const auto         theirPawn = static_cast<std::int8_t>(-usSign);
-    const auto isOurs = [usSign](std::int8_t ACell) {
-        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) >= 0;
-    };
     const auto isTheirs = [usSign](std::int8_t ACell) {
         return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) < 0;
     };
 
-    // Our pieces in used-square order; our king found on the way.
-    const std::int8_t* used  = board.UsedSquares().data();
-    const std::int64_t count = board.UsedSquareCount();
-    std::int8_t        ours[128];
-    std::int64_t       ourCount = 0;
-    int                king     = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int8_t square = used[i];
-        const std::int8_t cell   = sq[square];
-        ours[ourCount] = square;
-        ourCount += isOurs(cell);
-        if (cell == ourKing && king == 0)
-            king = square;
+    // Our pieces in used-square order; our king where it stood last time, or searched.
+    CollectPieces();
+    const std::int8_t* ours     = PieceSquares(us);
+    const std::int64_t ourCount = PieceCount(us);
+    int&               king     = FKingCache[static_cast<std::size_t>(us)];
+    if (sq[king] != ourKing) {
+        king = 0;
+        for (std::int64_t n = 0; n < ourCount; ++n)
+            if (sq[ours[n]] == ourKing) {
+                king = ours[n];
+                break;
+            }
     }
     FKingPos[static_cast<std::size_t>(us)]               = static_cast<std::int8_t>(king);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
     if (king == 0)
-        return;  // the king has exploded: the game is over
+        return 0;  // the king has exploded: the game is over
     int& cachedEnemyKing = FEnemyKingCache[static_cast<std::size_t>(us)];
     if (sq[cachedEnemyKing] != theirKing)
         cachedEnemyKing = static_cast<int>(board.FindPiecePos(theirKing));
@@ -120,12 +128,14 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     int          pins      = 0;
     int          checks[2] = {0, 0};
     const auto   check     = [&checks](int AAttacker) { checks[checks[0] == 0 ? 0 : 1] = AAttacker; };
+    int blockers[8];  // per direction the first piece seen from our king; 0 = none
     for (std::size_t d = 0; d < 8; ++d) {
         const int step = o[d];
         int       to   = king + step;
         while (sq[to] == cEmptySquare)
             to += step;
         std::int8_t cell = sq[to];
+        blockers[d]      = cell == cOffBoardSquare ? 0 : to;
         if (cell == cOffBoardSquare)
             continue;
         const auto slides = [d](std::int8_t ACell) {
@@ -154,6 +164,8 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
         if (sq[king + o[d]] == theirPawn)
             check(king + o[d]);
     const bool inCheck = checks[0] != 0 && !kingsTouch;
+    // The usual case: every quiet move of a man is legal.
+    const bool quietFree = kingsTouch || (!inCheck && pins == 0);
     if (inCheck)
         FCheckingPiecePosition[static_cast<std::size_t>(us)] = {static_cast<std::int8_t>(checks[0]),
                                                                 static_cast<std::int8_t>(checks[1])};
@@ -172,14 +184,19 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     };
     const auto kingAttacked = [&]() { return attackedAt(king); };
 
-    TMove*     out  = FMoveList->FAddMovePointer;
-    const auto emit = [&out](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind) {
-        *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                       APiece, ACaptured, AKind, 0};
+    TMove*        out     = ACount ? nullptr : FMoveList->FAddMovePointer;
+    std::uint64_t counted = 0;
+    const auto    emit    = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind) {
+        if constexpr (ACount) {
+            ++counted;
+        } else {
+            *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
+                           APiece, ACaptured, AKind, 0};
+        }
     };
     // A quiet move of a man: the chess constraints, unless the kings touch.
     const auto quietAllowed = [&](int ATo, std::uint8_t APin, std::uint8_t ALine) {
-        if (kingsTouch)
+        if (quietFree)
             return true;
         if (APin != 0 && APin != ALine)
             return false;
@@ -195,6 +212,18 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
             return true;  // theirs explodes: the game is won whatever attacks ours
         if (kingsTouch)
             return true;
+        if (!inCheck) {
+            // Not in check, only a line from our king can open: one whose first piece leaves.
+            bool opens = false;
+            for (const int blocker : blockers)
+                if (blocker != 0 && (blocker == AFrom || blocker == ATo || blocker == AVictim ||
+                                     (adjacent(blocker, ATo) && Kind(sq[blocker]) != cPawn))) {
+                    opens = true;
+                    break;
+                }
+            if (!opens)
+                return true;
+        }
         std::int8_t lifted[11];
         int         liftedSquares[11];
         int         liftCount = 0;
@@ -234,7 +263,7 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
     for (std::int64_t n = 0; n < ourCount; ++n) {
         const int          from  = ours[us == 0 ? n : ourCount - 1 - n];
         const std::int8_t  piece = sq[from];
-        const std::uint8_t pin   = pinOf(from);
+        const std::uint8_t pin   = pins == 0 ? 0 : pinOf(from);
         switch (Kind(piece)) {
         case cPawn: {
             for (std::size_t d = 0; d < 2; ++d) {
@@ -348,9 +377,17 @@ void TAtomicChessMoveGenerator::GenerateAtomic()
             break;
         }
     }
-    const auto added = static_cast<std::uint64_t>(out - FMoveList->FAddMovePointer);
-    FMoveList->FAddMovePointer = out;
-    FMoveList->Count += added;
-    FMoveList->Size += added * sizeof(TMove);
+    if constexpr (ACount) {
+        return counted;
+    } else {
+        const auto added = static_cast<std::uint64_t>(out - FMoveList->FAddMovePointer);
+        FMoveList->FAddMovePointer = out;
+        FMoveList->Count += added;
+        FMoveList->Size += added * sizeof(TMove);
+        return added;
+    }
 }
+
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<false>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<true>();
 }  // namespace app

@@ -21,14 +21,19 @@ class TAtomicChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
-    TMoveList* Generate() override;
+    TMoveList*    Generate() override;
+    // Counts what Generate would list without listing it (perft's last ply).
+    std::uint64_t CountMoves() override;
 
 private:
-    void GenerateAtomic();
+    void PrepareBoard();
     void PrepareDirections();
+    // Lists the moves, or with ACount only counts them; either way the number of moves.
+    template <bool ACount> std::uint64_t GenerateAtomic();
 
     std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
     std::int64_t            FDirectionStride = -1;
+    std::array<int, 2>      FKingCache{};       // per side to move: where its king stood last time
     std::array<int, 2>      FEnemyKingCache{};  // per side to move: where the other king stood
 };
 }  // namespace app
