@@ -1,6 +1,7 @@
 #include "variants/uAtomicChessMoveGenerator.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 #include "game/uChessPosition.h"
 
@@ -8,6 +9,15 @@ namespace app {
 namespace {
 // Pin codes as the chess generator keeps them: the line a pinned piece may still move along.
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
+
+// Bits set, inline: without a popcnt target the builtin becomes a library call.
+inline std::uint64_t BitCount(std::uint64_t ASet)
+{
+    ASet = ASet - ((ASet >> 1) & 0x5555555555555555ULL);
+    ASet = (ASet & 0x3333333333333333ULL) + ((ASet >> 2) & 0x3333333333333333ULL);
+    ASet = (ASet + (ASet >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (ASet * 0x0101010101010101ULL) >> 56;
+}
 }  // namespace
 
 void TAtomicChessMoveGenerator::PrepareDirections()
@@ -21,6 +31,12 @@ void TAtomicChessMoveGenerator::PrepareDirections()
                       i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
                       i8(2 * s - 1), i8(2 * s + 1)};
     FDirectionStride = s;
+    const TChessBoard& board = FChessPosition->Board();
+    FBitSquares.fill(0);
+    if (board.SqXC() == 8 && board.SqYC() == 8)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                FBitSquares[static_cast<std::size_t>(8 * y + x)] = static_cast<std::int8_t>(board.XYToI(x, y));
 }
 
 void TAtomicChessMoveGenerator::PrepareBoard()
@@ -70,18 +86,52 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
         return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ usSign) < 0;
     };
 
-    // Our pieces in used-square order; our king where it stood last time, or searched.
-    CollectPieces();
-    const std::int8_t* ours     = PieceSquares(us);
-    const std::int64_t ourCount = PieceCount(us);
-    int&               king     = FKingCache[static_cast<std::size_t>(us)];
+    // Counting on 8 × 8 boards works on bit sets (bit y × 8 + x), built a row at a time; the
+    // order of the pieces does not matter then. Otherwise our pieces in used-square order.
+    const bool    bits      = ACount && FBitSquares[0] != 0;
+    std::uint64_t empty     = 0;
+    std::uint64_t ourPawns  = 0;
+    std::uint64_t ourMen    = 0;  // our pieces but the king
+    std::uint64_t theirMen  = 0;  // all the opponent's pieces
+    std::uint64_t ourKings  = 0;
+    const std::int8_t* ours     = nullptr;
+    std::int64_t       ourCount = 0;
+    if (bits) {
+        const __m128i zero    = _mm_setzero_si128();
+        const __m128i offside = _mm_set1_epi8(cOffBoardSquare);
+        const __m128i pawn    = _mm_set1_epi8(ourPawn);
+        const __m128i kingKey = _mm_set1_epi8(ourKing);
+        for (int y = 0; y < 8; ++y) {
+            const __m128i cells    = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sq + FBitSquares[8 * y]));
+            const auto    positive = static_cast<std::uint64_t>(
+                _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(cells, offside), _mm_cmpgt_epi8(cells, zero))) & 0xFF);
+            const auto negative = static_cast<std::uint64_t>(_mm_movemask_epi8(cells) & 0xFF);
+            const int  shift    = 8 * y;
+            empty |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, zero)) & 0xFF) << shift;
+            ourPawns |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, pawn)) & 0xFF) << shift;
+            ourKings |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, kingKey)) & 0xFF) << shift;
+            ourMen |= (us == 0 ? positive : negative) << shift;
+            theirMen |= (us == 0 ? negative : positive) << shift;
+        }
+        ourMen &= ~ourKings;
+    } else {
+        CollectPieces();
+        ours     = PieceSquares(us);
+        ourCount = PieceCount(us);
+    }
+    int& king = FKingCache[static_cast<std::size_t>(us)];
     if (sq[king] != ourKing) {
         king = 0;
-        for (std::int64_t n = 0; n < ourCount; ++n)
-            if (sq[ours[n]] == ourKing) {
-                king = ours[n];
-                break;
-            }
+        if (bits) {
+            if (ourKings != 0)
+                king = FBitSquares[static_cast<std::size_t>(__builtin_ctzll(ourKings))];
+        } else {
+            for (std::int64_t n = 0; n < ourCount; ++n)
+                if (sq[ours[n]] == ourKing) {
+                    king = ours[n];
+                    break;
+                }
+        }
     }
     FKingPos[static_cast<std::size_t>(us)]               = static_cast<std::int8_t>(king);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
@@ -186,7 +236,8 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 
     TMove*        out     = ACount ? nullptr : FMoveList->FAddMovePointer;
     std::uint64_t counted = 0;
-    const auto    emit    = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind) {
+    const auto    emit    = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
+                                __attribute__((always_inline)) {
         if constexpr (ACount) {
             ++counted;
         } else {
@@ -195,7 +246,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
         }
     };
     // A quiet move of a man: the chess constraints, unless the kings touch.
-    const auto quietAllowed = [&](int ATo, std::uint8_t APin, std::uint8_t ALine) {
+    const auto quietAllowed = [&](int ATo, std::uint8_t APin, std::uint8_t ALine) __attribute__((always_inline)) {
         if (quietFree)
             return true;
         if (APin != 0 && APin != ALine)
@@ -251,7 +302,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
     };
     const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
     const std::int64_t  promoteTo = FPromotePawnTo;
-    const auto pawnMove = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured) {
+    const auto pawnMove = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured) __attribute__((always_inline)) {
         if (promotion[ATo] != 0)
             for (std::int64_t kind = promoteTo; kind >= 2; --kind)
                 emit(AFrom, ATo, APiece, ACaptured, static_cast<std::int8_t>(kind));
@@ -260,8 +311,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
     };
     const int enPassant = FChessPosition->EnPassant();
 
-    for (std::int64_t n = 0; n < ourCount; ++n) {
-        const int          from  = ours[us == 0 ? n : ourCount - 1 - n];
+    const auto pieceMoves = [&](int from) __attribute__((always_inline)) {
         const std::int8_t  piece = sq[from];
         const std::uint8_t pin   = pins == 0 ? 0 : pinOf(from);
         switch (Kind(piece)) {
@@ -376,6 +426,44 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
         default:
             break;
         }
+    };
+    if (bits) {
+        std::uint64_t men = ourMen;
+        if (quietFree) {
+            // Pawns in bulk: pushes are counted as sets, captures one by one.
+            men &= ~ourPawns;
+            const std::uint64_t cFileA    = 0x0101010101010101ULL;
+            const std::uint64_t cFileH    = 0x8080808080808080ULL;
+            const std::uint64_t lastRow   = us == 0 ? 0xFF00000000000000ULL : 0xFFULL;
+            const std::uint64_t doubleRow = us == 0 ? 0xFF00ULL : 0x00FF000000000000ULL;
+            const auto forward = [us](std::uint64_t ASet) { return us == 0 ? ASet << 8 : ASet >> 8; };
+            const std::uint64_t single = forward(ourPawns) & empty;
+            const auto          promotions = static_cast<std::uint64_t>(promoteTo >= 2 ? promoteTo - 1 : 0);
+            counted += BitCount(single & ~lastRow) + BitCount(single & lastRow) * promotions;
+            counted += BitCount(forward(forward(ourPawns & doubleRow) & empty) & empty);
+            // o[0] steps to the column on the left, o[1] to the right.
+            const std::uint64_t left  = (us == 0 ? ourPawns << 7 : ourPawns >> 9) & ~cFileH & theirMen;
+            const std::uint64_t right = (us == 0 ? ourPawns << 9 : ourPawns >> 7) & ~cFileA & theirMen;
+            for (int d = 0; d < 2; ++d)
+                for (std::uint64_t targets = d == 0 ? left : right; targets != 0; targets &= targets - 1) {
+                    const int to   = FBitSquares[static_cast<std::size_t>(__builtin_ctzll(targets))];
+                    const int from = to - o[static_cast<std::size_t>(d)];
+                    if (captureAllowed(from, to, to))
+                        counted += promotion[to] != 0 ? promotions : 1;
+                }
+            if (enPassant != 0 && sq[enPassant] == cEmptySquare && sq[enPassant + o[7]] == theirPawn)
+                for (int d = 0; d < 2; ++d) {
+                    const int from = enPassant - o[static_cast<std::size_t>(d)];
+                    if (sq[from] == ourPawn && captureAllowed(from, enPassant, enPassant + o[7]))
+                        ++counted;
+                }
+        }
+        for (; men != 0; men &= men - 1)
+            pieceMoves(FBitSquares[static_cast<std::size_t>(__builtin_ctzll(men))]);
+        pieceMoves(king);
+    } else {
+        for (std::int64_t n = 0; n < ourCount; ++n)
+            pieceMoves(ours[us == 0 ? n : ourCount - 1 - n]);
     }
     if constexpr (ACount) {
         return counted;

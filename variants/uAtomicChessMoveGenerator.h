@@ -33,6 +33,7 @@ private:
 
     std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
     std::int64_t            FDirectionStride = -1;
+    std::array<std::int8_t, 64> FBitSquares{};  // 8 × 8 boards: the square of bit y × 8 + x; else zeros
     std::array<int, 2>      FKingCache{};       // per side to move: where its king stood last time
     std::array<int, 2>      FEnemyKingCache{};  // per side to move: where the other king stood
 };
