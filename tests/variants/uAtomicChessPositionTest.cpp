@@ -112,4 +112,35 @@ TEST(TAtomicChessMoveGenerator, ListsTheSameMovesWhenItEvaluates)
         EXPECT_EQ(MakeGame("atomic", position, true).MoveTexts(), MakeGame("atomic", position).MoveTexts());
     }
 }
+
+// The count of the last ply (bit sets on 8 × 8) equals the list at every node of a small tree.
+TEST(TAtomicChessMoveGenerator, CountsWhatItLists)
+{
+    for (const char* position : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                                 "rnq2bnr/p1pkp1pp/Bp3p2/8/1PP2P2/7N/P2P2PP/RNBQK2R w KQ - 1 8",
+                                 "rnb5/1p2k2p/2pp4/p3Pp2/P1P5/R4P2/1P1K1NPP/1N5R b - - 2 16",
+                                 "4k3/8/1n6/1Pp5/8/8/8/4K3 w - c6 0 1",
+                                 "8/8/8/8/8/8/2kq4/3K4 w - - 0 1"}) {
+        SCOPED_TRACE(position);
+        test::TVariantGame game       = MakeGame("atomic", position);
+        std::uint64_t      mismatches = 0;
+        std::uint64_t      nodes      = 0;
+        TMoveListScope     scope(*game.Generator);
+        for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
+            game.Position->MakeRevertableMove(*move);
+            std::uint64_t listed = 0;
+            {
+                TMoveListScope replies(*game.Generator);
+                listed = replies.List().Count;
+            }
+            mismatches += game.Generator->CountMoves() != listed;
+            ++nodes;
+            game.Position->RevertMove(*move);
+        }
+        EXPECT_GT(nodes, 0u);
+        EXPECT_EQ(mismatches, 0u);
+        TMoveListScope again(*game.Generator);
+        EXPECT_EQ(game.Generator->CountMoves(), again.List().Count);
+    }
+}
 }  // namespace app
