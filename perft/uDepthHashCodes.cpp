@@ -1,0 +1,36 @@
+#include "perft/uDepthHashCodes.h"
+
+#include <string>
+
+#include "engine/uRandomGenerators.h"
+#include "support/uErrors.h"
+
+namespace app {
+namespace {
+TDepthHashCodes CreateDepthHashCodes()
+{
+    TVyRandomGenerator generator;
+    generator.SetSeed(0);
+    generator.RandomU4();  // the first draw is discarded
+    TDepthHashCodes codes {};
+    for (THash& code : codes) {
+        code.Index = generator.RandomU4();
+        code.Code  = generator.RandomU8();
+    }
+    return codes;
+}
+}  // namespace
+
+const TDepthHashCodes& DepthHashCodes()
+{
+    static const TDepthHashCodes codes = CreateDepthHashCodes();
+    return codes;
+}
+
+void CheckPerftDepth(std::int64_t ADepth)
+{
+    if (ADepth > cMaxPerftDepth)
+        throw EArgumentOutOfRangeException("Perft depth " + std::to_string(ADepth) +
+                                           " is above the maximal depth " + std::to_string(cMaxPerftDepth) + ".");
+}
+}  // namespace app

@@ -1,0 +1,194 @@
+#include "perft/uPerftCalculator.h"
+
+#include <limits>
+#include <typeinfo>
+
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "game/uMoveGenerator.h"
+#include "game/uPosition.h"
+#include "perft/uDepthHashCodes.h"
+
+namespace app {
+using uEHashTable::THashEntry;
+
+double TContinuousStatistics::Average() const
+{
+    return FCount == 0 ? std::numeric_limits<double>::quiet_NaN() : FSuma / static_cast<double>(FCount);
+}
+
+namespace {
+// How the recursion reaches the game model. Plain chess gets direct (qualified) calls that the
+// compiler can inline; the chess variants keep their overrides; other games list their moves
+// to count them.
+struct TChessCalls {
+    using TPositionClass  = TChessPosition;
+    using TGeneratorClass = TChessMoveGenerator;
+    static TMoveList*    Generate(TChessMoveGenerator& AGenerator) { return AGenerator.TChessMoveGenerator::Generate(); }
+    static std::uint64_t Count(TChessMoveGenerator& AGenerator) { return AGenerator.TChessMoveGenerator::CountMoves(); }
+    static void Make(TChessPosition& APosition, const TMove& AMove) { APosition.TChessPosition::MakeRevertableMove(AMove); }
+    static void Revert(TChessPosition& APosition, const TMove& AMove) { APosition.TChessPosition::RevertMove(AMove); }
+};
+
+struct TChessFamilyCalls {
+    using TPositionClass  = TPosition;
+    using TGeneratorClass = TChessMoveGenerator;
+    static TMoveList*    Generate(TChessMoveGenerator& AGenerator) { return AGenerator.Generate(); }
+    static std::uint64_t Count(TChessMoveGenerator& AGenerator) { return AGenerator.CountMoves(); }
+    static void          Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
+    static void          Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
+};
+
+struct TGenericCalls {
+    using TPositionClass  = TPosition;
+    using TGeneratorClass = TMoveGenerator;
+    static TMoveList*    Generate(TMoveGenerator& AGenerator) { return AGenerator.Generate(); }
+    static std::uint64_t Count(TMoveGenerator& AGenerator)
+    {
+        TMoveListScope scope(AGenerator);
+        return scope.List().Count;
+    }
+    static void Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
+    static void Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
+};
+
+// Closes the list opened by a Generate call on every way out of a node.
+class TListCloser {
+public:
+    explicit TListCloser(TMoveGenerator& AGenerator) : FGenerator(AGenerator) { }
+    TListCloser(const TListCloser&)            = delete;
+    TListCloser& operator=(const TListCloser&) = delete;
+    ~TListCloser() { FGenerator.RemovePrevious(); }
+
+private:
+    TMoveGenerator& FGenerator;
+};
+
+// Every record starts with its own size.
+const TMove* NextRecord(const TMove* AMove)
+{
+    return reinterpret_cast<const TMove*>(reinterpret_cast<const std::uint8_t*>(AMove) + AMove->Size);
+}
+}  // namespace
+
+TPerftCalculator::TPerftCalculator()  = default;
+TPerftCalculator::~TPerftCalculator() = default;
+
+void TPerftCalculator::SetMoveGenerator(std::unique_ptr<TMoveGenerator> AMoveGenerator,
+                                        std::unique_ptr<TPosition>      APosition)
+{
+    FMoveGenerator = std::move(AMoveGenerator);
+    FPosition      = std::move(APosition);
+    FCallKind      = ckGeneric;
+    if (FMoveGenerator == nullptr)
+        return;
+    FMoveGenerator->SetPosition(FPosition.get());
+    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(FMoveGenerator.get())) {
+        chess->SetEvaluate(false);
+        const bool plain = typeid(*chess) == typeid(TChessMoveGenerator) && FPosition != nullptr &&
+                           typeid(*FPosition) == typeid(TChessPosition);
+        FCallKind = plain ? ckChess : ckChessFamily;
+    }
+}
+
+std::uint64_t TPerftCalculator::CalculateTotal(std::int64_t AMaximalDepth)
+{
+    if (AMaximalDepth <= 0)
+        return 1;
+    CheckPerftDepth(AMaximalDepth);
+    FHashStatistics.Clear();
+    const std::uint64_t result = CalculateSubtree(AMaximalDepth - 1);
+    if (FHashTable != nullptr)
+        FHashTable->MergeStatistics(FHashStatistics);
+    return result;
+}
+
+std::uint64_t TPerftCalculator::CalculateSubtree(std::int64_t ADepth)
+{
+    switch (FCallKind) {
+    case ckChess:
+        return Subtree<TChessCalls>(static_cast<TChessPosition&>(*FPosition),
+                                    static_cast<TChessMoveGenerator&>(*FMoveGenerator), ADepth);
+    case ckChessFamily:
+        return Subtree<TChessFamilyCalls>(*FPosition, static_cast<TChessMoveGenerator&>(*FMoveGenerator), ADepth);
+    case ckGeneric:
+        break;
+    }
+    return Subtree<TGenericCalls>(*FPosition, *FMoveGenerator, ADepth);
+}
+
+template <class ACalls>
+std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosition,
+                                        typename ACalls::TGeneratorClass& AGenerator, std::int64_t ADepth)
+{
+    if (ADepth <= 0) {
+        const std::uint64_t count = ACalls::Count(AGenerator);
+        FMoveCountStatistics.Add(static_cast<double>(count));
+        return count;
+    }
+    TMoveList*          list = ACalls::Generate(AGenerator);
+    TListCloser         closer(AGenerator);
+    const std::uint64_t moveCount = list->Count;
+    FMoveCountStatistics.Add(static_cast<double>(moveCount));
+    if (moveCount == 0)
+        return 0;
+
+    // Workers of one root move start each node at their own random move, so that they count
+    // different parts of the subtree first and fill the table for each other.
+    const TMove* first = list->FirstMove();
+    const TMove* move  = first;
+    std::uint64_t index = 0;
+    if (FRandomStartMove) {
+        const std::uint64_t start = FVyRandomGenerate.RangeU4(static_cast<std::uint32_t>(moveCount - 1));
+        for (; index < start; ++index)
+            move = NextRecord(move);
+    }
+
+    const THash&             depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
+    uEHashTable::THashTable* table    = FHashTable;
+    std::uint64_t            sum      = 0;
+    for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
+        ACalls::Make(APosition, *move);
+        const THash&        hash      = APosition.Hash();
+        const std::uint32_t hashIndex = hash.Index ^ depthKey.Index;
+        const std::uint64_t hashCode  = hash.Code ^ depthKey.Code;
+
+        THashEntry* entry = table != nullptr ? table->Find(hashIndex, hashCode, FHashStatistics) : nullptr;
+        bool        valid = false;
+        std::uint64_t count = 0;
+        if (entry != nullptr) {
+            // Another worker may be writing this entry now: take each word once and trust the
+            // copy only when its check word fits its code and count.
+            const std::uint64_t code  = entry->Code();
+            const std::uint64_t saved = entry->Count();
+            const std::uint32_t check = entry->Check();
+            if (code == hashCode) {
+                if (check == THashEntry::ComputeCheck(code, saved)) {
+                    count = saved;
+                    valid = true;
+                } else
+                    FHashStatistics.AddCorrupted();
+            }
+        }
+        if (!valid) {
+            count = Subtree<ACalls>(APosition, AGenerator, ADepth - 1);
+            if (FTerminated.load(std::memory_order_relaxed))
+                return sum;  // the position is discarded with the worker: no revert needed
+            if (table != nullptr && (entry == nullptr || entry->Count() <= count)) {
+                if (THashEntry* target = table->Add(hashIndex, hashCode, FHashStatistics)) {
+                    target->SetCount(count);
+                    target->SetCheck(THashEntry::ComputeCheck(hashCode, count));
+                }
+            }
+        }
+        sum += count;
+        ACalls::Revert(APosition, *move);
+        if (++index == moveCount) {
+            index = 0;
+            move  = first;
+        } else
+            move = NextRecord(move);
+    }
+    return sum;
+}
+}  // namespace app

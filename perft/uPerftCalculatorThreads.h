@@ -1,0 +1,129 @@
+#pragma once
+
+// A perft run in the background: one coordinator thread walks the root moves, and for each
+// root move a group of workers counts its subtree, all sharing one hash table.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "perft/uPerftCalculator.h"
+#include "shell/uVyThread.h"
+
+namespace app {
+class TGameVariant;
+struct TMove;
+class TPosition;
+namespace uEHashTable {
+class THashTable;
+}
+
+// Where a run reports. The engine implements it over its protocol output (TellGUIInfo,
+// TellGUIError, TellGUIDebug and the debug-mode flag); the calls come from the coordinator
+// thread, so the implementation must be safe to call from there.
+class TPerftOutput {
+public:
+    virtual ~TPerftOutput()                                  = default;
+    virtual void TellGUIInfo(const std::string& AMessage)  = 0;
+    virtual void TellGUIError(const std::string& AMessage) = 0;
+    virtual void TellGUIDebug(const std::string& AMessage) = 0;
+    virtual bool DebugMode() const                         = 0;
+};
+
+// One worker: counts the subtree of one root move on its own position clone. Created, started,
+// waited for and freed by the coordinator within one root move.
+class TPerftCalculatorThread final : public TVyThread {
+public:
+    using inherited = TVyThread;
+
+    TPerftCalculatorThread();
+    // Joins first: the thread uses the calculator.
+    ~TPerftCalculatorThread() override;
+
+    // Stops the thread and its count; callable from any thread.
+    void Terminate() override;
+
+    // Properties (set before Start; Count is valid after WaitFor)
+    std::int64_t      MaximalDepth() const { return FMaximalDepth; }
+    void              SetMaximalDepth(std::int64_t AValue) { FMaximalDepth = AValue; }
+    TPerftCalculator& PerftCalculator() { return *FPerftCalculator; }
+    std::uint64_t     Count() const { return FCount; }
+
+protected:
+    void Execute() override;
+
+private:
+    std::unique_ptr<TPerftCalculator> FPerftCalculator;
+    std::int64_t                      FMaximalDepth = 0;
+    std::uint64_t                     FCount        = 0;
+};
+
+// The coordinator of one run. The owner (the engine, on the thread that executes commands)
+// sets the properties, starts it, and may call Terminate at any time from its own thread; it
+// must not change the position, the variant or the table until the run has ended, so a new
+// run, a stop or a change of the hash size first calls TerminateAndWaitFor (or frees the
+// coordinator, which does the same). The run makes and reverts moves on the owner's position
+// between the workers' lifetimes.
+class TPerftCalculatorThreads final : public TVyThread {
+public:
+    using inherited = TVyThread;
+    using TNotifyEvent = std::function<void(TPerftCalculatorThreads* ASender)>;
+
+    TPerftCalculatorThreads();
+    // Joins first: the run uses the members.
+    ~TPerftCalculatorThreads() override;
+
+    // Does nothing when already terminated; otherwise stops the run and the workers of the
+    // root move in progress. Callable from any thread. Unlike other threads, a coordinator
+    // terminated right after Start still runs its summary ("Aborted") and OnStop, so the owner
+    // always hears of the end of a run it started.
+    void Terminate() override;
+    // Whether Terminate was called.
+    bool Stopped() const { return FStopped.load(std::memory_order_acquire); }
+
+    // Properties, written before Start.
+    uEHashTable::THashTable* HashTable() const { return FHashTable; }
+    void                     SetHashTable(uEHashTable::THashTable* AValue) { FHashTable = AValue; }
+    std::int64_t             ThreadCount() const { return FThreadCount; }
+    // Raises EArgumentOutOfRangeException outside 1 … 512.
+    void                     SetThreadCount(std::int64_t AValue);
+    const TGameVariant*      GameVariant() const { return FGameVariant; }
+    void                     SetGameVariant(const TGameVariant* AValue) { FGameVariant = AValue; }
+    TPosition*               Position() const { return FPosition; }
+    void                     SetPosition(TPosition* AValue) { FPosition = AValue; }
+    TPerftOutput*            Output() const { return FOutput; }
+    void                     SetOutput(TPerftOutput* AValue) { FOutput = AValue; }
+    std::int64_t             MaximalDepth() const { return FMaximalDepth; }
+    // Raises EArgumentOutOfRangeException above the deepest depth with keys (101).
+    void                     SetMaximalDepth(std::int64_t AValue);
+    // Called on the coordinator thread as the run's last act; it must not free the sender.
+    void                     SetOnStop(TNotifyEvent AValue) { FOnStop = std::move(AValue); }
+    std::uint64_t            NodeCount() const { return FNodeCount.load(std::memory_order_relaxed); }
+
+protected:
+    void Execute() override;
+
+private:
+    void Run();
+    void CalculateMove(const TMove& AMove);
+    void FreeWorkers();
+    void Summary(std::uint64_t AElapsed, bool AAborted);
+
+    std::int64_t                                         FThreadCount = 1;
+    std::vector<std::unique_ptr<TPerftCalculatorThread>> FPerftCalculatorThreads;
+    // Guards the slots: Terminate must reach only workers that exist.
+    std::mutex                                           FWorkersLock;
+    const TGameVariant*                                  FGameVariant = nullptr;  // not owned
+    TPosition*                                           FPosition    = nullptr;  // not owned
+    TPerftOutput*                                        FOutput      = nullptr;  // not owned
+    std::atomic<std::uint64_t>                           FNodeCount {0};
+    std::int64_t                                         FMaximalDepth = 0;
+    uEHashTable::THashTable*                             FHashTable    = nullptr;  // not owned
+    TNotifyEvent                                         FOnStop;
+    std::atomic<bool>                                    FStopped {false};
+};
+}  // namespace app
