@@ -1,13 +1,22 @@
+#include <memory>
+
 #include "engine/uConsoleEngine.h"
+#include "engine/uRandomEngine.h"
 #include "shell/uStartState.h"
 
 int main(int argc, char* argv[])
 {
     app::TStartState::SetArguments(argc, argv);
+    // The engine outlives the application object: the reader thread, which the application's
+    // finalisation stops, runs commands on it.
+    std::unique_ptr<app::TRandomEngine> engine;
     {
         app::TApplicationScope<app::TConsoleEngine> application;
-        if (application->Initialized())
+        if (application->Initialized()) {
+            engine = std::make_unique<app::TRandomEngine>();
+            application->SetInternalEngine(engine.get());
             application->Run();
+        }
     }
     return app::TCommonApplication::ExitCode();
 }

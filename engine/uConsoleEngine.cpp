@@ -5,10 +5,19 @@
 
 #include "console/uConsole.h"
 #include "console/uMsg.h"
+#include "engine/uEngineCommands.h"
+#include "engine/uInternalEngine.h"
+#include "protocols/uCommonProtocol.h"
+#include "protocols/uEngineOutput.h"
+#include "protocols/uNoProtocolEngineOutput.h"
+#include "protocols/uci/uUCICommand.h"
 #include "shell/uCommands.h"
 #include "support/uErrors.h"
 
 namespace app {
+TConsoleEngine::TConsoleEngine()  = default;
+TConsoleEngine::~TConsoleEngine() = default;
+
 void TConsoleEngine::Initialize()
 {
     TCommandConsoleApplication::Initialize();
@@ -17,10 +26,88 @@ void TConsoleEngine::Initialize()
     Commands()->Delete(Commands()->FindByString("Exit"));
 }
 
+void TConsoleEngine::Finalize()
+{
+    std::exception_ptr failure;
+    try {
+        // A held best move (go infinite) is still owed to the GUI.
+        if (FProtocol)
+            FProtocol->Finish();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The reader thread runs commands on the engine and its output: it is stopped first.
+    try {
+        TCommandConsoleApplication::Finalize();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (FInternalEngine != nullptr)
+        FInternalEngine->SetOutput(nullptr);
+    FEngineOutput.reset();
+    FProtocol.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void TConsoleEngine::Execute()
 {
     while (!Terminated())
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+}
+
+void TConsoleEngine::ExecuteText(const std::string& AText)
+{
+    try {
+        TCommandConsoleApplication::ExecuteText(AText);
+    } catch (const EError&) {
+        throw;
+    } catch (...) {
+        if (!FProtocol || !FProtocol->UnknownCommand(AText))
+            throw;
+    }
+}
+
+void TConsoleEngine::SetInternalEngine(TInternalEngine* AValue)
+{
+    FInternalEngine = AValue;
+    SetEngineOutput(std::make_unique<TNoProtocolEngineOutput>());
+    AddEngineCommands();
+}
+
+void TConsoleEngine::SetEngineOutput(std::unique_ptr<TEngineOutput> AValue)
+{
+    // The engine never points at a released output.
+    if (FInternalEngine != nullptr)
+        FInternalEngine->SetOutput(AValue.get());
+    FEngineOutput = std::move(AValue);
+}
+
+void TConsoleEngine::SetProtocol(std::unique_ptr<TCommonProtocol> AValue)
+{
+    if (AValue == nullptr || AValue.get() == FProtocol.get())
+        return;
+    for (TCustomCommand* command : {FUCICommand, FUSICommand, FXBoardCommand})
+        if (command != nullptr)
+            Commands()->Disable(command);
+    FProtocol = std::move(AValue);
+    FProtocol->SetInternalEngine(FInternalEngine);
+    FProtocol->Initialize();
+    Commands()->Add(FProtocol->TakeCommands());
+}
+
+TCustomCommand* TConsoleEngine::AddCommand(std::unique_ptr<TCustomCommand> ACommand)
+{
+    BindEngineCommand(ACommand.get(), FInternalEngine);
+    return Commands()->Add(std::move(ACommand));
+}
+
+void TConsoleEngine::AddEngineCommands()
+{
+    auto uci = std::make_unique<TUCICommand>();
+    uci->SetConsoleEngine(this);
+    FUCICommand = Commands()->Add(std::move(uci));
 }
 
 void TConsoleEngine::ReportCommandError(TCustomCommand* ACommand, const std::exception& AError)
@@ -29,6 +116,9 @@ void TConsoleEngine::ReportCommandError(TCustomCommand* ACommand, const std::exc
         return;
     const std::string message
         = ACommand != nullptr ? "Command " + ACommand->Shortcut() + ": " + AError.what() : std::string(AError.what());
-    ShowError(message);
+    if (FEngineOutput)
+        FEngineOutput->TellGUIError(message);
+    else
+        ShowError(message);
 }
 }  // namespace app

@@ -1,16 +1,56 @@
 #pragma once
 
+#include <memory>
+
 #include "shell/uCommandConsoleApplication.h"
 
 namespace app {
+class TCommonProtocol;
+class TCustomCommand;
+class TEngineOutput;
+class TInternalEngine;
+
 // The one application object of the program: an interactive command console that hosts the
-// engine and, once a protocol switch arrives, that protocol.
+// engine and, once a protocol switch arrives, that protocol for the rest of the run.
+//
+// The console engine owns the engine's current output (the engine only refers to it), so the
+// output outlives the engine, which the entry releases first, and is released exactly once.
 class TConsoleEngine : public TCommandConsoleApplication {
+public:
+    TConsoleEngine();
+    ~TConsoleEngine() override;
+
+    // Reader thread only: a failure that is no EError is offered to the protocol.
+    void ExecuteText(const std::string& AText) override;
+
+    TInternalEngine* InternalEngine() const { return FInternalEngine; }
+    // Once, by the entry: a console output for the engine and the engine's commands.
+    void             SetInternalEngine(TInternalEngine* AValue);
+    TCommonProtocol* Protocol() const { return FProtocol.get(); }
+    // Installs the protocol for the rest of the run (switches disabled, its commands added).
+    void             SetProtocol(std::unique_ptr<TCommonProtocol> AValue);
+    // Replaces the engine's output; the previous one is released.
+    void             SetEngineOutput(std::unique_ptr<TEngineOutput> AValue);
+    TEngineOutput*   EngineOutput() const { return FEngineOutput.get(); }
+    // Binds engine commands to the engine, then registers the command.
+    TCustomCommand*  AddCommand(std::unique_ptr<TCustomCommand> ACommand);
+
 protected:
     void Initialize() override;
+    void Finalize() override;
     // The main thread only waits for termination.
     void Execute() override;
     // "Command <name>: <message>", or the message alone when no command was found.
     void ReportCommandError(TCustomCommand* ACommand, const std::exception& AError) override;
+
+private:
+    void AddEngineCommands();
+
+    TInternalEngine*                FInternalEngine = nullptr;  // not owned: the entry's
+    std::unique_ptr<TCommonProtocol> FProtocol;
+    std::unique_ptr<TEngineOutput>  FEngineOutput;
+    TCustomCommand*                 FUCICommand    = nullptr;  // the registry's
+    TCustomCommand*                 FUSICommand    = nullptr;  // the registry's; none yet
+    TCustomCommand*                 FXBoardCommand = nullptr;  // the registry's; none yet
 };
 }  // namespace app

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/uMoveGenerator.h"
+
 namespace app {
 // Score and result types shared by the engine, the search limits and the protocol outputs.
 
 // Scores are centipawns from the side to move's view, with reserved extremes.
-constexpr std::int16_t cNoScore        = -32768;  // no score at all
+// cNoScore (−32768, no score at all) comes with the move generator, whose score it starts as.
 constexpr std::int16_t cInfiniteScore  = 32767;   // plus infinity; its negation is minus infinity
 constexpr std::int16_t cMateInOneScore = 32766;   // mate in one move; each further move costs 2
 constexpr std::int16_t cMaxNormalScore = 32000;   // a magnitude above this is a mate score

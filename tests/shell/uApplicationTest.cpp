@@ -85,9 +85,11 @@ TEST(TConsoleEngine, StartupFileRunsFirstSkippingCommentsAndReportingErrors)
     EXPECT_TRUE(InOrder(result.Output, {"Product Name=Marrow", "Run Count=1"}));
     // quit from standard input ends the program: the about after it never runs.
     EXPECT_EQ(result.Output.find("Product Name", result.Output.find("Run Count=1")), std::string::npos);
-    EXPECT_EQ(result.Errors, "Error: Parse: 'Valid command' expected but token 'bogus' found.\n"
-                             "Error: Parse: 'Valid command' expected but token '' found.\n"
-                             "Error: Command Quit: No parameters required.\n");
+    // Before a protocol, failures go through the engine's console output.
+    EXPECT_EQ(result.Errors, "");
+    EXPECT_TRUE(InOrder(result.Output, {"Parse: 'Valid command' expected but token 'bogus' found.\n",
+                                        "Parse: 'Valid command' expected but token '' found.\n",
+                                        "Command Quit: No parameters required.\n"}));
 }
 
 TEST(TConsoleEngine, FailingCommandsAreReportedAndTheProgramGoesOn)
@@ -95,9 +97,10 @@ TEST(TConsoleEngine, FailingCommandsAreReportedAndTheProgramGoesOn)
     TProgramHome   home;
     TProgramResult result = home.Run({}, "about me\nhelp nothing\nhelp quit\nHELP HELP\nstate\n");
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Errors, "Error: Command About: No parameters required.\n"
-                             "Error: Command Help: Parse: 'Valid command' expected but token 'nothing' found.\n");
-    EXPECT_TRUE(InOrder(result.Output, {"Terminate application.\n", "Name and parameters: ",
+    EXPECT_EQ(result.Errors, "");
+    EXPECT_TRUE(InOrder(result.Output, {"Command About: No parameters required.\n",
+                                        "Command Help: Parse: 'Valid command' expected but token 'nothing' found.\n",
+                                        "Terminate application.\n", "Name and parameters: ",
                                         "Help [{empty} or a valid command]\n",
                                         "Displays name, parameters and description of all commands",
                                         "Run Count=", "Now Run Time=", "Total Run Time=", "I/O Read Count=",

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/uCommonEngine.h"
+
+namespace app {
+class TDrawManager;
+class TEngineOutput;
+class TGameVariant;
+class TOneSecondTimer;
+class TStopManager;
+
+enum TOpponentType : std::uint8_t { otComputer, otHuman };
+
+struct TOpponent {
+    TOpponentType OpponentType = otComputer;
+    std::string   Title;
+    std::string   Name;
+    std::int64_t  Elo = 0;
+};
+
+// The engine as the protocols see it: common options, stop and draw managers, the one-second
+// timer, an exchangeable output, the current game variant and the opponent, and the frame of a
+// search (what happens when it starts and when it ends). Reader thread only, apart from the
+// one-second timer, which reads the output and the analysis.
+class TInternalEngine : public TCommonEngine {
+public:
+    using inherited = TCommonEngine;
+
+    TInternalEngine();
+    ~TInternalEngine() override;
+
+    void Start() override;
+    void Stop() override;
+    void WaitForBestMove() override;
+
+    virtual std::int64_t GetRemainMoveCount() = 0;
+    virtual void         SetGameVariant(TGameVariant* AValue);
+    // The end of a search: clock stopped, best move shown and, in game mode, played.
+    virtual void         DoBestMove();
+    virtual void         Undo();
+    virtual void         EngineStateToConsole();
+    virtual void         EvalToConsole()        = 0;
+    virtual void         WriteBoardToConsole()  = 0;
+    virtual std::string  GetCurrentLine()       = 0;
+
+    void OpponentRequireDraw();
+
+    TGameVariant*         GameVariant() const { return FGameVariant; }
+    bool                  DoMoveAfterStop() const { return FDoMoveAfterStop; }
+    void                  SetDoMoveAfterStop(bool AValue) { FDoMoveAfterStop = AValue; }
+    TCommonEngineOptions& CommonOptions() { return *FCommonOptions; }
+    TStopManager&         StopManager() { return *FStopManager; }
+    TDrawManager&         DrawManager() { return *FDrawManager; }
+    TEngineOutput*        Output() const { return FOutput; }
+    void                  SetOutput(TEngineOutput* AValue);
+    const TOpponent&      Opponent() const { return FOpponent; }
+    void                  SetOpponent(const TOpponent& AValue) { FOpponent = AValue; }
+    TOneSecondTimer&      OneSecondTimer() { return *FOneSecondTimer; }
+
+protected:
+    TGameVariant* FGameVariant = nullptr;  // not owned: the registry's
+
+private:
+    class TTimerView;
+
+    bool                                  FDoMoveAfterStop = false;
+    std::unique_ptr<TCommonEngineOptions> FCommonOptions;
+    std::unique_ptr<TStopManager>         FStopManager;
+    std::unique_ptr<TDrawManager>         FDrawManager;
+    TEngineOutput*                        FOutput = nullptr;  // not owned: the console engine's
+    TOpponent                             FOpponent;
+    std::unique_ptr<TTimerView>           FTimerView;
+    std::unique_ptr<TOneSecondTimer>      FOneSecondTimer;  // last: its thread reads the rest
+};
+}  // namespace app

@@ -1,0 +1,235 @@
+#include "engine/uMyInternalEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/uRootMoves.h"
+#include "game/uChessPosition.h"
+#include "game/uChessBoard.h"
+#include "game/uMoveGenerator.h"
+#include "game/uPosition.h"
+#include "protocols/uEngineOutput.h"
+#include "protocols/uStopManager.h"
+#include "support/uErrors.h"
+#include "support/uFormatting.h"
+#include "support/uOperatingSystem.h"
+#include "variants/uChessGameVariants.h"
+#include "variants/uGameVariant.h"
+
+namespace app {
+namespace {
+std::string Lower(std::string AText)
+{
+    for (char& c : AText)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return AText;
+}
+
+bool IsCastling(const TMove& AMove)
+{
+    return AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle;
+}
+
+// The castling rook's square, from the rights of the position before the move.
+std::int8_t CastlingRookSquare(const TChessPosition& APosition, const TMove& AMove)
+{
+    TCastles castles = APosition.Castles();
+    return CastleByte(castles, APosition.Side(), AMove.Kind == mkKingSideCastle ? caKingRook : caQueenRook);
+}
+}  // namespace
+
+TMyInternalEngine::TMyInternalEngine()
+{
+    if (GameVariants().Count() == 0)
+        RegisterChessGameVariants(GameVariants());
+    SetGameVariant(GameVariants().Items(0));
+
+    FThreads.SetShortcut("Threads");
+    FThreads.SetDescription("Number of used threads");
+    const std::int64_t processors = std::min<std::int64_t>(CPU().LogicalProcessorCount(), 512);
+    FThreads.SetDefaultValue(std::max<std::int64_t>(processors, 1));
+    FThreads.SetValue(FThreads.DefaultValue());
+
+    // The perft table's size in MiB: a third of what the program may use.
+    const std::int64_t available = static_cast<std::int64_t>(MaxPhysicalMemorySize() / (1024 * 1024));
+    FPerftHash.SetShortcut("Perft Hash");
+    FPerftHash.SetDescription("");
+    FPerftHash.NumericalInterval().SetMinimalValue(0);
+    FPerftHash.NumericalInterval().SetMaximalValue(std::max<std::int64_t>(available, 0));
+    FPerftHash.SetDefaultValue(std::max<std::int64_t>(available / 3, 0));
+    FPerftHash.SetValue(FPerftHash.DefaultValue());
+
+    FUCILimitStrength.SetShortcut("UCI_LimitStrength");
+    FUCILimitStrength.SetDescription("Limit engine strength.");
+    FUCILimitStrength.SetDefaultValue(false);
+    FUCILimitStrength.SetValue(false);
+    FUCILimitStrength.SetOnChange([this](TCustomArgument*) { ApplyStrengthLimit(); });
+
+    FUCIElo.SetShortcut("UCI_Elo");
+    FUCIElo.SetDescription("Used only if UCI_LimitStrength is true.");
+    FUCIElo.SetDefaultValue(1500);
+    FUCIElo.SetValue(1500);
+    FUCIElo.SetOnChange([this](TCustomArgument*) { ApplyStrengthLimit(); });
+
+    for (TCustomArgument* option : {static_cast<TCustomArgument*>(&FThreads), static_cast<TCustomArgument*>(&FPerftHash),
+                                    static_cast<TCustomArgument*>(&FUCILimitStrength), static_cast<TCustomArgument*>(&FUCIElo)})
+        Options().Add(option);
+}
+
+TMyInternalEngine::~TMyInternalEngine() = default;
+
+void TMyInternalEngine::ReplacePosition(std::unique_ptr<TPosition> APosition)
+{
+    FStack.clear();
+    FPosition = std::move(APosition);
+    FMoveGenerator->SetPosition(FPosition.get());
+    SetSideToMove(FPosition->Side());
+}
+
+void TMyInternalEngine::SetGameVariant(TGameVariant* AValue)
+{
+    inherited::SetGameVariant(AValue);
+    if (AValue == nullptr || AValue == FPositionVariant)
+        return;
+    std::unique_ptr<TMoveGenerator> generator = AValue->CreateMoveGenerator();
+    std::unique_ptr<TPosition>      position  = AValue->CreateStartPosition();
+    FPositionVariant = AValue;
+    FMoveGenerator   = std::move(generator);
+    ReplacePosition(std::move(position));
+}
+
+void TMyInternalEngine::SetStartPos()
+{
+    ReplacePosition(FPositionVariant->CreateStartPosition());
+}
+
+void TMyInternalEngine::ReadPosition(const std::string& APosition, std::int64_t& ASideToMove)
+{
+    TCommonEngine::ReadPosition(APosition, ASideToMove);
+    std::unique_ptr<TPosition> position = FPosition->Clone();
+    position->FromString(APosition);
+    position->InitializeHash();
+    ReplacePosition(std::move(position));
+    ASideToMove = FPosition->Side();
+}
+
+bool TMyInternalEngine::KingTakesRook() const
+{
+    return FPositionVariant != nullptr && Lower(FPositionVariant->Name()) == "chess960";
+}
+
+std::string TMyInternalEngine::MoveToString(const TMove& AMove) const
+{
+    const auto* chess = dynamic_cast<const TChessPosition*>(FPosition.get());
+    if (chess == nullptr || !IsCastling(AMove))
+        return FPosition->MoveToString(AMove);
+    const std::int8_t to = KingTakesRook() ? CastlingRookSquare(*chess, AMove) : AMove.ToSquare;
+    return chess->Board().SquareToString(AMove.FromSquare) + chess->Board().SquareToString(to);
+}
+
+bool TMyInternalEngine::FindLegalMove(const std::string& AMove, TMove& AFound)
+{
+    const std::string text  = Lower(AMove);
+    const auto*       chess = dynamic_cast<const TChessPosition*>(FPosition.get());
+    FMoveGenerator->SetPosition(FPosition.get());
+    TMoveListScope scope(*FMoveGenerator);
+    TMoveList&     list = scope.List();
+    for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove())
+        if (Lower(MoveToString(*move)) == text) {
+            AFound = *move;
+            return true;
+        }
+    if (chess == nullptr)
+        return false;
+    // The other castling forms: O-O, the king onto its rook, the king two or more columns
+    // to its destination.
+    for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        if (!IsCastling(*move))
+            continue;
+        const bool         kingSide = move->Kind == mkKingSideCastle;
+        const TChessBoard& board    = chess->Board();
+        const std::string  from     = board.SquareToString(move->FromSquare);
+        std::int64_t       fromX = 0, fromY = 0, toX = 0, toY = 0;
+        board.IToXY(move->FromSquare, fromX, fromY);
+        board.IToXY(move->ToSquare, toX, toY);
+        const bool matches =
+            text == (kingSide ? "o-o" : "o-o-o") || text == (kingSide ? "0-0" : "0-0-0")
+            || text == Lower(from + board.SquareToString(CastlingRookSquare(*chess, *move)))
+            || (std::abs(toX - fromX) >= 2 && text == Lower(from + board.SquareToString(move->ToSquare)));
+        if (matches) {
+            AFound = *move;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMyInternalEngine::DoMove(const std::string& AMove)
+{
+    TMove move {};
+    if (!FindLegalMove(AMove, move)) {
+        // Unreadable text raises the reader's own error; readable text is an illegal move.
+        FPosition->StringToMove(AMove);
+        throw EConvertError("Illegal move " + AMove);
+    }
+    inherited::DoMove(AMove);
+    FPosition->MakeRevertableMove(move);
+    FStack.push_back(move);
+}
+
+void TMyInternalEngine::Undo()
+{
+    inherited::Undo();
+    if (FStack.empty())
+        throw EError("Number of pop calls is bigger then number of push calls.");
+    FPosition->RevertMove(FStack.back());
+    FStack.pop_back();
+    SetSideToMove(1 - SideToMove());
+}
+
+std::int64_t TMyInternalEngine::GetRemainMoveCount() { return FPosition->GetRemainMoveCount(); }
+
+void TMyInternalEngine::ApplyStrengthLimit()
+{
+    if (FUCILimitStrength.Value()) {
+        const double limit = std::exp(static_cast<double>(FUCIElo.Value() - 750) / 95.0) - 0.999;
+        StopManager().SetLimitNodesPerSecond(limit);
+        if (Output() != nullptr)
+            Output()->TellGUIInfo("Nodes per second limit: " + FormatGeneral(limit));
+    } else {
+        StopManager().SetLimitNodesPerSecond(0);
+        if (Output() != nullptr)
+            Output()->TellGUIInfo("No nodes per second limit");
+    }
+}
+
+void TMyInternalEngine::EngineStateToConsole()
+{
+    inherited::EngineStateToConsole();
+    Output()->TellGUIInfo("FEN: " + FPosition->ToFENString());
+    std::string moves;
+    std::uint64_t count = 0;
+    {
+        FMoveGenerator->SetPosition(FPosition.get());
+        TMoveListScope scope(*FMoveGenerator);
+        for (TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
+            moves += MoveToString(*move) + "; ";
+            ++count;
+        }
+    }
+    Output()->TellGUIInfo(FormatDisplayNumber(count) + " legal moves: " + moves);
+}
+
+void TMyInternalEngine::EvalToConsole()
+{
+    FMoveGenerator->SetPosition(FPosition.get());
+    {
+        TMoveListScope scope(*FMoveGenerator);
+    }
+    Output()->TellGUIInfo("Score: " + Output()->ScoreToStr(FMoveGenerator->Score(), sbExact));
+    FMoveGenerator->ScoreToOutput();
+}
+
+void TMyInternalEngine::WriteBoardToConsole() { FPosition->WriteToConsole(); }
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "engine/uRandomEngine.h"
+
+#include "engine/uAnalysisInfo.h"
+#include "engine/uRootMoves.h"
+#include "game/uMoveGenerator.h"
+#include "game/uPosition.h"
+#include "protocols/uEngineOutput.h"
+
+namespace app {
+namespace {
+// The generator scores from White's view; a protocol reports the side to move's.
+std::int16_t ScoreForSideToMove(std::int16_t AScore, std::uint8_t ASide)
+{
+    if (ASide == 0 || AScore == cNoScore)
+        return AScore;
+    return AScore == cNoScore + 1 ? cInfiniteScore : static_cast<std::int16_t>(-AScore);
+}
+}  // namespace
+
+TRandomEngine::TRandomEngine()
+{
+    // Only these three are offered; the others keep their values for their readers.
+    Options().DeleteAll();
+    Options().Add(&CommonOptions().ContemptValue());
+    Options().Add(&Threads());
+    Options().Add(&PerftHash());
+}
+
+void TRandomEngine::Start()
+{
+    inherited::Start();
+    MoveGenerator().SetPosition(&Position());
+    TMoveListScope scope(MoveGenerator());
+    TMoveList&     list   = scope.List();
+    const TRootMoves& filter = RootMoves();
+    std::uint32_t  count  = 0;
+    if (filter.AcceptAll())
+        count = static_cast<std::uint32_t>(list.Count);
+    else
+        for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove())
+            if (filter.AcceptMove(MoveToString(*move)))
+                ++count;
+    if (count >= 1) {
+        const std::uint32_t chosen = FRandomGenerator.RangeU4(count - 1);
+        std::uint32_t       index  = 0;
+        for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+            const std::string text = MoveToString(*move);
+            if (!filter.AcceptAll() && !filter.AcceptMove(text))
+                continue;
+            if (index++ != chosen)
+                continue;
+            TSubtreeStatus status;
+            status.Score        = ScoreForSideToMove(MoveGenerator().Score(), Position().Side());
+            status.ScoreBound   = sbExact;
+            status.VariationCut = vcNone;
+            status.MoveCount    = 1;
+            AnalysisInfo()->AddAnalysis(status, {text});
+            Output()->DrawAMoves();
+            break;
+        }
+    }
+    DoBestMove();
+    OnStop();
+}
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/uMyInternalEngine.h"
+#include "engine/uRandomGenerators.h"
+
+namespace app {
+// The engine the program runs: a search picks one legal root move that the root-move filter
+// admits, uniformly at random, records it as a one-move line with the generator's static
+// score and ends at once with it as the best move. Runs wholly on the calling thread.
+class TRandomEngine final : public TMyInternalEngine {
+public:
+    using inherited = TMyInternalEngine;
+
+    TRandomEngine();
+
+    void        Start() override;
+    std::string GetCurrentLine() override { return ""; }
+
+    TVyRandomGenerator& RandomGenerator() { return FRandomGenerator; }
+
+private:
+    TVyRandomGenerator FRandomGenerator;
+};
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "protocols/uCommonProtocol.h"
+
+#include "engine/uInternalEngine.h"
+#include "support/uErrors.h"
+#include "support/uLog.h"
+
+namespace app {
+TCustomCommand* TCommonProtocol::AddCommand(std::unique_ptr<TCustomCommand> ACommand)
+{
+    BindEngineCommand(ACommand.get(), FInternalEngine);
+    FCommands.push_back(std::move(ACommand));
+    return FCommands.back().get();
+}
+
+void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::string& AValue)
+{
+    TCustomArgument* option = InternalEngine()->Options().FindByString(AName);
+    if (option == nullptr) {
+        if (AName == "NalimovCache" || AName == "NalimovPath")
+            return;
+        throw EConvertError("Option '" + AName + "' not found.");
+    }
+    if (MainLogInformation())
+        MainLogAdd("setoption " + AName + "=" + AValue, mlInformation);
+    option->SetValueFromString(AValue);
+}
+}  // namespace app

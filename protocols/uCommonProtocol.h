@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/uEngineCommands.h"
+
+namespace app {
+class TInternalEngine;
+
+// The base of the three protocols: the commands a protocol brings and the engine it drives.
+// The protocol builds its commands in Initialize; the console engine then takes them into its
+// registry, which owns them from then on. Reader thread only.
+class TCommonProtocol {
+public:
+    TCommonProtocol()                                  = default;
+    TCommonProtocol(const TCommonProtocol&)            = delete;
+    TCommonProtocol& operator=(const TCommonProtocol&) = delete;
+    virtual ~TCommonProtocol()                         = default;
+
+    bool         AnalyzeMode() const { return FAnalyzeMode; }
+    virtual void SetAnalyzeMode(bool AValue) { FAnalyzeMode = AValue; }
+    virtual void Initialize() { FCommands.clear(); }
+    // Input that no command could handle; true when the protocol consumed it.
+    virtual bool UnknownCommand(const std::string&) { return false; }
+    // The run ends: anything the protocol still owes the GUI is written.
+    virtual void Finish() { }
+
+    // Binds engine commands to the protocol's engine, then keeps the command for the registry.
+    TCustomCommand* AddCommand(std::unique_ptr<TCustomCommand> ACommand);
+    // The commands not yet handed to the registry, in registration order.
+    std::vector<std::unique_ptr<TCustomCommand>> TakeCommands() { return std::move(FCommands); }
+    const std::vector<std::unique_ptr<TCustomCommand>>& Commands() const { return FCommands; }
+
+    TInternalEngine* InternalEngine() const { return FInternalEngine; }
+    void             SetInternalEngine(TInternalEngine* AValue) { FInternalEngine = AValue; }
+
+private:
+    std::vector<std::unique_ptr<TCustomCommand>> FCommands;
+    TInternalEngine*                             FInternalEngine = nullptr;  // not owned
+    bool                                         FAnalyzeMode    = false;
+};
+
+// setoption of UCI and option of WinBoard: finds the engine option by name (letter case
+// ignored) and lets it take the value.
+class TCommonSetOptionCommand : public TEngineCommand {
+public:
+    using TEngineCommand::TEngineCommand;
+
+protected:
+    // Raises EConvertError "Option '<name>' not found." unless the name is a Nalimov option.
+    void SetOption(const std::string& AName, const std::string& AValue);
+};
+}  // namespace app

@@ -1,0 +1,102 @@
+#include "protocols/uci/uUCICommand.h"
+
+#include "engine/uConsoleEngine.h"
+#include "protocols/uCommonProtocol.h"
+#include "protocols/uci/uUCICommands.h"
+#include "protocols/uci/uUCIEngineOutput.h"
+#include "protocols/uci/uUCIProtocol.h"
+#include "support/uErrors.h"
+#include "support/uFormatting.h"
+#include "variants/uGameVariant.h"
+
+namespace app {
+TOpponent ParseUCIOpponent(const std::string& AValue)
+{
+    TOpponent   opponent;
+    std::size_t index = AValue.find(' ');
+    opponent.Title    = AValue.substr(0, index);
+    if (index == std::string::npos)
+        index = AValue.size();
+    opponent.Elo = ReadUCINumber(AValue, index);
+    while (index < AValue.size() && (AValue[index] == ' ' || AValue[index] == '\t'))
+        ++index;
+    const std::size_t end  = std::min(AValue.find(' ', index), AValue.size());
+    const std::string type = AValue.substr(index, end - index);
+    if (SameText(type, "computer"))
+        opponent.OpponentType = otComputer;
+    else if (SameText(type, "human"))
+        opponent.OpponentType = otHuman;
+    else
+        throw EParseError({"computer", "human"}, type);
+    opponent.Name = end < AValue.size() ? AValue.substr(end + 1) : std::string();
+    return opponent;
+}
+
+TUCICommand::TUCICommand() : TProtocolCommand("TUCICommand")
+{
+    SetDescription("Use the UCI (universal chess interface).");
+}
+
+void TUCICommand::AddOptions(TInternalEngine& AEngine)
+{
+    TGameVariants& variants = GameVariants();
+    if (variants.Count() == 0)
+        return;
+    FUCI_Variant.SetShortcut("UCI_Variant");
+    FUCI_Variant.SetDescription("");
+    std::ptrdiff_t chess = 0;
+    for (std::size_t i = 0; i < variants.Count(); ++i) {
+        FUCI_Variant.AddCaption(variants.Items(i)->Name());
+        if (variants.Items(i)->Name() == "chess")
+            chess = static_cast<std::ptrdiff_t>(i);
+        if (variants.Items(i)->Name() == "chess960")
+            FFindChess960 = static_cast<int>(i);
+    }
+    FUCI_Variant.SetDefaultValue(chess);
+    FUCI_Variant.SetValue(chess);
+    FUCI_Variant.SetOnChange([this, &AEngine, &variants](TCustomArgument*) {
+        const auto index = static_cast<std::size_t>(FUCI_Variant.Value());
+        FSettingVariant  = true;
+        FUCI_Chess960.SetValue(static_cast<int>(index) == FFindChess960);
+        FSettingVariant = false;
+        AEngine.SetGameVariant(variants.Items(index));
+    });
+    AEngine.Options().Add(&FUCI_Variant);
+
+    if (FFindChess960 >= 0) {
+        FUCI_Chess960.SetShortcut("UCI_Chess960");
+        FUCI_Chess960.SetDescription("");
+        FUCI_Chess960.SetOnChange([this](TCustomArgument*) {
+            if (!FSettingVariant)
+                FUCI_Variant.SetValue(FUCI_Chess960.Value() ? FFindChess960 : 0);
+        });
+        AEngine.Options().Add(&FUCI_Chess960);
+    }
+
+    FUCI_AnalyseMode.SetShortcut("UCI_AnalyseMode");
+    FUCI_AnalyseMode.SetDescription("");
+    FUCI_AnalyseMode.SetOnChange([this](TCustomArgument*) {
+        if (TCommonProtocol* protocol = ConsoleEngine()->Protocol())
+            protocol->SetAnalyzeMode(FUCI_AnalyseMode.Value());
+    });
+    AEngine.Options().Add(&FUCI_AnalyseMode);
+
+    FUCI_Opponent.SetShortcut("UCI_Opponent");
+    FUCI_Opponent.SetDescription("");
+    FUCI_Opponent.SetOnChange([this, &AEngine](TCustomArgument*) {
+        AEngine.SetOpponent(ParseUCIOpponent(FUCI_Opponent.Value()));
+    });
+    AEngine.Options().Add(&FUCI_Opponent);
+}
+
+void TUCICommand::ExecuteNoParam()
+{
+    TConsoleEngine&  console = *ConsoleEngine();
+    TInternalEngine& engine  = *console.InternalEngine();
+    AddOptions(engine);
+    auto output = std::make_unique<TUCIEngineOutput>();
+    output->SetAnalysisInfo(engine.AnalysisInfo());
+    console.SetEngineOutput(std::move(output));
+    console.SetProtocol(std::make_unique<TUCIProtocol>());
+}
+}  // namespace app

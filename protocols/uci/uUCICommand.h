@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "engine/uEngineCommands.h"
+#include "engine/uInternalEngine.h"
+#include "shell/uArguments.h"
+
+namespace app {
+// The line uci: makes the program a UCI engine for the rest of the run. It adds the UCI
+// options (variant, Chess960, analyse mode, opponent) to the engine, gives the engine the UCI
+// output and installs the UCI protocol, which answers with the handshake. The four options
+// belong to this command; the engine's option list only refers to them.
+class TUCICommand final : public TProtocolCommand {
+public:
+    TUCICommand();
+
+    int              FindChess960() const { return FFindChess960; }
+    TComboArgument&  UCIVariant() { return FUCI_Variant; }
+    TSwitchArgument& UCIChess960() { return FUCI_Chess960; }
+    TSwitchArgument& UCIAnalyseMode() { return FUCI_AnalyseMode; }
+    TStringArgument& UCIOpponent() { return FUCI_Opponent; }
+
+protected:
+    void ExecuteNoParam() override;
+
+private:
+    void AddOptions(TInternalEngine& AEngine);
+
+    int             FFindChess960 = -1;
+    TComboArgument  FUCI_Variant;
+    TSwitchArgument FUCI_Chess960;
+    TSwitchArgument FUCI_AnalyseMode;
+    TStringArgument FUCI_Opponent;
+    bool            FSettingVariant = false;  // the variant sets the Chess960 switch silently
+};
+
+// "title elo type name": the title up to the first blank, a signed Elo (0 without digits), the
+// type word ("computer" or "human", letter case ignored; anything else raises the parse error)
+// and the rest as the name.
+TOpponent ParseUCIOpponent(const std::string& AValue);
+}  // namespace app

@@ -1,0 +1,274 @@
+#include "protocols/uci/uUCIEngineOutput.h"
+
+#include <cmath>
+
+#include "engine/uAnalysisInfo.h"
+#include "shell/uArguments.h"
+#include "support/uErrors.h"
+#include "support/uLog.h"
+
+namespace app {
+std::uint64_t RoundedMs(TTimeSpan ATicks)
+{
+    return static_cast<std::uint64_t>(std::llround(TicksToSeconds(ATicks) * 1000.0));
+}
+
+TUCIEngineOutput::TUCIEngineOutput() { SetNullMoveStr("0000"); }
+
+void TUCIEngineOutput::TellGUIInfo(const std::string& AMessage)
+{
+    TWriteBracket bracket(*this);
+    WriteLine("info string " + AMessage, ccInfo);
+}
+
+void TUCIEngineOutput::TellGUIError(const std::string& AMessage)
+{
+    TWriteBracket bracket(*this);
+    WriteLine("info string Error: " + AMessage, ccError);
+}
+
+void TUCIEngineOutput::TellGUIDebug(const std::string& AMessage)
+{
+    TWriteBracket bracket(*this);
+    WriteLine("info string Debug: " + AMessage, ccDebug);
+}
+
+void TUCIEngineOutput::AcceptDraw() { TellGUIInfo("I accept a draw!"); }
+void TUCIEngineOutput::OfferDraw() { TellGUIInfo("I offer a draw!"); }
+
+void TUCIEngineOutput::Start()
+{
+    TWriteBracket bracket(*this);
+    FLastDrawSelDepthTime = 0;
+    FLastDrawMove1Time    = 0;
+    FLastDrawSelDepth     = 0;
+    FLastCurrentMoveIndex = 0;
+    FLastCurrentMove.clear();
+}
+
+void TUCIEngineOutput::WriteStatusTail()
+{
+    const TAnalysisInfo& info    = *AnalysisInfo();
+    const TTimeSpan      elapsed = info.ElapsedTime().Elapsed();
+    Write(" time ", ccKeyword);
+    Write(std::to_string(RoundedMs(elapsed)), ccValue);
+    Write(" nodes ", ccKeyword);
+    Write(std::to_string(info.Nodes()), ccValue);
+    if (elapsed > 0) {
+        try {
+            const double speed = static_cast<double>(info.Nodes()) / TicksToSeconds(elapsed);
+            const auto   nps   = static_cast<std::uint64_t>(std::floor(speed + 0.5));
+            Write(" nps ", ccKeyword);
+            Write(std::to_string(nps), ccValue);
+        } catch (const std::exception& e) {
+            MainLogException(e);
+        }
+    }
+    if (info.HashPos() != 0) {
+        const double fill = std::round(static_cast<double>(info.HashNew()) * 1000.0 / info.HashPos());
+        Write(" hashfull ", ccKeyword);
+        Write(std::to_string(static_cast<std::int64_t>(fill)), ccValue);
+    }
+    WriteLine("", ccValue);
+}
+
+void TUCIEngineOutput::DrawNodes()
+{
+    TWriteBracket bracket(*this);
+    Write("info", ccKeyword);
+    WriteStatusTail();
+}
+
+void TUCIEngineOutput::DrawDepth()
+{
+    TWriteBracket bracket(*this);
+    Write("info depth ", ccKeyword);
+    Write(std::to_string(AnalysisInfo()->Depth()), ccValue);
+    WriteStatusTail();
+}
+
+std::uint64_t TUCIEngineOutput::SecondsSince(TTimeSpan ATime) const
+{
+    const TTimeSpan now = AnalysisInfo()->ElapsedTime().Elapsed();
+    return now <= ATime ? 0 : static_cast<std::uint64_t>(std::floor(TicksToSeconds(now - ATime) + 0.5));
+}
+
+void TUCIEngineOutput::WriteCurrentMoveLine()
+{
+    const TAnalysisInfo& info = *AnalysisInfo();
+    if (info.CurrentMoveIndex() == FLastCurrentMoveIndex && info.CurrentMove() == FLastCurrentMove)
+        return;
+    // "currmove 0000" is no move a GUI can read: before the first root move nothing is sent.
+    if (info.CurrentMoveIndex() < 0)
+        return;
+    FLastDrawMove1Time    = info.ElapsedTime().Elapsed();
+    FLastCurrentMoveIndex = info.CurrentMoveIndex();
+    FLastCurrentMove      = info.CurrentMove();
+    Write("info currmove ", ccKeyword);
+    Write(info.CurrentMove(), ccValue);
+    Write(" currmovenumber ", ccKeyword);
+    WriteLine(std::to_string(info.CurrentMoveIndex() + 1), ccValue);
+}
+
+void TUCIEngineOutput::WriteSelDepthLine()
+{
+    const TAnalysisInfo& info = *AnalysisInfo();
+    if (info.SelDepth() == FLastDrawSelDepth)
+        return;
+    FLastDrawSelDepth     = info.SelDepth();
+    FLastDrawSelDepthTime = info.ElapsedTime().Elapsed();
+    Write("info depth ", ccKeyword);
+    Write(std::to_string(info.Depth()), ccValue);
+    Write(" seldepth ", ccKeyword);
+    WriteLine(std::to_string(info.SelDepth()), ccValue);
+}
+
+void TUCIEngineOutput::DrawMove1()
+{
+    TWriteBracket bracket(*this);
+    if (FShowCurrentMoveOnChange)
+        WriteCurrentMoveLine();
+    else if (FShowCurrentMoveEverySecond && SecondsSince(FLastDrawMove1Time) >= 2)
+        WriteCurrentMoveLine();
+}
+
+void TUCIEngineOutput::DrawSelDepth()
+{
+    TWriteBracket bracket(*this);
+    if (FShowSelectiveDepthOnChange)
+        WriteSelDepthLine();
+    else if (FShowSelectiveDepthEverySecond && SecondsSince(FLastDrawSelDepthTime) >= 2)
+        WriteSelDepthLine();
+}
+
+void TUCIEngineOutput::OneSecond()
+{
+    TWriteBracket bracket(*this);
+    DrawNodes();
+    if (FShowCurrentMoveEverySecond)
+        WriteCurrentMoveLine();
+    if (FShowSelectiveDepthEverySecond)
+        WriteSelDepthLine();
+}
+
+void TUCIEngineOutput::ShowBestMove()
+{
+    DrawNodes();
+    TWriteBracket     bracket(*this);
+    const std::string move = AnalysisInfo()->BestMove().empty() ? NullMoveStr() : AnalysisInfo()->BestMove();
+    if (FHoldBestMove) {
+        FHeldBestMove = move;
+        FBestMoveHeld = true;
+        return;
+    }
+    Write("bestmove ", ccKeyword);
+    WriteLine(move, ccValue);
+}
+
+void TUCIEngineOutput::SetHoldBestMove(bool AValue)
+{
+    TWriteBracket bracket(*this);
+    FHoldBestMove = AValue;
+}
+
+void TUCIEngineOutput::ReleaseBestMove()
+{
+    TWriteBracket bracket(*this);
+    FHoldBestMove = false;
+    if (!FBestMoveHeld)
+        return;
+    FBestMoveHeld = false;
+    Write("bestmove ", ccKeyword);
+    WriteLine(FHeldBestMove, ccValue);
+}
+
+void TUCIEngineOutput::DoImportMove()
+{
+    throw EError("Do not call DoImpportMove in UCI protocol.");
+}
+
+void TUCIEngineOutput::DrawAMoves()
+{
+    const TAnalysis* line = AnalysisInfo()->ActualAnalysis();
+    if (line == nullptr)
+        return;
+    TWriteBracket bracket(*this);
+    Write("info depth ", ccKeyword);
+    Write(std::to_string(line->Depth), ccValue);
+    Write(" seldepth ", ccKeyword);
+    Write(std::to_string(line->SelDepth), ccValue);
+    Write(" multipv ", ccKeyword);
+    Write("1", ccKeyword);
+    Write(" time ", ccKeyword);
+    Write(std::to_string(RoundedMs(line->ElapsedTime)), ccValue);
+    Write(" nodes ", ccKeyword);
+    Write(std::to_string(line->Nodes), ccValue);
+    Write(" nps ", ccKeyword);
+    Write(std::to_string(line->NodesPerSecond()), ccValue);
+    Write(" score ", ccKeyword);
+    Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound), ccValue);
+    Write(" pv ", ccKeyword);
+    std::string moves;
+    for (std::size_t i = 0; i < line->Moves.size(); ++i)
+        moves += (i == 0 ? "" : " ") + line->Moves[i];
+    WriteLine(moves, ccValue);
+}
+
+void TUCIEngineOutput::DrawCurrLine(const std::string& ALine)
+{
+    TWriteBracket bracket(*this);
+    Write("info currline ", ccKeyword);
+    WriteLine(ALine, ccValue);
+}
+
+std::string TUCIEngineOutput::ScoreToStr(std::int16_t AScore, TScoreBound AScoreBound) const
+{
+    return UCIScoreToStr(AScore, AScoreBound);
+}
+
+void TUCIEngineOutput::WriteOption(const TCustomArgument* AOption)
+{
+    if (AOption == nullptr)
+        throw ENotSupportedException("Argument.");
+    TWriteBracket bracket(*this);
+    auto          head = [&](const char* AType) {
+        Write("option name ", ccKeyword);
+        Write(AOption->Shortcut(), ccValue);
+        Write(" type ", ccKeyword);
+        Write(AType, ccKeyword);
+    };
+    if (const auto* option = dynamic_cast<const TSwitchArgument*>(AOption)) {
+        head("check");
+        Write(" default ", ccKeyword);
+        WriteLine(option->DefaultValue() ? "true" : "false", option->DefaultValue() ? ccTrueValue : ccFalseValue);
+    } else if (const auto* spin = dynamic_cast<const TNumericalIntervalArgument*>(AOption)) {
+        head("spin");
+        Write(" default ", ccKeyword);
+        Write(std::to_string(spin->DefaultValue()), ccValue);
+        Write(" min ", ccKeyword);
+        Write(std::to_string(spin->NumericalInterval().MinimalValue()), ccValue);
+        Write(" max ", ccKeyword);
+        WriteLine(std::to_string(spin->NumericalInterval().MaximalValue()), ccValue);
+    } else if (const auto* text = dynamic_cast<const TStringArgument*>(AOption)) {
+        head("string");
+        Write(" default ", ccKeyword);
+        WriteLine(text->DefaultValue(), ccValue);
+    } else if (const auto* combo = dynamic_cast<const TComboArgument*>(AOption)) {
+        head("combo");
+        Write(" default ", ccKeyword);
+        const auto& captions = combo->Captions();
+        const auto  index    = combo->DefaultValue();
+        Write((index >= 0 && static_cast<std::size_t>(index) < captions.size() ? captions[static_cast<std::size_t>(index)] : std::string()) + " ", ccValue);
+        for (const std::string& caption : captions) {
+            Write("var ", ccKeyword);
+            Write(caption + " ", ccValue);
+        }
+        WriteLine("", ccValue);
+    } else if (dynamic_cast<const TButtonArgument*>(AOption) != nullptr) {
+        head("button");
+        WriteLine("", ccValue);
+    } else {
+        throw ENotSupportedException("Argument.");
+    }
+}
+}  // namespace app
