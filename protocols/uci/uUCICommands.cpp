@@ -73,8 +73,12 @@ std::int64_t ReadUCINumber(const std::string& AText, std::size_t& AIndex)
     std::uint64_t     value = 0;
     while (index < AText.size() && AText[index] >= '0' && AText[index] <= '9') {
         const auto digit = static_cast<std::uint64_t>(AText[index] - '0');
-        if (value > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - digit) / 10)
-            throw EArgumentOutOfRangeException("Number " + AText.substr(start, 32) + " is out of range.");
+        if (value > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - digit) / 10) {
+            std::size_t end = index;
+            while (end < AText.size() && end - start < 40 && AText[end] >= '0' && AText[end] <= '9')
+                ++end;
+            throw EArgumentOutOfRangeException("Number " + AText.substr(start, end - start) + " is out of range.");
+        }
         value = value * 10 + digit;
         ++index;
     }
