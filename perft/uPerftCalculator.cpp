@@ -144,8 +144,10 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
             move = NextRecord(move);
     }
 
-    const THash&             depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
-    uEHashTable::THashTable* table    = FHashTable;
+    const THash& depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
+    // A child's count at remaining depth 1 is its number of moves: counting them again costs
+    // less than the cache miss of a probe, so such counts are neither looked up nor stored.
+    uEHashTable::THashTable* table = ADepth >= 2 ? FHashTable : nullptr;
     std::uint64_t            sum      = 0;
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
         ACalls::Make(APosition, *move);
