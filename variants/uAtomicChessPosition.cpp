@@ -60,10 +60,13 @@ void TAtomicChessPosition::MakeRevertableMove(const TMove& AMove)
     record->Chess.Castles    = FCastles;
     record->Chess.EnPassant  = FEnPassant;
     record->Chess.LongDraw   = static_cast<std::uint8_t>(FLongDraw);
-    const std::int8_t* cells = FBoard->Squares().data();
-    const auto         offsets = Neighbours();
-    for (std::size_t i = 0; i < 8; ++i)
-        record->Neighbours[i] = cells[AMove.ToSquare + offsets[i]];
+    // Only a capture explodes, so only a capture needs the neighbours back.
+    if (AMove.CapturedPiece != cEmptySquare || AMove.Kind == mkEnPassant) {
+        const std::int8_t* cells   = FBoard->Squares().data();
+        const auto         offsets = Neighbours();
+        for (std::size_t i = 0; i < 8; ++i)
+            record->Neighbours[i] = cells[AMove.ToSquare + offsets[i]];
+    }
     DoMove(AMove);
 }
 
@@ -78,6 +81,8 @@ void TAtomicChessPosition::RevertMove(const TMove& AMove)
     const std::array<std::int8_t, 8> saved = record->Neighbours;
     // The chess part restores the fields and puts the mover and its victim back.
     inherited::RevertMove(AMove);
+    if (AMove.CapturedPiece == cEmptySquare && AMove.Kind != mkEnPassant)
+        return;
     std::int8_t* cells   = FBoard->Squares().data();
     const auto   offsets = Neighbours();
     for (std::size_t i = 0; i < 8; ++i)
