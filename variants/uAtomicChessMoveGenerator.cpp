@@ -10,6 +10,12 @@ namespace {
 // Pin codes as the chess generator keeps them: the line a pinned piece may still move along.
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
 
+// The direction tables of both sides on boards 8 wide (rows of 10 cells).
+constexpr std::array<TOffsetA, 2> cBoard8Directions = {{
+    {9, 11, -11, -9, 10, -1, 1, -10, 19, 21, 8, -12, 12, -8, -21, -19},
+    {-11, -9, 9, 11, -10, -1, 1, 10, -21, -19, -12, 8, -8, 12, 19, 21},
+}};
+
 // Bits set, inline: without a popcnt target the builtin becomes a library call.
 inline std::uint64_t BitCount(std::uint64_t ASet)
 {
@@ -60,23 +66,36 @@ TMoveList* TAtomicChessMoveGenerator::Generate()
         FMoveList = TMoveGenerator::Generate();
     }
     PrepareBoard();
-    GenerateAtomic<false>();
+    if (FBitSquares[0] == 0)
+        GenerateAtomic<false, -1>();
+    else if (FChessPosition->Side() == 0)
+        GenerateAtomic<false, 0>();
+    else
+        GenerateAtomic<false, 1>();
     return FMoveList;
 }
 
 std::uint64_t TAtomicChessMoveGenerator::CountMoves()
 {
     PrepareBoard();
-    return GenerateAtomic<true>();
+    if (FBitSquares[0] == 0)
+        return GenerateAtomic<true, -1>();
+    return FChessPosition->Side() == 0 ? GenerateAtomic<true, 0>() : GenerateAtomic<true, 1>();
 }
 
-template <bool ACount>
+template <bool ACount, int ASide>
 std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 {
     std::int8_t* const sq     = Squares;
     const TChessBoard& board  = FChessPosition->Board();
-    const int          us     = FChessPosition->Side();
-    const TOffsetA     o      = FDirections[static_cast<std::size_t>(us)];
+    const int          us     = ASide < 0 ? FChessPosition->Side() : ASide;
+    // On 8 × 8 boards (ASide ≥ 0) the directions are constants the compiler can fold in.
+    const TOffsetA& o = [this, us]() -> const TOffsetA& {
+        if constexpr (ASide < 0)
+            return FDirections[static_cast<std::size_t>(us)];
+        else
+            return cBoard8Directions[ASide];
+    }();
     const std::int8_t  usSign = us == 0 ? 1 : -1;
     const auto         ourKing   = static_cast<std::int8_t>(usSign * cKing);
     const auto         theirKing = static_cast<std::int8_t>(-ourKing);
@@ -88,7 +107,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 
     // Counting on 8 × 8 boards works on bit sets (bit y × 8 + x), built a row at a time; the
     // order of the pieces does not matter then. Otherwise our pieces in used-square order.
-    const bool    bits      = ACount && FBitSquares[0] != 0;
+    const bool    bits      = ACount && ASide >= 0;
     std::uint64_t empty     = 0;
     std::uint64_t ourPawns  = 0;
     std::uint64_t ourMen    = 0;  // our pieces but the king
@@ -144,7 +163,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 
     // Playable squares one king step apart (a step from a playable square that leaves the
     // board lands on the border, so the difference alone decides).
-    const int  stride   = static_cast<int>(board.SqXC2());
+    const int  stride   = ASide < 0 ? static_cast<int>(board.SqXC2()) : 10;
     const auto adjacent = [stride](int A, int B) {
         const int d = A > B ? A - B : B - A;
         return d == 1 || d == stride - 1 || d == stride || d == stride + 1;
@@ -476,6 +495,10 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
     }
 }
 
-template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<false>();
-template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<true>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<false, -1>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<false, 0>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<false, 1>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<true, -1>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<true, 0>();
+template std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic<true, 1>();
 }  // namespace app

@@ -29,7 +29,8 @@ private:
     void PrepareBoard();
     void PrepareDirections();
     // Lists the moves, or with ACount only counts them; either way the number of moves.
-    template <bool ACount> std::uint64_t GenerateAtomic();
+    // ASide ≥ 0: an 8 × 8 board with that side to move (fixed directions; counting on bit sets).
+    template <bool ACount, int ASide> std::uint64_t GenerateAtomic();
 
     std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
     std::int64_t            FDirectionStride = -1;
