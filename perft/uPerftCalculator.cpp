@@ -145,9 +145,12 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
     }
 
     const THash& depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
-    // A child's count at remaining depth 1 is its number of moves: counting them again costs
-    // less than the cache miss of a probe, so such counts are neither looked up nor stored.
-    uEHashTable::THashTable* table = ADepth >= 2 ? FHashTable : nullptr;
+    // Small subtrees are counted again rather than probed: a child at remaining depth 1 or 2
+    // is recounted in about a microsecond, while its probe costs a cache miss and, in a fresh
+    // block of gigabytes, the first touch of a page that the system must zero (measured: a
+    // first start-position run at depth 6 on the default table takes twice as long when depth-2
+    // counts are stored too).
+    uEHashTable::THashTable* table = ADepth >= 3 ? FHashTable : nullptr;
     std::uint64_t            sum      = 0;
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
         ACalls::Make(APosition, *move);

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, TPerftCalculatorTest, testing::ValuesIn(cCas
 
 TEST(TPerftCalculator, ReusesStoredCountsAndRecountsCorruptedEntries)
 {
-    auto table = MakeTable(16);  // room for all 2,087 counts without replacing any
+    auto table = MakeTable(1);
     EXPECT_EQ(MakeCalculator("chess", cKiwipete, table.get(), false)->CalculateTotal(4), 4085603U);
     const std::uint64_t stored = table->Statistics().New.Value();
     ASSERT_GT(stored, 0U);

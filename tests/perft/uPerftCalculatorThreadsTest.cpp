@@ -18,8 +18,6 @@ namespace app {
 namespace {
 using uEHashTable::THashTable;
 
-const char* const cKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-
 // Collects the run's lines ("I: ", "E: ", "D: " + text).
 class TCapturedOutput : public TPerftOutput {
 public:
@@ -153,17 +151,19 @@ TEST_F(TPerftCalculatorThreadsTest, DivideLinesAndTotalInGeneratorOrder)
 
 TEST_F(TPerftCalculatorThreadsTest, OneAndTwoThreadsAndNoTableAgree)
 {
-    SetPosition(cKiwipete);
-    const std::vector<std::string> single = Run(4, 1);
-    ASSERT_EQ(MoveLines(single).size(), 48U);
-    EXPECT_EQ(single[48], "I: Nodes Searched: 4085603");
-    EXPECT_EQ(MoveLines(Run(4, 2)), MoveLines(single));  // the table now holds the counts
-    FTable.SizeInMB().SetValue(1);  // a new, small table: replacements all along
-    EXPECT_EQ(MoveLines(Run(4, 2)), MoveLines(single));
+    // Deep enough for the workers to share counts through the table.
+    SetPosition("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+    const std::vector<std::string> single = Run(6, 1);
+    ASSERT_EQ(MoveLines(single).size(), 14U);
+    EXPECT_EQ(single[14], "I: Nodes Searched: 11030083");
+    EXPECT_GT(FTable.Statistics().New.Value(), 0U);
+    EXPECT_EQ(MoveLines(Run(6, 2)), MoveLines(single));  // the table now holds the counts
+    FTable.SizeInMB().SetValue(1);  // a new table: both workers start from an empty one
+    EXPECT_EQ(MoveLines(Run(6, 2)), MoveLines(single));
     FTable.SizeInMB().SetValue(0);
-    const std::vector<std::string> unhashed = Run(4, 2);
+    const std::vector<std::string> unhashed = Run(6, 2);
     EXPECT_EQ(MoveLines(unhashed), MoveLines(single));
-    EXPECT_EQ(unhashed[48], "I: Nodes Searched: 4085603");
+    EXPECT_EQ(unhashed[14], "I: Nodes Searched: 11030083");
     EXPECT_EQ(FTable.StateToString(), "N/A");
     for (const std::string& line : unhashed)
         EXPECT_NE(line.rfind("E: ", 0), 0U) << line;
