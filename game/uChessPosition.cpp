@@ -539,13 +539,9 @@ std::string TChessPosition::ToFENString() const
             const std::int8_t square = FCastles[static_cast<std::size_t>(player * 3 + rook)];
             if (square == 0)
                 continue;
-            // "K" and "Q" read back as the rook on the last or first column; any other castling
-            // rook (shuffle chess, an inner rook) is written by its file, or the right is lost.
-            const std::int64_t column    = Column(square);
-            const bool         onCorner  = rook == caKingRook ? column == FBoard->SqXC() - 1 : column == 0;
-            char               letter    = rook == caKingRook ? 'K' : 'Q';
-            if (FCastleIdAsCoordinate || !onCorner)
-                letter = static_cast<char>('A' + column);
+            char letter = rook == caKingRook ? 'K' : 'Q';
+            if (FCastleIdAsCoordinate)
+                letter = static_cast<char>('A' + Column(square));
             castling += player == 0 ? letter
                                     : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
         }

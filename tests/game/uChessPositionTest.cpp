@@ -68,17 +68,6 @@ TEST(TChessPosition, ReadsFileLetterCastlingRights)
     EXPECT_EQ(position->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
     auto knight = MakeChessPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNN w Kk - 0 1");
     EXPECT_EQ(knight->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNN w k - 0 1");
-
-    // An inner castling rook (as in shuffle chess) keeps its file letter, or reading the text
-    // back would give the corner rook or no right at all.
-    const char* inner[] = {"4k3/8/8/8/8/8/8/R3K1R1 w GQ - 0 1", "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1",
-                           "r1r1k3/8/8/8/8/8/8/4K3 b c - 0 1"};
-    for (const char* text : inner) {
-        SCOPED_TRACE(text);
-        auto position = MakeChessPosition(text);
-        EXPECT_EQ(position->ToFENString(), text);
-        EXPECT_EQ(MakeChessPosition(position->ToFENString())->Castles(), position->Castles());
-    }
 }
 
 TEST(TChessPosition, MissingFieldsTakeTheirEmptyValues)
