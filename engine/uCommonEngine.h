@@ -65,6 +65,11 @@ public:
     // The end of a search or perft run: releases its count of the power request.
     virtual void OnStop();
 
+    // A command that sets up the game in several steps (a position and its moves) keeps the
+    // game as it was when a step fails: it saves the game first and restores it on failure.
+    virtual void SaveGameState() { }
+    virtual void RestoreGameState() { }
+
     // Plays the blank-separated moves; a failing move's error gets its number and place.
     void DoMoves(const std::string& AMoves);
     void SetPositionFromString(const std::string& AString);

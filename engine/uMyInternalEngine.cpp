@@ -87,6 +87,21 @@ void TMyInternalEngine::ReplacePosition(std::unique_ptr<TPosition> APosition)
     SetSideToMove(FPosition->Side());
 }
 
+void TMyInternalEngine::SaveGameState()
+{
+    FSavedPosition = FPosition->Clone();
+    FSavedStack    = FStack;
+}
+
+void TMyInternalEngine::RestoreGameState()
+{
+    if (!FSavedPosition)
+        return;
+    std::vector<TMove> stack = std::move(FSavedStack);
+    ReplacePosition(std::move(FSavedPosition));
+    FStack = std::move(stack);
+}
+
 void TMyInternalEngine::SetGameVariant(TGameVariant* AValue)
 {
     inherited::SetGameVariant(AValue);

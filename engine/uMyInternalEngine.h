@@ -45,6 +45,9 @@ public:
     // The legal move the text names, in any of the accepted castling forms; false if none.
     bool        FindLegalMove(const std::string& AMove, TMove& AFound);
 
+    void SaveGameState() override;
+    void RestoreGameState() override;
+
     TMoveGenerator&             MoveGenerator() { return *FMoveGenerator; }
     TPosition&                  Position() { return *FPosition; }
     std::size_t                 MoveStackCount() const { return FStack.size(); }
@@ -65,6 +68,8 @@ private:
     std::unique_ptr<TMoveGenerator> FMoveGenerator;
     std::unique_ptr<TPosition>      FPosition;
     std::vector<TMove>              FStack;  // moves played by DoMove, newest last
+    std::unique_ptr<TPosition>      FSavedPosition;  // SaveGameState's copy, until restored
+    std::vector<TMove>              FSavedStack;
     TGameVariant*                   FPositionVariant = nullptr;  // the variant of FPosition
 };
 }  // namespace app

@@ -185,6 +185,19 @@ void TPositionCommand::Execute(const std::string& AParameters)
     TInternalEngine& engine = *InternalEngine();
     if (TUCIEngineOutput* output = UCIOutputOf(&engine))
         output->ReleaseBestMove();
+    // All or nothing: a GUI that sent a broken position must not find half of it set up.
+    engine.SaveGameState();
+    try {
+        SetPosition(engine, AParameters);
+    } catch (...) {
+        engine.RestoreGameState();
+        throw;
+    }
+}
+
+void TPositionCommand::SetPosition(TInternalEngine& AEngine, const std::string& AParameters)
+{
+    TInternalEngine&  engine = AEngine;
     std::size_t       index = 0;
     const std::string word  = ReadUCIWord(AParameters, index);
     std::string       moves;

@@ -50,6 +50,9 @@ public:
         return "[fen {FEN} | sfen {SFEN} | startpos] moves {game moves}";
     }
     void Execute(const std::string& AParameters) override;
+
+private:
+    static void SetPosition(TInternalEngine& AEngine, const std::string& AParameters);
 };
 
 class TGoCommand final : public TEngineCommand {

@@ -135,7 +135,8 @@ TEST(TUCIProtocol, FailuresAreInfoStringErrorsAndChangeNothing)
         "uci\nfoo bar\nisready now\ngo\ngo fast\nsetoption\nsetoption Threads value 1\n"
         "setoption name Hash value 1\nsetoption name NalimovPath value x\nsetoption name Threads value 0\n"
         "position\nposition startpos e2e4\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1\n"
-        "position startpos moves e2e4 e7e6 e1e3 d7d5\ngo depth 99999999999999999999 searchmoves e1e2\n"
+        "position startpos moves e2e4 e7e6\nposition startpos moves d2d4 e7e6 e1e3 d7d5\n"
+        "go depth 99999999999999999999 searchmoves e1e2\n"
         "go depth 1 searchmoves e1e2\n");
     const std::string go = "info string Error: Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', "
                            "'movetime', 'nodes', 'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
@@ -154,7 +155,8 @@ TEST(TUCIProtocol, FailuresAreInfoStringErrorsAndChangeNothing)
     EXPECT_EQ(lines[11].rfind("info string Error: Command Position: ", 0), 0u) << lines[11];
     EXPECT_EQ(lines[12], "info string Error: Command Position: (MoveIndex: 3, StringIndex: 16): Illegal move e1e3");
     EXPECT_EQ(lines[13], "info string Error: Command Go: Number 99999999999999999999 is out of range.");
-    // The two moves before the illegal one stay played.
+    // The failed command set nothing up: the game is still the one after e2e4 e7e6, where the
+    // king may step to e2 (after d2d4 e7e6 it could not).
     EXPECT_EQ(Lines(lines.begin() + 14, lines.end()), (Lines {cPv + "cp 0 pv e1e2", cStatus, "bestmove e1e2"}));
 }
 
