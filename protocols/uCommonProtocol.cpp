@@ -22,6 +22,15 @@ void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::str
     }
     if (MainLogInformation())
         MainLogAdd("setoption " + AName + "=" + AValue, mlInformation);
-    option->SetValueFromString(AValue);
+    // A refused value changes nothing: the option classes keep an out-of-range number, which
+    // a running engine must never use (Threads 0).
+    const std::string previous = option->GetValueAsString();
+    try {
+        option->SetValueFromString(AValue);
+    } catch (const EError&) {
+        if (option->GetValueAsString() != previous)
+            option->SetValueFromString(previous);
+        throw;
+    }
 }
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "protocols/uLevelManager.h"
 #include "protocols/uMaximalDepthLevel.h"
 #include "protocols/uStopManager.h"
+#include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
 #include "variants/uGameVariant.h"
@@ -197,5 +198,20 @@ TEST_F(RandomEngineTest, StrengthLimitFollowsTheTwoOptions)
     const std::string output = FCapture.Output();
     EXPECT_EQ(output.rfind("info string No nodes per second limit\n"), output.size() - 38);
     EXPECT_EQ(output.find("info string Nodes per second limit: 2682."), 0u) << output;
+}
+}  // namespace app
+
+namespace app {
+TEST_F(RandomEngineTest, RefusedOptionValueChangesNothing)
+{
+    TSetOptionCommand setOption;
+    setOption.SetInternalEngine(&FEngine);
+    setOption.Execute("name Threads value 2");
+    EXPECT_EQ(FEngine.Threads().Value(), 2);
+    for (const char* refused : {"name Threads value 0", "name Threads value 513", "name Threads value 2x"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_THROW(setOption.Execute(refused), EError);
+        EXPECT_EQ(FEngine.Threads().Value(), 2);
+    }
 }
 }  // namespace app
