@@ -509,7 +509,8 @@ std::string TChessPosition::BoardToString() const
     for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
         int empty = 0;
         for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
-            const std::int8_t cell = squares[static_cast<std::size_t>(FBoard->XYToI(x, y))];
+            const std::int64_t square = FBoard->XYToI(x, y);
+            const std::int8_t  cell   = squares[static_cast<std::size_t>(square)];
             if (cell == cEmptySquare) {
                 ++empty;
                 continue;
@@ -517,7 +518,10 @@ std::string TChessPosition::BoardToString() const
             if (empty > 0)
                 result += std::to_string(empty);
             empty = 0;
-            result += cell == cOffBoardSquare ? std::string("_") : PieceToString(cell, plEnglish);
+            if (cell == cOffBoardSquare)
+                result += '_';
+            else
+                result += PieceToString(cell, plEnglish) + PieceMarker(square);
         }
         if (empty > 0)
             result += std::to_string(empty);

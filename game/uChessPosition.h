@@ -60,6 +60,8 @@ public:
     virtual void        ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex);
     virtual void        ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex);
     virtual std::string BoardToString() const;
+    // Written right after the piece on ASquare in the placement field (crazyhouse: "~").
+    virtual std::string PieceMarker(std::int64_t) const { return ""; }
 
     // King bytes from FindKingPos; rook bytes from the nearest own rook on each side of it.
     void         AutoInitializeCastles();

@@ -97,39 +97,16 @@ void TCrazyhouseChessPosition::RevertMove(const TMove& AMove)
 
 std::string TCrazyhouseChessPosition::BoardToString() const
 {
-    std::string result;
-    bool        marked = false;
-    for (const bool promoted : FPromoted)
-        marked = marked || promoted;
-    if (!marked) {
-        result = inherited::BoardToString();
-    } else {
-        const TSquares& squares = FBoard->Squares();
-        for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
-            int empty = 0;
-            for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
-                const std::int64_t square = FBoard->XYToI(x, y);
-                const std::int8_t  cell   = squares[static_cast<std::size_t>(square)];
-                if (cell == cEmptySquare) {
-                    ++empty;
-                    continue;
-                }
-                if (empty > 0)
-                    result += std::to_string(empty);
-                empty = 0;
-                result += cell == cOffBoardSquare ? std::string("_") : PieceToString(cell, plEnglish);
-                if (PieceOnSquare(cell) && IsPromoted(square))
-                    result += '~';
-            }
-            if (empty > 0)
-                result += std::to_string(empty);
-            if (y > 0)
-                result += '/';
-        }
-    }
+    std::string result = inherited::BoardToString();
     if (!FCapturedPieces.IsEmpty())
         result += "[" + FCapturedPieces.AsString() + "]";
     return result;
+}
+
+std::string TCrazyhouseChessPosition::PieceMarker(std::int64_t ASquare) const
+{
+    const std::int8_t cell = FBoard->Squares()[static_cast<std::size_t>(ASquare)];
+    return PieceOnSquare(cell) && IsPromoted(ASquare) ? "~" : "";
 }
 
 void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)

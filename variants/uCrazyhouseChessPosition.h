@@ -28,6 +28,7 @@ public:
 
     // The chess placement with the promotion markers, then the pocket when it is not empty.
     std::string BoardToString() const override;
+    std::string PieceMarker(std::int64_t ASquare) const override;
     // Accepts the markers; raises EConvertError for a marker on a pawn, a king or nothing.
     void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex) override;
     // Raises EConvertError for a character of the pocket that is no piece.
