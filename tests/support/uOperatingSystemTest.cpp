@@ -133,7 +133,8 @@ TEST(TOperatingSystem, StartingProgramsReportsFailures)
     }
     // An argument is passed as it is, never through a shell.
     const std::string script = folder.Path() + "record";
-    WriteBytes(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/argument\"\n");
+    // Written aside and renamed, so the file appears only once it is complete.
+    WriteBytes(script, "#!/bin/sh\nd=\"$(dirname \"$0\")\"\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" \"$d/argument\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     {
         TEnvironmentVariable path("PATH", (folder.Path() + ":/usr/bin:/bin").c_str());
