@@ -66,6 +66,8 @@ void Arguments(benchmark::internal::Benchmark* ABenchmark)
         ->Args({2, -1})
         ->Args({1, 256})
         ->Args({2, 256})
+        ->Args({1, 16})
+        ->Args({1, 0})
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

@@ -18,6 +18,9 @@ double TContinuousStatistics::Average() const
 }
 
 namespace {
+// Remaining depth from which counts are kept in the big (the engine's) table.
+constexpr std::int64_t cFirstBigTableDepth = 4;
+
 // How the recursion reaches the game model. Plain chess gets direct (qualified) calls that the
 // compiler can inline; the chess variants keep their overrides; other games list their moves
 // to count them.
@@ -145,12 +148,18 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
     }
 
     const THash& depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
-    // Small subtrees are counted again rather than probed: a child at remaining depth 1 or 2
-    // is recounted in about a microsecond, while its probe costs a cache miss and, in a fresh
-    // block of gigabytes, the first touch of a page that the system must zero (measured: a
-    // first start-position run at depth 6 on the default table takes twice as long when depth-2
-    // counts are stored too).
-    uEHashTable::THashTable* table = ADepth >= 3 ? FHashTable : nullptr;
+    // Where a child's count is kept depends on what recounting it costs. A child of remaining
+    // depth 1 is recounted: a move generation is cheaper than a cache miss. Children of depth 2
+    // and 3 go to the run's small table, whose pages are soon all in memory; only deeper ones
+    // go to the big table. Nearly every new count in the big table lands on a page never
+    // touched before, and the first touch of a page, which the system must find and zero,
+    // costs more than recounting a small subtree (measured on a fresh default table: the
+    // start position at depth 6 ran 1.4 times faster, depth 7 1.7 times, with the small
+    // table taking depths 2 and 3).
+    uEHashTable::THashTable* table      = ADepth >= cFirstBigTableDepth ? FHashTable
+                                          : ADepth >= 2                 ? FShallowHashTable
+                                                                        : nullptr;
+    uEHashTable::THashStat&  statistics = ADepth >= cFirstBigTableDepth ? FHashStatistics : FShallowHashStatistics;
     std::uint64_t            sum      = 0;
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
         ACalls::Make(APosition, *move);
@@ -158,7 +167,7 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
         const std::uint32_t hashIndex = hash.Index ^ depthKey.Index;
         const std::uint64_t hashCode  = hash.Code ^ depthKey.Code;
 
-        THashEntry* entry = table != nullptr ? table->Find(hashIndex, hashCode, FHashStatistics) : nullptr;
+        THashEntry* entry = table != nullptr ? table->Find(hashIndex, hashCode, statistics) : nullptr;
         bool        valid = false;
         std::uint64_t count = 0;
         if (entry != nullptr) {
@@ -172,7 +181,7 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
                     count = saved;
                     valid = true;
                 } else
-                    FHashStatistics.AddCorrupted();
+                    statistics.AddCorrupted();
             }
         }
         if (!valid) {
@@ -180,7 +189,7 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
             if (FTerminated.load(std::memory_order_relaxed))
                 return sum;  // the position is discarded with the worker: no revert needed
             if (table != nullptr && (entry == nullptr || entry->Count() <= count)) {
-                if (THashEntry* target = table->Add(hashIndex, hashCode, FHashStatistics)) {
+                if (THashEntry* target = table->Add(hashIndex, hashCode, statistics)) {
                     target->SetCount(count);
                     target->SetCheck(THashEntry::ComputeCheck(hashCode, count));
                 }

@@ -78,6 +78,11 @@ public:
     TPosition*                      Position() const { return FPosition.get(); }
     uEHashTable::THashTable*        HashTable() const { return FHashTable; }
     void                            SetHashTable(uEHashTable::THashTable* AValue) { FHashTable = AValue; }
+    // Holds the counts of subtrees of remaining depth 2 and 3, for which the first touch of a
+    // page of the big table would cost more than it saves (see Subtree); nullptr: they are
+    // recounted.
+    uEHashTable::THashTable*        ShallowHashTable() const { return FShallowHashTable; }
+    void                            SetShallowHashTable(uEHashTable::THashTable* AValue) { FShallowHashTable = AValue; }
     bool                            RandomStartMove() const { return FRandomStartMove; }
     void                            SetRandomStartMove(bool AValue) { FRandomStartMove = AValue; }
     const TContinuousStatistics&    MoveCountStatistics() const { return FMoveCountStatistics; }
@@ -96,9 +101,11 @@ private:
     std::unique_ptr<TPosition>      FPosition;       // owned: bound to FMoveGenerator
     std::unique_ptr<TMoveGenerator> FMoveGenerator;  // owned
     uEHashTable::THashTable*        FHashTable = nullptr;  // not owned; shared by the workers
+    uEHashTable::THashTable*        FShallowHashTable = nullptr;  // not owned; shared by the workers
     std::atomic<bool>               FTerminated {false};
     bool                            FRandomStartMove = false;
     TCallKind                       FCallKind        = ckGeneric;
     uEHashTable::THashStat          FHashStatistics;
+    uEHashTable::THashStat          FShallowHashStatistics;  // not shown anywhere
 };
 }  // namespace app

@@ -13,6 +13,9 @@
 
 namespace app {
 constexpr std::int64_t cMaxPerftThreads = 512;
+// The run's table of small subtrees: big enough for a depth-7 run, small enough that touching
+// all its pages costs little (measured: 64 MiB made depth 7 slower).
+constexpr std::int64_t cShallowHashMiB = 16;
 
 // ---------------------------------------------------------------------------------------------
 // TPerftCalculatorThread
@@ -122,6 +125,12 @@ void TPerftCalculatorThreads::Run()
         FPerftCalculatorThreads.clear();
         FPerftCalculatorThreads.resize(static_cast<std::size_t>(FThreadCount));
     }
+    if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
+        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();
+        FShallowHashTable->SetItemSize(sizeof(uEHashTable::THashEntry));
+        FShallowHashTable->SizeInMB().SetValue(cShallowHashMiB);
+        FShallowHashTable->ReallocateMemory();
+    }
     std::unique_ptr<TMoveGenerator> generator = FGameVariant->CreateMoveGenerator();
     generator->SetPosition(FPosition);
     TMoveListScope scope(*generator);
@@ -147,6 +156,7 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove)
             TPerftCalculator& calculator = worker->PerftCalculator();
             calculator.SetRandomStartMove(FThreadCount > 1);
             calculator.SetHashTable(FHashTable);
+            calculator.SetShallowHashTable(FShallowHashTable.get());
             std::unique_ptr<TPosition> clone = FPosition->Clone();
             clone->InitializeHash();
             calculator.SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));

@@ -123,6 +123,9 @@ private:
     std::atomic<std::uint64_t>                           FNodeCount {0};
     std::int64_t                                         FMaximalDepth = 0;
     uEHashTable::THashTable*                             FHashTable    = nullptr;  // not owned
+    // The run's own small table for subtrees of remaining depth 2 and 3; only when FHashTable
+    // has a block (a table of 0 MiB means no hashing at all).
+    std::unique_ptr<uEHashTable::THashTable>             FShallowHashTable;
     TNotifyEvent                                         FOnStop;
     std::atomic<bool>                                    FStopped {false};
 };

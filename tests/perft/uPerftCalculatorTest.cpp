@@ -101,16 +101,17 @@ INSTANTIATE_TEST_SUITE_P(Positions, TPerftCalculatorTest, testing::ValuesIn(cCas
 
 TEST(TPerftCalculator, ReusesStoredCountsAndRecountsCorruptedEntries)
 {
-    auto table = MakeTable(1);
-    EXPECT_EQ(MakeCalculator("chess", cKiwipete, table.get(), false)->CalculateTotal(4), 4085603U);
-    const std::uint64_t stored = table->Statistics().New.Value();
-    ASSERT_GT(stored, 0U);
+    // Only counts of remaining depth 4 and more are kept in the table the calculator is given.
+    const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    auto              table = MakeTable(1);
+    EXPECT_EQ(MakeCalculator("chess", start, table.get(), false)->CalculateTotal(5), 4865609U);
+    EXPECT_EQ(table->Statistics().New.Value(), 20U);
 
     table->Statistics().Clear();
-    auto second = MakeCalculator("chess", cKiwipete, table.get(), false);
-    EXPECT_EQ(second->CalculateTotal(4), 4085603U);
-    // Every root child's count (remaining depth 3) is in the table: nothing else is probed.
-    EXPECT_EQ(table->Statistics().Found.Value(), 48U);
+    auto second = MakeCalculator("chess", start, table.get(), false);
+    EXPECT_EQ(second->CalculateTotal(5), 4865609U);
+    // Every root child's count (remaining depth 4) is in the table: nothing else is probed.
+    EXPECT_EQ(table->Statistics().Found.Value(), 20U);
     EXPECT_EQ(table->Statistics().Missed.Value(), 0U);
     EXPECT_EQ(second->MoveCountStatistics().Count(), 1U);
 
@@ -119,8 +120,28 @@ TEST(TPerftCalculator, ReusesStoredCountsAndRecountsCorruptedEntries)
         if (table->Item(i).Code() != 0)
             table->Item(i).SetCheck(table->Item(i).Check() ^ 1);
     table->Statistics().Clear();
-    EXPECT_EQ(MakeCalculator("chess", cKiwipete, table.get(), false)->CalculateTotal(4), 4085603U);
-    EXPECT_GT(table->Statistics().Corrupted.Value(), 0U);
+    EXPECT_EQ(MakeCalculator("chess", start, table.get(), false)->CalculateTotal(5), 4865609U);
+    EXPECT_EQ(table->Statistics().Corrupted.Value(), 20U);
+}
+
+TEST(TPerftCalculator, SmallSubtreesUseTheShallowTable)
+{
+    auto big     = MakeTable(1);
+    auto shallow = MakeTable(1);
+    auto first   = MakeCalculator("chess", cKiwipete, big.get(), false);
+    first->SetShallowHashTable(shallow.get());
+    EXPECT_EQ(first->CalculateTotal(4), 4085603U);
+    EXPECT_EQ(big->Statistics().New.Value(), 0U);
+    // The shallow table's probes are not counted in its statistics; its entries are there.
+    std::uint64_t used = 0;
+    for (std::uint64_t i = 0; i < shallow->AllocatedItems(); ++i)
+        used += shallow->Item(i).Code() != 0;
+    EXPECT_GT(used, 48U);
+    auto second = MakeCalculator("chess", cKiwipete, big.get(), true);
+    second->SetShallowHashTable(shallow.get());
+    EXPECT_EQ(second->CalculateTotal(4), 4085603U);
+    // All 48 root children (remaining depth 3) are found: one generation at the root only.
+    EXPECT_EQ(second->MoveCountStatistics().Count(), 1U);
 }
 
 TEST(TPerftCalculator, MoveCountStatistics)
