@@ -12,10 +12,20 @@
 #include "variants/uGameVariant.h"
 
 namespace app {
+namespace {
 constexpr std::int64_t cMaxPerftThreads = 512;
-// The run's table of small subtrees: big enough for a depth-7 run, small enough that touching
-// all its pages costs little (measured: 64 MiB made depth 7 slower).
-constexpr std::int64_t cShallowHashMiB = 16;
+
+// The run's table of small subtrees: every page of it is touched soon, so it is kept small
+// (measured: from 2 to 32 MiB the same speed at depth 7, 2 to 4 MiB best at depth 6), and grows
+// with the depths beyond 7, whose runs hold about four times the small subtrees per ply.
+std::int64_t ShallowHashMiB(std::int64_t ADepth)
+{
+    std::int64_t size = 4;
+    for (std::int64_t depth = 8; depth <= ADepth && size < 256; ++depth)
+        size *= 4;
+    return size;
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TPerftCalculatorThread
@@ -128,7 +138,7 @@ void TPerftCalculatorThreads::Run()
     if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
         FShallowHashTable = std::make_unique<uEHashTable::THashTable>();
         FShallowHashTable->SetItemSize(sizeof(uEHashTable::THashEntry));
-        FShallowHashTable->SizeInMB().SetValue(cShallowHashMiB);
+        FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth));
         FShallowHashTable->ReallocateMemory();
     }
     std::unique_ptr<TMoveGenerator> generator = FGameVariant->CreateMoveGenerator();
