@@ -8,6 +8,8 @@
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
+#include "perft/uEHashTable.h"
+#include "perft/uPerftCalculatorThreads.h"
 #include "support/uErrors.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
@@ -112,6 +114,7 @@ TPerftGame CreatePerftGame(const std::string& AVariant)
     if (variant == nullptr)
         throw EArgumentException("Unknown variant '" + AVariant + "'");
     TPerftGame game;
+    game.Variant   = variant;
     game.Position  = variant->CreateStartPosition();
     game.Generator = variant->CreateMoveGenerator();
     if (auto* chess = dynamic_cast<TChessMoveGenerator*>(game.Generator.get()))
@@ -147,6 +150,90 @@ TPerftLine ParsePerftLine(const std::string& ALine)
     return result;
 }
 
+namespace {
+// Keeps what a threaded run reports besides its move lines. The coordinator calls it from its
+// own thread; the suite reads it only after joining that thread, so it needs no lock.
+class TRunReport final : public TPerftOutput {
+public:
+    void TellGUIInfo(const std::string&) override { }
+    void TellGUIError(const std::string& AMessage) override { FErrors.push_back(AMessage); }
+    // Without debug mode only the per-worker counts after "Different Thread Results" come here.
+    void TellGUIDebug(const std::string& AMessage) override { FDetails.push_back(AMessage); }
+    bool DebugMode() const override { return false; }
+
+    // "" after a clean run, else "Different Thread Results (Thread0: 5, Thread1: 0)" and the like.
+    std::string Failure() const
+    {
+        std::string result;
+        for (const std::string& error : FErrors)
+            result += (result.empty() ? "" : "; ") + error;
+        for (std::size_t i = 0; i < FDetails.size(); ++i)
+            result += (i == 0 ? " (" : ", ") + FDetails[i] + (i + 1 == FDetails.size() ? ")" : "");
+        return result;
+    }
+
+private:
+    std::vector<std::string> FErrors;
+    std::vector<std::string> FDetails;
+};
+}  // namespace
+
+TPerftSuite::TPerftSuite(std::ostream& AOutput)
+    : FOutput(AOutput), FHashTable(std::make_unique<uEHashTable::THashTable>())
+{
+    FHashTable->SetItemSize(sizeof(uEHashTable::THashEntry));
+    const std::int64_t maximum = FHashTable->SizeInMB().NumericalInterval().MaximalValue();
+    FHashTable->SizeInMB().SetValue(cDefaultHashInMB < maximum ? cDefaultHashInMB : maximum);
+}
+
+TPerftSuite::~TPerftSuite() = default;
+
+void TPerftSuite::SetThreads(std::int64_t AValue)
+{
+    if (AValue < 0 || AValue > cMaxThreads)
+        throw EArgumentOutOfRangeException("Thread count " + std::to_string(AValue) + " is outside 0.." +
+                                           std::to_string(cMaxThreads) + " (0 counts without threads).");
+    FThreads = static_cast<int>(AValue);
+}
+
+void TPerftSuite::SetHashInMB(std::int64_t AValue)
+{
+    const std::int64_t maximum = FHashTable->SizeInMB().NumericalInterval().MaximalValue();
+    if (AValue < 0 || AValue > maximum)
+        throw EArgumentOutOfRangeException("Hash size " + std::to_string(AValue) + " MiB is outside 0.." +
+                                           std::to_string(maximum) + " MiB.");
+    FHashTable->SizeInMB().SetValue(AValue);
+}
+
+std::int64_t TPerftSuite::HashInMB() const
+{
+    return FHashTable->SizeInMB().Value();
+}
+
+std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure)
+{
+    FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
+    if (FHashVariant != AGame.Variant) {
+        // The same position has other counts under other rules (chess and atomic share the
+        // start position and its hash).
+        if (FHashVariant != nullptr)
+            FHashTable->Clear();
+        FHashVariant = AGame.Variant;
+    }
+    TRunReport              report;
+    TPerftCalculatorThreads run;
+    run.SetHashTable(FHashTable.get());
+    run.SetThreadCount(FThreads);
+    run.SetGameVariant(AGame.Variant);
+    run.SetPosition(AGame.Position.get());
+    run.SetMaximalDepth(ADepth);
+    run.SetOutput(&report);
+    run.Start();
+    run.WaitFor();
+    AFailure = report.Failure();
+    return run.NodeCount();
+}
+
 bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
                           std::size_t ALineNumber)
 {
@@ -166,10 +253,14 @@ bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
         for (const auto& [depth, expected] : line.Depths) {
             if (FMaxDepth > 0 && depth > FMaxDepth)
                 continue;
-            const std::uint64_t count = CountPerft(*game.Position, *game.Generator, depth);
+            std::string         error;
+            const std::uint64_t count = FThreads == 0 ? CountPerft(*game.Position, *game.Generator, depth)
+                                                      : CountThreaded(game, depth, error);
             nodes += count;
             deepest = depth > deepest ? depth : deepest;
-            if (count != expected && failure.empty())
+            if (failure.empty() && !error.empty())
+                failure = "D" + std::to_string(depth) + " " + error;
+            else if (count != expected && failure.empty())
                 failure = "D" + std::to_string(depth) + " expected " + std::to_string(expected) +
                           " got " + std::to_string(count);
         }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The perft suite: EPD-style lines "<position string> ;D1 n ;D2 n …" checked with a plain
-// recursive perft (bulk counting at the last ply) on one thread without hashing. Used by the
-// marrow-perft tool and by the tests.
+// The perft suite: EPD-style lines "<position string> ;D1 n ;D2 n …" checked either with a
+// plain recursive perft (bulk counting at the last ply) on one thread without hashing, or with
+// the threaded calculator and one hash table shared by the whole run. The plain count is the
+// independent check of the calculator. Used by the marrow-perft tool and by the tests.
 
 #include <cstdint>
 #include <iosfwd>
@@ -11,8 +12,12 @@
 #include <vector>
 
 namespace app {
+class TGameVariant;
 class TMoveGenerator;
 class TPosition;
+namespace uEHashTable {
+class THashTable;
+}
 
 // Number of move sequences of length ADepth (1 for ADepth ≤ 0).
 std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth);
@@ -20,6 +25,7 @@ std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int A
 // The start position and a counting generator (no evaluation) of the registered variant of
 // that name (letter case ignored); raises EArgumentException for a name that is not registered.
 struct TPerftGame {
+    TGameVariant*                   Variant = nullptr;  // not owned: the suite's own registry
     std::unique_ptr<TPosition>      Position;
     std::unique_ptr<TMoveGenerator> Generator;
 };
@@ -33,14 +39,31 @@ struct TPerftLine {
 // Raises EConvertError with the reason when the line cannot be read.
 TPerftLine ParsePerftLine(const std::string& ALine);
 
+// Runs suites and writes one line per position to its output. Belongs to one thread; the
+// threaded counts run their workers inside RunLine and are over when it returns.
 class TPerftSuite {
 public:
-    explicit TPerftSuite(std::ostream& AOutput) : FOutput(AOutput) { }
+    static constexpr int          cMaxThreads      = 512;
+    // Small, so that suites run side by side do not each take gigabytes.
+    static constexpr std::int64_t cDefaultHashInMB = 64;
+
+    explicit TPerftSuite(std::ostream& AOutput);
+    TPerftSuite(const TPerftSuite&)            = delete;
+    TPerftSuite& operator=(const TPerftSuite&) = delete;
+    ~TPerftSuite();
 
     // Depths above it are skipped; 0 = no limit.
     void SetMaxDepth(int AValue) { FMaxDepth = AValue; }
     // Overrides the variant taken from each file's name.
     void SetVariant(const std::string& AValue) { FVariant = AValue; }
+    // 0 counts with the plain recursive perft; 1 … 512 with the threaded calculator and that
+    // many workers per root move. Raises EArgumentOutOfRangeException outside 0 … 512.
+    void SetThreads(std::int64_t AValue);
+    int  Threads() const { return FThreads; }
+    // Size of the threaded calculator's table in MiB (0 = no table). Raises
+    // EArgumentOutOfRangeException outside 0 … the largest block the machine allows.
+    void         SetHashInMB(std::int64_t AValue);
+    std::int64_t HashInMB() const;
 
     // Runs every line of the file; an unreadable file or line counts as a failure.
     void RunFile(const std::string& AFileName);
@@ -50,13 +73,24 @@ public:
     std::string Summary() const;
 
     int Passed() const { return FPassed; }
+    // The threaded counts' table (its statistics show the reuse of counts between lines).
+    const uEHashTable::THashTable& HashTable() const { return *FHashTable; }
     int Failed() const { return FFailed; }
 
 private:
-    std::ostream& FOutput;
-    int           FMaxDepth = 0;
-    std::string   FVariant;
-    int           FPassed = 0;
-    int           FFailed = 0;
+    // Perft of the game's position by the threaded calculator; AFailure gets the run's errors.
+    std::uint64_t CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure);
+
+    std::ostream&                            FOutput;
+    int                                      FMaxDepth = 0;
+    std::string                              FVariant;
+    int                                      FThreads = 0;
+    // Shared by every threaded count of the run, so later lines and depths reuse earlier
+    // counts. Its entries are keyed by position and depth only, not by the rules: it is
+    // cleared when the variant changes (FHashVariant).
+    std::unique_ptr<uEHashTable::THashTable> FHashTable;
+    const TGameVariant*                      FHashVariant = nullptr;  // not owned
+    int                                      FPassed      = 0;
+    int                                      FFailed      = 0;
 };
 }  // namespace app

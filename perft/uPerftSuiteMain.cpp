@@ -1,4 +1,5 @@
-// marrow-perft FILE…: checks perft suites; exits non-zero on any mismatch or unreadable line.
+// marrow-perft FILE…: checks perft suites; exits 1 on any mismatch or unreadable line, 2 on a
+// bad command line.
 
 #include <iostream>
 #include <string>
@@ -7,24 +8,43 @@
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
 
+namespace {
+constexpr const char* cUsage =
+    "usage: marrow-perft [--max-depth N] [--variant NAME] [--threads N] [--hash MiB] FILE...\n"
+    "  --threads N  count with the threaded calculator, N workers per root move (1..512);\n"
+    "               0, the default, counts with the plain recursive perft\n"
+    "  --hash MiB   size of the threaded calculator's table, shared by the whole run (default 64)";
+
+// Applies one option with a value; raises EError for a value the suite refuses.
+void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::string& AValue)
+{
+    if (AOption == "--variant")
+        ASuite.SetVariant(AValue);
+    else if (AOption == "--max-depth")
+        ASuite.SetMaxDepth(static_cast<int>(app::StrToInt64(AValue)));
+    else if (AOption == "--threads")
+        ASuite.SetThreads(app::StrToInt64(AValue));
+    else
+        ASuite.SetHashInMB(app::StrToInt64(AValue));
+}
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
+    bool                     hashGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "--max-depth" || argument == "--variant") && i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (argument == "--variant") {
-                suite.SetVariant(value);
-                continue;
-            }
+        if ((argument == "--max-depth" || argument == "--variant" || argument == "--threads" ||
+             argument == "--hash") && i + 1 < argc) {
             try {
-                suite.SetMaxDepth(static_cast<int>(app::StrToInt64(value)));
+                SetOption(suite, argument, argv[++i]);
             } catch (const app::EError& error) {
-                std::cerr << error.what() << std::endl;
+                std::cerr << "Option " << argument << ": " << error.what() << std::endl;
                 return 2;
             }
+            hashGiven = hashGiven || argument == "--hash";
         } else if (!argument.empty() && argument[0] == '-') {
             files.clear();
             break;
@@ -33,7 +53,12 @@ int main(int argc, char* argv[])
         }
     }
     if (files.empty()) {
-        std::cerr << "usage: marrow-perft [--max-depth N] [--variant NAME] FILE..." << std::endl;
+        std::cerr << cUsage << std::endl;
+        return 2;
+    }
+    // The plain perft has no table: a size given for it would silently mean nothing.
+    if (hashGiven && suite.Threads() == 0) {
+        std::cerr << "Option --hash: only the threaded count (--threads 1 or more) uses a table." << std::endl;
         return 2;
     }
     for (const std::string& file : files)

@@ -9,6 +9,7 @@
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
+#include "perft/uEHashTable.h"
 #include "support/uErrors.h"
 
 namespace {
@@ -33,6 +34,21 @@ void operator delete(void* ABlock, std::size_t) noexcept
 {
     std::free(ABlock);
 }
+
+namespace {
+// The lines without their times: "passed <position> ; depth D ; nodes N".
+std::string WithoutTimes(const std::string& AText)
+{
+    std::istringstream lines(AText);
+    std::string        result;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t nps  = line.rfind(" ; nps ");
+        const std::size_t time = nps == std::string::npos ? nps : line.rfind(" ; ", nps - 1);
+        result += line.substr(0, time) + "\n";
+    }
+    return result;
+}
+}  // namespace
 
 namespace app {
 TEST(TPerftSuite, ChecksTheChessSuite)
@@ -153,5 +169,104 @@ TEST(TPerftSuite, CountsVariantsWithoutAllocating)
         EXPECT_EQ(nodes, c.Nodes);
         EXPECT_EQ(GAllocations.load(), 0u);
     }
+}
+// The threaded calculator, sharing one table over all lines and depths, against the plain
+// count.
+TEST(TPerftSuite, ThreadedCountsEqualPlainCounts)
+{
+    std::ostringstream plainOutput;
+    std::ostringstream threadedOutput;
+    TPerftSuite        plain(plainOutput);
+    TPerftSuite        threaded(threadedOutput);
+    threaded.SetThreads(2);
+    threaded.SetHashInMB(16);
+    plain.SetMaxDepth(5);
+    threaded.SetMaxDepth(5);
+    for (const char* variant : {"chess", "atomic", "crazyhouse"}) {
+        const std::string file = std::string(MARROW_TEST_DATA) + "/perft/" + variant + ".epd";
+        plain.RunFile(file);
+        threaded.RunFile(file);
+    }
+    EXPECT_EQ(plain.Summary(), "25 passed, 0 failed") << plainOutput.str();
+    EXPECT_EQ(threaded.Summary(), plain.Summary()) << threadedOutput.str();
+    EXPECT_EQ(WithoutTimes(threadedOutput.str()), WithoutTimes(plainOutput.str()));
+    EXPECT_EQ(threaded.HashTable().AllocatedSize(), (16u << 20) / 20 * 20);
+    EXPECT_EQ(plain.HashTable().AllocatedSize(), 0u);  // the plain count takes no table
+}
+
+// Only counts of deeper subtrees go to the shared table, hence depth 6. The second run of the
+// line finds every count the first one stored and stores none.
+TEST(TPerftSuite, ReusesTheSharedTableBetweenLines)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    suite.SetThreads(2);
+    const char* line = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1 ;D6 11030083";
+    EXPECT_TRUE(suite.RunLine("chess", line, 1)) << output.str();
+    const uEHashTable::THashStat& statistics = suite.HashTable().Statistics();
+    const std::uint64_t           stored     = statistics.New.Value();
+    const std::uint64_t           found      = statistics.Found.Value();
+    EXPECT_GT(stored, 0u);
+    EXPECT_TRUE(suite.RunLine("chess", line, 2)) << output.str();
+    EXPECT_EQ(statistics.New.Value(), stored);
+    EXPECT_GE(statistics.Found.Value(), found + stored);
+    EXPECT_EQ(statistics.Corrupted.Value(), 0u);
+}
+
+// A position has the same hash under chess and atomic rules but other counts: the table kept
+// from a chess line must not answer an atomic one.
+TEST(TPerftSuite, ClearsTheSharedTableWhenTheVariantChanges)
+{
+    const std::string position = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+    TPerftGame        atomic   = CreatePerftGame("atomic");
+    atomic.Position->FromString(position);
+    atomic.Position->InitializeHash();
+    atomic.Generator->SetPosition(atomic.Position.get());
+    const std::uint64_t atomicCount = CountPerft(*atomic.Position, *atomic.Generator, 6);
+    ASSERT_NE(atomicCount, 11030083u);
+
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    suite.SetThreads(2);
+    EXPECT_TRUE(suite.RunLine("chess", position + " ;D6 11030083", 1)) << output.str();
+    EXPECT_TRUE(suite.RunLine("atomic", position + " ;D6 " + std::to_string(atomicCount), 2)) << output.str();
+    EXPECT_TRUE(suite.RunLine("chess", position + " ;D6 11030083", 3)) << output.str();
+}
+
+TEST(TPerftSuite, RefusesBadThreadCountsAndHashSizes)
+{
+    std::ostringstream output;
+    TPerftSuite        suite(output);
+    EXPECT_EQ(suite.Threads(), 0);
+    EXPECT_EQ(suite.HashInMB(), 64);
+    const std::int64_t maximum = suite.HashTable().SizeInMB().NumericalInterval().MaximalValue();
+    struct TCase {
+        bool         Threads;
+        std::int64_t Value;
+        std::string  Message;
+    };
+    const TCase cases[] = {
+        {true, -1, "Thread count -1 is outside 0..512 (0 counts without threads)."},
+        {true, 513, "Thread count 513 is outside 0..512 (0 counts without threads)."},
+        {false, -1, "Hash size -1 MiB is outside 0.." + std::to_string(maximum) + " MiB."},
+        {false, maximum + 1,
+         "Hash size " + std::to_string(maximum + 1) + " MiB is outside 0.." + std::to_string(maximum) + " MiB."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        try {
+            c.Threads ? suite.SetThreads(c.Value) : suite.SetHashInMB(c.Value);
+            ADD_FAILURE() << "no error";
+        } catch (const EArgumentOutOfRangeException& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+    }
+    // A refused value leaves the setting as it was; the bounds are accepted.
+    EXPECT_EQ(suite.Threads(), 0);
+    EXPECT_EQ(suite.HashInMB(), 64);
+    suite.SetThreads(512);
+    suite.SetHashInMB(0);
+    EXPECT_EQ(suite.Threads(), 512);
+    EXPECT_EQ(suite.HashInMB(), 0);
 }
 }  // namespace app
