@@ -5,6 +5,7 @@
 
 #include "console/uConsole.h"
 #include "console/uMsg.h"
+#include "engine/uDiagnosticCommands.h"
 #include "engine/uEngineCommands.h"
 #include "engine/uInternalEngine.h"
 #include "protocols/uCommonProtocol.h"
@@ -43,6 +44,8 @@ void TConsoleEngine::Finalize()
         if (!failure)
             failure = std::current_exception();
     }
+    // Taking the output away also ends a perft run that still reports through it, and waits
+    // for its end, before the output is released.
     if (FInternalEngine != nullptr)
         FInternalEngine->SetOutput(nullptr);
     FEngineOutput.reset();
@@ -108,6 +111,13 @@ void TConsoleEngine::AddEngineCommands()
     auto uci = std::make_unique<TUCICommand>();
     uci->SetConsoleEngine(this);
     FUCICommand = Commands()->Add(std::move(uci));
+
+    AddCommand(std::make_unique<TEngineStateCommand>());
+    AddCommand(std::make_unique<TShowBoardCommand>());
+    AddCommand(std::make_unique<TEvalCommand>());
+    AddCommand(std::make_unique<TBenchmarkCommand>());
+    AddCommand(std::make_unique<TPerftCommand>());
+    AddCommand(std::make_unique<TDebugCommand>());
 }
 
 void TConsoleEngine::ReportCommandError(TCustomCommand* ACommand, const std::exception& AError)

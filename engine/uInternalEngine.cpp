@@ -78,7 +78,12 @@ void TInternalEngine::Start()
         if (AnalysisInfo()->AnalysisCount() > 0 && !LevelManager().InfiniteAnalysis())
             throw EAbort();
     } catch (const EError&) {
-        DoBestMove();
+        // The first failure is the one reported; the count is released even when showing the
+        // best move fails as well (an output without search reports fails at both).
+        try {
+            DoBestMove();
+        } catch (const EError&) {
+        }
         OnStop();
         throw;
     }

@@ -56,7 +56,8 @@ public:
     TStopManager&         StopManager() { return *FStopManager; }
     TDrawManager&         DrawManager() { return *FDrawManager; }
     TEngineOutput*        Output() const { return FOutput; }
-    void                  SetOutput(TEngineOutput* AValue);
+    // The previous output is not released here; its owner may release it once this returns.
+    virtual void          SetOutput(TEngineOutput* AValue);
     const TOpponent&      Opponent() const { return FOpponent; }
     void                  SetOpponent(const TOpponent& AValue) { FOpponent = AValue; }
     TOneSecondTimer&      OneSecondTimer() { return *FOneSecondTimer; }

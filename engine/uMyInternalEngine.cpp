@@ -9,6 +9,9 @@
 #include "game/uChessBoard.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
+#include "perft/uDepthHashCodes.h"
+#include "perft/uEHashTable.h"
+#include "perft/uPerftCalculatorThreads.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uStopManager.h"
 #include "support/uErrors.h"
@@ -37,9 +40,25 @@ std::int8_t CastlingRookSquare(const TChessPosition& APosition, const TMove& AMo
     TCastles castles = APosition.Castles();
     return CastleByte(castles, APosition.Side(), AMove.Kind == mkKingSideCastle ? caKingRook : caQueenRook);
 }
+constexpr std::uint64_t cPerftHashItemSize = 20;
 }  // namespace
 
-TMyInternalEngine::TMyInternalEngine()
+// What a perft run reports, on its coordinator thread: the output's TellGUI operations
+// serialise their writes, and its debug flag may be read from any thread.
+class TMyInternalEngine::TPerftOutputAdapter final : public TPerftOutput {
+public:
+    explicit TPerftOutputAdapter(TEngineOutput& AOutput) : FOutput(AOutput) { }
+
+    void TellGUIInfo(const std::string& AMessage) override { FOutput.TellGUIInfo(AMessage); }
+    void TellGUIError(const std::string& AMessage) override { FOutput.TellGUIError(AMessage); }
+    void TellGUIDebug(const std::string& AMessage) override { FOutput.TellGUIDebug(AMessage); }
+    bool DebugMode() const override { return FOutput.DebugMode(); }
+
+private:
+    TEngineOutput& FOutput;
+};
+
+TMyInternalEngine::TMyInternalEngine() : FHashTable(std::make_unique<uEHashTable::THashTable>())
 {
     if (GameVariants().Count() == 0)
         RegisterChessGameVariants(GameVariants());
@@ -51,14 +70,9 @@ TMyInternalEngine::TMyInternalEngine()
     FThreads.SetDefaultValue(std::max<std::int64_t>(processors, 1));
     FThreads.SetValue(FThreads.DefaultValue());
 
-    // The perft table's size in MiB: a third of what the program may use.
-    const std::int64_t available = static_cast<std::int64_t>(MaxPhysicalMemorySize() / (1024 * 1024));
-    FPerftHash.SetShortcut("Perft Hash");
-    FPerftHash.SetDescription("");
-    FPerftHash.NumericalInterval().SetMinimalValue(0);
-    FPerftHash.NumericalInterval().SetMaximalValue(std::max<std::int64_t>(available, 0));
-    FPerftHash.SetDefaultValue(std::max<std::int64_t>(available / 3, 0));
-    FPerftHash.SetValue(FPerftHash.DefaultValue());
+    // The entry size sets the size option's default: a third of what the program may use.
+    FHashTable->SetItemSize(cPerftHashItemSize);
+    FHashTable->SizeInMB().SetShortcut("Perft Hash");
 
     FUCILimitStrength.SetShortcut("UCI_LimitStrength");
     FUCILimitStrength.SetDescription("Limit engine strength.");
@@ -72,12 +86,69 @@ TMyInternalEngine::TMyInternalEngine()
     FUCIElo.SetValue(1500);
     FUCIElo.SetOnChange([this](TCustomArgument*) { ApplyStrengthLimit(); });
 
-    for (TCustomArgument* option : {static_cast<TCustomArgument*>(&FThreads), static_cast<TCustomArgument*>(&FPerftHash),
+    for (TCustomArgument* option : {static_cast<TCustomArgument*>(&FThreads), static_cast<TCustomArgument*>(&FHashTable->SizeInMB()),
                                     static_cast<TCustomArgument*>(&FUCILimitStrength), static_cast<TCustomArgument*>(&FUCIElo)})
         Options().Add(option);
 }
 
-TMyInternalEngine::~TMyInternalEngine() = default;
+TMyInternalEngine::~TMyInternalEngine() { StopPerft(); }
+
+void TMyInternalEngine::GetPerft(std::int64_t ADepth)
+{
+    // Refused before anything is stopped, as a depth of 0 or less is.
+    if (ADepth > 0)
+        CheckPerftDepth(ADepth);
+    inherited::GetPerft(ADepth);  // ends a running search or perft; one count of the power request
+    try {
+        FHashTable->ReallocateMemory();
+        auto run = std::make_unique<TPerftCalculatorThreads>();
+        run->SetHashTable(FHashTable.get());
+        run->SetThreadCount(FThreads.Value());
+        run->SetGameVariant(FPositionVariant);
+        FPerftPosition = FPosition->Clone();
+        run->SetPosition(FPerftPosition.get());
+        run->SetMaximalDepth(ADepth);
+        if (Output() != nullptr) {
+            FPerftOutput = std::make_unique<TPerftOutputAdapter>(*Output());
+            run->SetOutput(FPerftOutput.get());
+        }
+        run->SetOnStop([this](TPerftCalculatorThreads*) {
+            // On the coordinator thread, as its last act: nothing may escape from here.
+            try {
+                OnStop();
+            } catch (...) {
+            }
+        });
+        FPerftCalculatorThreads = std::move(run);
+        FPerftCalculatorThreads->Start();
+    } catch (...) {
+        StopPerft();
+        OnStop();
+        throw;
+    }
+}
+
+void TMyInternalEngine::Stop()
+{
+    inherited::Stop();
+    StopPerft();
+}
+
+void TMyInternalEngine::SetOutput(TEngineOutput* AValue)
+{
+    if (AValue != Output())
+        StopPerft();
+    inherited::SetOutput(AValue);
+}
+
+void TMyInternalEngine::StopPerft()
+{
+    if (FPerftCalculatorThreads)
+        FPerftCalculatorThreads->TerminateAndWaitFor();
+    FPerftCalculatorThreads.reset();
+    FPerftOutput.reset();
+    FPerftPosition.reset();
+}
 
 void TMyInternalEngine::ReplacePosition(std::unique_ptr<TPosition> APosition)
 {
@@ -234,6 +305,7 @@ void TMyInternalEngine::EngineStateToConsole()
         }
     }
     Output()->TellGUIInfo(FormatDisplayNumber(count) + " legal moves: " + moves);
+    Output()->TellGUIInfo("Perft Hash: " + FHashTable->StateToString());
 }
 
 void TMyInternalEngine::EvalToConsole()

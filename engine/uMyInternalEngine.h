@@ -10,17 +10,28 @@
 
 namespace app {
 class TMoveGenerator;
+class TPerftCalculatorThreads;
 class TPosition;
+namespace uEHashTable {
+class THashTable;
+}
 
 // Gives the engine a game: the registered variants, the current variant's position and move
 // generator, moves played and taken back, positions read from text and the diagnostic
 // reports. Moves are read and written in the protocols' coordinate form (see MoveToString).
 // Reader thread only.
+//
+// Perft runs in the background on a copy of the position, so commands that change the game
+// never touch what a run uses. A run is never overlapped: a new run, Stop, a new output and
+// destruction first end the running one and wait for it (its workers stop within
+// milliseconds). Nobody may wait for it while holding the output's write lock, which the run
+// takes to report.
 class TMyInternalEngine : public TInternalEngine {
 public:
     using inherited = TInternalEngine;
 
     TMyInternalEngine();
+    // Ends a perft run first: it uses the hash table and the output.
     ~TMyInternalEngine() override;
 
     // Plays a legal move of the current position; any other text raises and changes nothing.
@@ -29,7 +40,13 @@ public:
     void         ReadPosition(const std::string& APosition, std::int64_t& ASideToMove) override;
     void         SetStartPos() override;
     void         Start() override { inherited::Start(); }
-    void         Stop() override { inherited::Stop(); }
+    // Refuses a depth of 0 or less and one above the deepest the run can hash before anything
+    // is stopped; then ends what runs and starts the run, which reports as it goes.
+    void         GetPerft(std::int64_t ADepth) override;
+    // Also ends a perft run and waits for its end.
+    void         Stop() override;
+    // A perft run reports through the output it started with: a new output ends it first.
+    void         SetOutput(TEngineOutput* AValue) override;
     std::int64_t GetRemainMoveCount() override;
     void         SetGameVariant(TGameVariant* AValue) override;
     void         Undo() override;
@@ -52,24 +69,36 @@ public:
     TPosition&                  Position() { return *FPosition; }
     std::size_t                 MoveStackCount() const { return FStack.size(); }
     TNumericalIntervalArgument& Threads() { return FThreads; }
-    TNumericalIntervalArgument& PerftHash() { return FPerftHash; }
+    // The perft table; its size option is "Perft Hash".
+    uEHashTable::THashTable&    HashTable() { return *FHashTable; }
+    // Whether a perft run has been started and not yet ended by Stop (it may have finished).
+    bool                        PerftStarted() const { return FPerftCalculatorThreads != nullptr; }
     TSwitchArgument&            UCILimitStrength() { return FUCILimitStrength; }
     TNumericalIntervalArgument& UCIElo() { return FUCIElo; }
 
 private:
+    class TPerftOutputAdapter;
+
     void ApplyStrengthLimit();
+    // Terminates the perft run, waits for its end and frees it with its position copy.
+    void StopPerft();
     // Every new position empties the stack: its moves belong to the old one.
     void ReplacePosition(std::unique_ptr<TPosition> APosition);
 
-    TNumericalIntervalArgument      FThreads {1, 512};
-    TNumericalIntervalArgument      FPerftHash;
-    TSwitchArgument                 FUCILimitStrength;
-    TNumericalIntervalArgument      FUCIElo {750, 3000};
-    std::unique_ptr<TMoveGenerator> FMoveGenerator;
-    std::unique_ptr<TPosition>      FPosition;
-    std::vector<TMove>              FStack;  // moves played by DoMove, newest last
-    std::unique_ptr<TPosition>      FSavedPosition;  // SaveGameState's copy, until restored
-    std::vector<TMove>              FSavedStack;
-    TGameVariant*                   FPositionVariant = nullptr;  // the variant of FPosition
+    TNumericalIntervalArgument               FThreads {1, 512};
+    TSwitchArgument                          FUCILimitStrength;
+    TNumericalIntervalArgument               FUCIElo {750, 3000};
+    std::unique_ptr<TMoveGenerator>          FMoveGenerator;
+    std::unique_ptr<TPosition>               FPosition;
+    std::vector<TMove>                       FStack;  // moves played by DoMove, newest last
+    std::unique_ptr<TPosition>               FSavedPosition;  // SaveGameState's copy, until restored
+    std::vector<TMove>                       FSavedStack;
+    TGameVariant*                            FPositionVariant = nullptr;  // the variant of FPosition
+    std::unique_ptr<uEHashTable::THashTable> FHashTable;
+    // The running perft and what it alone uses: its own copy of the position and its view of
+    // the output. Declared last, so that the run ends before anything it reads goes.
+    std::unique_ptr<TPosition>               FPerftPosition;
+    std::unique_ptr<TPerftOutputAdapter>     FPerftOutput;
+    std::unique_ptr<TPerftCalculatorThreads> FPerftCalculatorThreads;
 };
 }  // namespace app

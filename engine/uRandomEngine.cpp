@@ -4,6 +4,7 @@
 #include "engine/uRootMoves.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
+#include "perft/uEHashTable.h"
 #include "protocols/uEngineOutput.h"
 
 namespace app {
@@ -23,7 +24,7 @@ TRandomEngine::TRandomEngine()
     Options().DeleteAll();
     Options().Add(&CommonOptions().ContemptValue());
     Options().Add(&Threads());
-    Options().Add(&PerftHash());
+    Options().Add(&HashTable().SizeInMB());
 }
 
 void TRandomEngine::Start()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -46,9 +47,10 @@ public:
     virtual void        DrawCurrLine(const std::string& ALine);
     virtual std::string ScoreToStr(std::int16_t AScore, TScoreBound AScoreBound) const;
 
-    // Callers test it before they call TellGUIDebug; the output does not filter.
-    bool               DebugMode() const { return FDebugMode; }
-    void               SetDebugMode(bool AValue) { FDebugMode = AValue; }
+    // Callers test it before they call TellGUIDebug; the output does not filter. Any thread
+    // may read it (a perft run asks from its own thread).
+    bool               DebugMode() const { return FDebugMode.load(std::memory_order_relaxed); }
+    void               SetDebugMode(bool AValue) { FDebugMode.store(AValue, std::memory_order_relaxed); }
     // The protocol's text for a missing move.
     const std::string& NullMoveStr() const { return FNullMoveStr; }
 
@@ -56,8 +58,8 @@ protected:
     void SetNullMoveStr(const std::string& AValue) { FNullMoveStr = AValue; }
 
 private:
-    bool        FDebugMode = false;
-    std::string FNullMoveStr;
+    std::atomic<bool> FDebugMode {false};
+    std::string       FNullMoveStr;
 };
 
 // One write bracket: StartWrite now, StopWrite when the scope ends, also by an exception.

@@ -362,8 +362,11 @@ void StartProgram(const std::string& AProgramFile)
 
 void TCustomPowerRequest::Decrement()
 {
-    if (FCount == 0)
-        throw EInvalidOperation("Can not decrement request which hasn't been incremented.");
-    --FCount;
+    // Tested and lowered in one step, so two threads can never take the count below zero.
+    std::uint32_t count = FCount.load(std::memory_order_relaxed);
+    do {
+        if (count == 0)
+            throw EInvalidOperation("Can not decrement request which hasn't been incremented.");
+    } while (!FCount.compare_exchange_weak(count, count - 1, std::memory_order_relaxed));
 }
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -138,21 +139,24 @@ void OpenWithAssociatedApplication(const std::string& AFileName);
 void StartProgram(const std::string& AProgramFile);
 
 // Keeps the computer awake while counted requests are open; Linux has no such request, so
-// only the count is kept.
+// only the count is kept. The count may be changed from any thread: a search raises it on the
+// command thread and a perft run lowers it on its own thread when it ends.
 class TCustomPowerRequest {
 public:
     explicit TCustomPowerRequest(const std::string& ATitle = "?") : FTitle(ATitle) { }
-    virtual ~TCustomPowerRequest() = default;
-    virtual void Increment() { ++FCount; }
+    TCustomPowerRequest(const TCustomPowerRequest&)            = delete;
+    TCustomPowerRequest& operator=(const TCustomPowerRequest&) = delete;
+    virtual ~TCustomPowerRequest()                             = default;
+    virtual void Increment() { FCount.fetch_add(1, std::memory_order_relaxed); }
     // Raises EInvalidOperation "Can not decrement request which hasn't been incremented."
     // at count 0.
     virtual void Decrement();
 
     const std::string& Title() const { return FTitle; }
-    std::uint32_t      Count() const { return FCount; }
+    std::uint32_t      Count() const { return FCount.load(std::memory_order_relaxed); }
 
 private:
-    std::string   FTitle;
-    std::uint32_t FCount = 0;
+    std::string                FTitle;
+    std::atomic<std::uint32_t> FCount {0};
 };
 }  // namespace app
