@@ -1,0 +1,379 @@
+// The diagnostic commands through the built program, typed at its shell or sent after uci.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/shell/uProgramRun.h"
+
+extern char** environ;
+
+namespace app {
+namespace {
+using test::ProgramPath;
+using test::TProgramHome;
+using test::TProgramResult;
+using Lines = std::vector<std::string>;
+
+// Limits that only keep a stuck program from hanging the suite; nothing is timed.
+constexpr auto cDeadline = std::chrono::seconds(60);
+
+// The program with standard input kept open, so that a line can wait for the answer to the
+// one before (a perft run answers in the background, and the end of input would end it).
+class TProgramSession {
+public:
+    explicit TProgramSession(const TProgramHome& AHome)
+    {
+        int input[2], output[2];
+        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_STATE_HOME=", 0) != 0)
+                environment.push_back(text);
+        }
+        environment.push_back("XDG_CONFIG_HOME=" + AHome.Folder() + "/config");
+        environment.push_back("XDG_STATE_HOME=" + AHome.Folder() + "/state");
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = ProgramPath();
+        char*       argv[]  = {program.data(), nullptr};
+        const int   failed  = posix_spawn(&FPid, argv[0], &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        FInput  = input[1];
+        FOutput = output[0];
+        if (failed != 0)
+            throw std::runtime_error("cannot start " + program);
+    }
+    ~TProgramSession()
+    {
+        if (FInput >= 0)
+            close(FInput);
+        if (FOutput >= 0)
+            close(FOutput);
+        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+
+    void Send(const std::string& ALine)
+    {
+        const std::string text = ALine + "\n";
+        if (write(FInput, text.data(), text.size()) < 0)
+            throw std::runtime_error("write");
+    }
+    // Reads until the output holds ACount lines that begin with ALine.
+    bool WaitFor(const std::string& ALine, std::size_t ACount = 1)
+    {
+        const std::regex line("(^|\n)" + std::regex_replace(ALine, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"));
+        const auto       deadline = std::chrono::steady_clock::now() + cDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto begin = std::sregex_iterator(FText.begin(), FText.end(), line);
+            if (static_cast<std::size_t>(std::distance(begin, std::sregex_iterator())) >= ACount)
+                return true;
+            if (!ReadSome())
+                return false;
+        }
+        return false;
+    }
+    // Closes standard input and collects the rest of the output and the exit code.
+    TProgramResult Finish()
+    {
+        close(FInput);
+        FInput         = -1;
+        const auto end = std::chrono::steady_clock::now() + cDeadline;
+        while (std::chrono::steady_clock::now() < end && ReadSome()) {
+        }
+        TProgramResult result;
+        int            status = 0;
+        while (waitpid(FPid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(FPid, SIGKILL);
+                waitpid(FPid, &status, 0);
+                FPid            = -1;
+                result.ExitCode = -2;
+                result.Output   = FText;
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FPid            = -1;
+        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Output   = FText;
+        return result;
+    }
+
+private:
+    // False at the end of the output.
+    bool ReadSome()
+    {
+        pollfd fd = {FOutput, POLLIN, 0};
+        if (poll(&fd, 1, 100) <= 0)
+            return true;
+        char          buffer[4096];
+        const ssize_t count = read(FOutput, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        FText.append(buffer, static_cast<std::size_t>(count));
+        return true;
+    }
+
+    pid_t       FPid    = -1;
+    int         FInput  = -1;
+    int         FOutput = -1;
+    std::string FText;
+};
+
+Lines SplitLines(const std::string& AText)
+{
+    Lines              lines;
+    std::istringstream stream(AText);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines after the banner's last line, with the figures that depend on speed replaced by
+// their label and the option values (machine-dependent) dropped.
+Lines Answer(const std::string& AOutput, const std::string& APrefix = "")
+{
+    Lines      lines;
+    bool       started = false;
+    const auto all     = SplitLines(AOutput);
+    for (const std::string& line : all) {
+        if (!started) {
+            started = line == "Enter 'help' for list of all commands.";
+            continue;
+        }
+        if (line.rfind(APrefix, 0) != 0)
+            continue;
+        const std::string text = line.substr(APrefix.size());
+        if (text.rfind("Nodes/second: ", 0) == 0 || text.rfind("Elapsed Time: ", 0) == 0)
+            lines.push_back(APrefix + text.substr(0, text.find(':') + 1));
+        else
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The UCI lines after "uciok" that are info strings, perft's figures as in Answer.
+Lines InfoStrings(const std::string& AOutput)
+{
+    const std::string full = AOutput.substr(AOutput.find("uciok\n") + 6);
+    return Answer("Enter 'help' for list of all commands.\n" + full, "info string ");
+}
+
+Lines Prefixed(const std::string& APrefix, const Lines& ALines)
+{
+    Lines lines;
+    for (const std::string& line : ALines)
+        lines.push_back(APrefix + line);
+    return lines;
+}
+
+Lines Concat(Lines AFirst, const Lines& ASecond)
+{
+    AFirst.insert(AFirst.end(), ASecond.begin(), ASecond.end());
+    return AFirst;
+}
+
+// The twenty moves of the start position in the generator's order.
+const Lines cStartMoves = {"d2d3", "d2d4", "e2e3", "e2e4", "c2c3", "c2c4", "f2f3", "f2f4", "b2b3", "b2b4",
+                           "g2g3", "g2g4", "a2a3", "a2a4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+
+Lines EachMoveWith(const std::string& ACount)
+{
+    Lines lines;
+    for (const std::string& move : cStartMoves)
+        lines.push_back(move + ": " + ACount);
+    return lines;
+}
+
+const std::string cSmallTable = "setoption name Perft Hash value 16";
+}  // namespace
+
+TEST(TPerftCommand, DividesTheStartPositionAndAnswersInAnyLetterCase)
+{
+    TProgramHome    home;
+    TProgramSession session(home);
+    session.Send("uci");
+    session.Send(cSmallTable);
+    session.Send("setoption name Threads value 2");
+    session.Send("perft 5");
+    ASSERT_TRUE(session.WaitFor("info string Elapsed Time: "));
+    session.Send("PERFT +1");
+    ASSERT_TRUE(session.WaitFor("info string Elapsed Time: ", 2));
+    session.Send("quit");
+    const TProgramResult result = session.Finish();
+    EXPECT_EQ(result.ExitCode, 0);
+    const Lines divide = {"d2d3: 328511", "d2d4: 361790", "e2e3: 402988", "e2e4: 405385", "c2c3: 222861",
+                          "c2c4: 240082", "f2f3: 178889", "f2f4: 198473", "b2b3: 215255", "b2b4: 216145",
+                          "g2g3: 217210", "g2g4: 214048", "a2a3: 181046", "a2a4: 217832", "h2h3: 181044",
+                          "h2h4: 218829", "b1a3: 198572", "b1c3: 234656", "g1f3: 233491", "g1h3: 198502"};
+    const Lines summary = {"Nodes/second:", "Elapsed Time:"};
+    EXPECT_EQ(InfoStrings(result.Output),
+              Prefixed("info string ", Concat(Concat(Concat(Concat({"Stop Cause: User Abort"}, divide), {"Nodes Searched: 4865609"}),
+                                                     Concat(summary, EachMoveWith("1"))),
+                                              Concat({"Nodes Searched: 20"}, summary))));
+}
+
+TEST(TPerftCommand, RefusesWhatIsNoPositiveDepthOrTooDeep)
+{
+    TProgramHome         home;
+    const TProgramResult result = home.Run({}, "perft 0\nperft -2\nperft x\nperft\nperft 102\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(Answer(result.Output), (Lines {"Command Perft: Perft requires positive number argument.",
+                                             "Command Perft: Perft requires positive number argument.",
+                                             "Command Perft: Perft requires positive number argument.",
+                                             "Command Perft: Parse: 'maximal depth' expected but token '' found.",
+                                             "Command Perft: Perft depth 102 is above the maximal depth 101."}));
+}
+
+TEST(TPerftCommand, StopAndANewRunEndTheRunningOne)
+{
+    TProgramHome    home;
+    TProgramSession session(home);
+    session.Send("uci");
+    session.Send(cSmallTable);
+    session.Send("perft 9");
+    session.Send("stop");
+    session.Send("perft 9");
+    session.Send("perft 2");
+    ASSERT_TRUE(session.WaitFor("info string Nodes Searched: "));
+    ASSERT_TRUE(session.WaitFor("info string Elapsed Time: ", 3));
+    session.Send("quit");
+    const TProgramResult result = session.Finish();
+    EXPECT_EQ(result.ExitCode, 0);
+    const Lines aborted = {"Aborted", "Elapsed Time:"};
+    EXPECT_EQ(InfoStrings(result.Output),
+              Prefixed("info string ", Concat(Concat(Concat({"Stop Cause: User Abort"}, aborted), Concat(aborted, EachMoveWith("20"))),
+                                              {"Nodes Searched: 400", "Nodes/second:", "Elapsed Time:"})));
+}
+
+TEST(TPerftCommand, QuitOrTheEndOfInputEndsADeepRunAndTheProgram)
+{
+    for (const std::string& input : Lines {"uci\n" + cSmallTable + "\nperft 9\nquit\n", "perft 9\n"}) {
+        SCOPED_TRACE(input);
+        TProgramHome         home;
+        const TProgramResult result = home.Run({}, input);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Errors, "");
+        const Lines lines = SplitLines(result.Output);
+        ASSERT_GE(lines.size(), 2u);
+        const std::string prefix = input.rfind("uci", 0) == 0 ? "info string " : "";
+        EXPECT_EQ(lines[lines.size() - 2], prefix + "Aborted");
+        EXPECT_EQ(lines.back().rfind(prefix + "Elapsed Time: ", 0), 0u) << lines.back();
+    }
+}
+
+TEST(TDebugCommand, OnlyExactOnOrOffAsTheFirstWord)
+{
+    TProgramHome    home;
+    TProgramSession session(home);
+    for (const char* line : {"debug maybe", "debug ON", "debug", "debug on extra", "perft 2"})
+        session.Send(line);
+    ASSERT_TRUE(session.WaitFor("Elapsed Time: "));
+    session.Send("debug off");
+    session.Send("perft 1");
+    ASSERT_TRUE(session.WaitFor("Elapsed Time: ", 2));
+    const TProgramResult result = session.Finish();
+    EXPECT_EQ(result.ExitCode, 0);
+    Lines statistics;
+    for (int i = 0; i < 20; ++i)
+        statistics.push_back("1 generator runs, average moves: 20 (20..20)");
+    Lines expected = {"Command Debug: Parse: 'on' or 'off' expected but token 'maybe' found.",
+                      "Command Debug: Parse: 'on' or 'off' expected but token 'ON' found.",
+                      "Command Debug: Parse: 'on' or 'off' expected but token '' found.", "Stop Cause: User Abort"};
+    const Lines divide = EachMoveWith("20");
+    for (std::size_t i = 0; i < divide.size(); ++i) {
+        expected.push_back(divide[i]);
+        expected.push_back(statistics[i]);
+    }
+    const Lines answer = Answer(result.Output);
+    ASSERT_EQ(answer.size(), expected.size() + 4 + 3 + 20 + 3) << result.Output;
+    EXPECT_EQ(Lines(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    // The table's state: four lines.
+    EXPECT_EQ(answer[expected.size()].rfind("Allocated Items: ", 0), 0u);
+    EXPECT_EQ(answer[expected.size() + 3].rfind("Usage Details: Fnd: 0, Missed: 0,", 0), 0u);
+    EXPECT_EQ(Lines(answer.begin() + static_cast<std::ptrdiff_t>(expected.size()) + 4, answer.end()),
+              Concat(Concat({"Nodes Searched: 400", "Nodes/second:", "Elapsed Time:"}, EachMoveWith("1")),
+                     {"Nodes Searched: 20", "Nodes/second:", "Elapsed Time:"}));
+}
+
+TEST(TBenchmarkCommand, NeedsBasicAndEndsOnTheLastPosition)
+{
+    TProgramHome         home;
+    const TProgramResult console = home.Run({}, "benchmark\nbenchmark Basic\n");
+    EXPECT_EQ(Answer(console.Output), (Lines {"Command Benchmark: Parse: 'basic' expected but token '' found.",
+                                              "Testing, please wait 15 seconds\u2026",
+                                              "Command Benchmark: The engine output does not provide Start."}));
+
+    const TProgramResult uci = home.Run({}, "uci\nbenchmark BASIC\nenginestate\nquit\n");
+    EXPECT_EQ(uci.ExitCode, 0);
+    const Lines infos = InfoStrings(uci.Output);
+    // The random engine counts no nodes: every score is 0.
+    EXPECT_EQ(infos, (Lines {"info string Testing, please wait 15 seconds\u2026", "info string Bechmark score 1: 0",
+                             "info string Bechmark score 2: 0", "info string Bechmark score 3: 0",
+                             "info string Bechmark score 4: 0", "info string Bechmark score 5: 0",
+                             "info string Total bechmark score: 0", "info string Analyze Mode: true",
+                             "info string Infinite Analysis: false", "info string Level: Move Time: 3",
+                             "info string FEN: 4k3/3pp3/8/8/8/8/3PP3/4K3 w - - 0 1",
+                             "info string 7 legal moves: d2d3; d2d4; e2e3; e2e4; e1f2; e1d1; e1f1; ",
+                             "info string Perft Hash: N/A"}));
+    const Lines all = SplitLines(uci.Output);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& ALine) { return ALine.rfind("bestmove ", 0) == 0; }),
+              5);
+}
+
+TEST(TEngineStateCommand, ShowsThePositionItsMovesAndThePerftTable)
+{
+    TProgramHome         home;
+    const TProgramResult result = home.Run({}, "enginestate x\neval x\nenginestate\n");
+    const Lines          lines  = Answer(result.Output);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2),
+              (Lines {"Command EngineState: No parameters required.", "Command Eval: No parameters required."}));
+    std::string moves;
+    for (const std::string& move : cStartMoves)
+        moves += move + "; ";
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines {"FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "20 legal moves: " + moves,
+                      "Perft Hash: N/A"}));
+}
+
+TEST(TShowBoardCommand, IgnoresItsParameter)
+{
+    TProgramHome         home;
+    const TProgramResult plain = home.Run({}, "showboard\n");
+    const TProgramResult typed = home.Run({}, "showboard anything\n");
+    const Lines          board = Answer(plain.Output);
+    ASSERT_GE(board.size(), 10u);
+    EXPECT_NE(std::find(board.begin(), board.end(), "       a    b    c    d    e    f    g    h  "), board.end());
+    EXPECT_EQ(Answer(typed.Output), board);
+}
+}  // namespace app
