@@ -113,9 +113,11 @@ void TMyInternalEngine::GetPerft(std::int64_t ADepth)
             run->SetOutput(FPerftOutput.get());
         }
         run->SetOnStop([this](TPerftCalculatorThreads*) {
-            // On the coordinator thread, as its last act: nothing may escape from here.
+            // On the coordinator thread, as its last act: nothing may escape from here. The
+            // call is bound statically: the engine's destructor may be changing its dynamic
+            // type while it waits for this run.
             try {
-                OnStop();
+                inherited::OnStop();
             } catch (...) {
             }
         });
