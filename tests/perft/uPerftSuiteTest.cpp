@@ -26,6 +26,10 @@ void* operator new(std::size_t ASize)
         return block;
     throw std::bad_alloc();
 }
+// Inlined into a caller, the free looks to g++ like the release of a new'd block; it is the
+// pair of the malloc above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* ABlock) noexcept
 {
     std::free(ABlock);
@@ -34,6 +38,7 @@ void operator delete(void* ABlock, std::size_t) noexcept
 {
     std::free(ABlock);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 // The lines without their times: "passed <position> ; depth D ; nodes N".
