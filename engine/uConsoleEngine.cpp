@@ -37,6 +37,15 @@ void TConsoleEngine::Finalize()
     } catch (...) {
         failure = std::current_exception();
     }
+    // The engine's background work (a perft run) reports through the output and the log, which
+    // the layers below release: it ends here, and no command still running starts it anew.
+    try {
+        if (FInternalEngine != nullptr)
+            FInternalEngine->Finalize();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
     // The reader thread runs commands on the engine and its output: it is stopped first.
     try {
         TCommandConsoleApplication::Finalize();
@@ -44,8 +53,6 @@ void TConsoleEngine::Finalize()
         if (!failure)
             failure = std::current_exception();
     }
-    // Taking the output away also ends a perft run that still reports through it, and waits
-    // for its end, before the output is released.
     if (FInternalEngine != nullptr)
         FInternalEngine->SetOutput(nullptr);
     FEngineOutput.reset();

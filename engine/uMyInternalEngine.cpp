@@ -99,7 +99,10 @@ void TMyInternalEngine::GetPerft(std::int64_t ADepth)
     if (ADepth > 0)
         CheckPerftDepth(ADepth);
     inherited::GetPerft(ADepth);  // ends a running search or perft; one count of the power request
+    std::lock_guard<std::mutex> lock(FPerftLock);
     try {
+        if (FPerftClosed)
+            throw EAbort();
         FHashTable->ReallocateMemory();
         auto run = std::make_unique<TPerftCalculatorThreads>();
         run->SetHashTable(FHashTable.get());
@@ -124,7 +127,7 @@ void TMyInternalEngine::GetPerft(std::int64_t ADepth)
         FPerftCalculatorThreads = std::move(run);
         FPerftCalculatorThreads->Start();
     } catch (...) {
-        StopPerft();
+        EndPerftRun();
         OnStop();
         throw;
     }
@@ -143,7 +146,21 @@ void TMyInternalEngine::SetOutput(TEngineOutput* AValue)
     inherited::SetOutput(AValue);
 }
 
+void TMyInternalEngine::Finalize()
+{
+    inherited::Finalize();
+    std::lock_guard<std::mutex> lock(FPerftLock);
+    FPerftClosed = true;
+    EndPerftRun();
+}
+
 void TMyInternalEngine::StopPerft()
+{
+    std::lock_guard<std::mutex> lock(FPerftLock);
+    EndPerftRun();
+}
+
+void TMyInternalEngine::EndPerftRun()
 {
     if (FPerftCalculatorThreads)
         FPerftCalculatorThreads->TerminateAndWaitFor();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class THashTable;
 // never touch what a run uses. A run is never overlapped: a new run, Stop, a new output and
 // destruction first end the running one and wait for it (its workers stop within
 // milliseconds). Nobody may wait for it while holding the output's write lock, which the run
-// takes to report.
+// takes to report. Finalize may come from another thread than the commands (the program's
+// end): starting and ending a run are therefore serialised by a lock of their own.
 class TMyInternalEngine : public TInternalEngine {
 public:
     using inherited = TInternalEngine;
@@ -47,6 +49,9 @@ public:
     void         Stop() override;
     // A perft run reports through the output it started with: a new output ends it first.
     void         SetOutput(TEngineOutput* AValue) override;
+    // The program ends: ends a perft run and lets no later one start (a command still running
+    // must not start a run that would outlive the output and the log). Any thread.
+    void         Finalize() override;
     std::int64_t GetRemainMoveCount() override;
     void         SetGameVariant(TGameVariant* AValue) override;
     void         Undo() override;
@@ -82,6 +87,7 @@ private:
     void ApplyStrengthLimit();
     // Terminates the perft run, waits for its end and frees it with its position copy.
     void StopPerft();
+    void EndPerftRun();  // REQUIRES: FPerftLock held
     // Every new position empties the stack: its moves belong to the old one.
     void ReplacePosition(std::unique_ptr<TPosition> APosition);
 
@@ -96,7 +102,10 @@ private:
     TGameVariant*                            FPositionVariant = nullptr;  // the variant of FPosition
     std::unique_ptr<uEHashTable::THashTable> FHashTable;
     // The running perft and what it alone uses: its own copy of the position and its view of
-    // the output. Declared last, so that the run ends before anything it reads goes.
+    // the output, guarded by FPerftLock. Declared last, so that the run ends before anything it
+    // reads goes.
+    std::mutex                               FPerftLock;
+    bool                                     FPerftClosed = false;  // set by Finalize
     std::unique_ptr<TPosition>               FPerftPosition;
     std::unique_ptr<TPerftOutputAdapter>     FPerftOutput;
     std::unique_ptr<TPerftCalculatorThreads> FPerftCalculatorThreads;

@@ -231,6 +231,20 @@ TEST_F(PerftEngineTest, NewOutputEndsTheRunThatReportsThroughTheOldOne)
     FEngine->SetOutput(&FOutput);
 }
 
+TEST_F(PerftEngineTest, FinalizeEndsTheRunAndSilentlyRefusesLaterOnes)
+{
+    FEngine->GetPerft(9);
+    FEngine->Finalize();
+    EXPECT_FALSE(FEngine->PerftStarted());
+    const Lines lines = RunLines(FOutput.Messages());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines {"info: Aborted", "info: Elapsed Time:"}));
+    EXPECT_THROW(FEngine->GetPerft(2), EAbort);
+    EXPECT_FALSE(FEngine->PerftStarted());
+    EXPECT_EQ(FEngine->PowerRequestCount(), 0u);
+    EXPECT_EQ(RunLines(FOutput.Messages()), lines);
+}
+
 TEST_F(PerftEngineTest, EngineEndsItsRunWhenItGoes)
 {
     FEngine->GetPerft(9);

@@ -275,12 +275,14 @@ TEST(TPerftCommand, StopAndANewRunEndTheRunningOne)
                                               {"Nodes Searched: 400", "Nodes/second:", "Elapsed Time:"})));
 }
 
-TEST(TPerftCommand, QuitOrTheEndOfInputEndsADeepRunAndTheProgram)
+TEST(TPerftCommand, QuitTheEndOfInputOrASignalEndsADeepRunAndTheProgram)
 {
-    for (const std::string& input : Lines {"uci\n" + cSmallTable + "\nperft 9\nquit\n", "perft 9\n"}) {
+    for (const std::string& input : Lines {"uci\n" + cSmallTable + "\nperft 9\nquit\n", "perft 9\n", "perft 9\nstate\n"}) {
         SCOPED_TRACE(input);
         TProgramHome         home;
-        const TProgramResult result = home.Run({}, input);
+        // The last case keeps its input open and is ended by the signal once state answered.
+        const TProgramResult result = input.find("state") != std::string::npos ? home.RunAndSignal(input, SIGTERM)
+                                                                                : home.Run({}, input);
         EXPECT_EQ(result.ExitCode, 0);
         EXPECT_EQ(result.Errors, "");
         const Lines lines = SplitLines(result.Output);
