@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "engine/uRandomEngine.h"
+#include "engine/uAnalysisInfo.h"
 #include "perft/uEHashTable.h"
 #include "protocols/uEngineOutput.h"
+#include "protocols/uLevelManager.h"
+#include "protocols/uMaximalDepthLevel.h"
+#include "protocols/uNoProtocolEngineOutput.h"
 #include "support/uErrors.h"
 #include "variants/uGameVariant.h"
 
@@ -252,5 +256,23 @@ TEST_F(PerftEngineTest, EngineEndsItsRunWhenItGoes)
     const Lines lines = RunLines(FOutput.Messages());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines {"info: Aborted", "info: Elapsed Time:"}));
+}
+// Before a protocol is chosen the output has no search reports: a search fails at its start,
+// and showing its best move fails as well; the first failure is reported and the power request
+// is still released.
+TEST(TInternalEngine, SearchThroughAnOutputWithoutReportsFailsWithItsFirstError)
+{
+    TNoProtocolEngineOutput output;
+    TRandomEngine           engine;
+    engine.SetOutput(&output);
+    engine.LevelManager().SetMyLevel(std::make_unique<TMaximalDepthLevel>());
+    try {
+        engine.Start();
+        FAIL() << "no error";
+    } catch (const ENotSupportedException& e) {
+        EXPECT_STREQ(e.what(), "The engine output does not provide Start.");
+    }
+    EXPECT_EQ(engine.PowerRequestCount(), 0u);
+    EXPECT_FALSE(engine.AnalysisInfo()->ElapsedTime().IsRunning());
 }
 }  // namespace app
