@@ -616,14 +616,17 @@ std::uint64_t TChessMoveGenerator::CountBits()
     for (std::size_t d = 0; d < 8; ++d)
         their.Rays[d] = cGeometry.Rays[us == 0 ? d : cBlackDirection[d]].data();
     const auto square = [](int ABit) { return BitSquare(ABit); };
-    if (kings == 0 || (kings & (kings - 1)) != 0) {
-        // Without exactly one king the list decides.
+    if ((kings & (kings - 1)) != 0) {
+        // With several kings the list decides.
         TMoveListScope scope(*this);
         return scope.List().Count;
     }
-    const int   king = square(__builtin_ctzll(kings));
+    // A side without a king (horde's pawns) has nothing pinned and is never in check.
+    const bool  hasKing = kings != 0;
+    const int   king    = hasKing ? square(__builtin_ctzll(kings)) : 0;
     TKingSafety safety;
-    ScanKing<true>(sq, king, o, sides, safety, &their);
+    if (hasKing)
+        ScanKing<true>(sq, king, o, sides, safety, &their);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     const bool          inCheck  = safety.Checks[0] != 0;
@@ -739,11 +742,13 @@ std::uint64_t TChessMoveGenerator::CountBits()
                     continue;
                 if (inCheck && victim != safety.Checks[0] && !InMask(safety.Evasion, enPassant))
                     continue;
-                if (!EnPassantOpensRow(sq, board, king, from, victim, sides))
+                if (!hasKing || !EnPassantOpensRow(sq, board, king, from, victim, sides))
                     ++result;
             }
         }
     }
+    if (!hasKing)
+        return result;
 
     // The king, lifted so that a square behind it on a checking line counts as attacked.
     sq[king] = cEmptySquare;
