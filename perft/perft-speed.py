@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The perft speed table: the engine's own "perft" command (the threaded calculator on its
+default hash table, fresh in every run, as a user's first perft is) against Stockfish's and
+Fairy-Stockfish's "go perft" (single thread), measured in the same run.
+
+Prints nodes per second and the ratios the project aims at:
+  start position depth 6, Kiwipete depth 5, one thread    >= 1.5 x Stockfish
+  start position depth 7, one thread                      >= 3 x Stockfish
+  start position depth 7, two threads                     >= 1.3 x our one thread
+  each chess variant's start position, one thread         >= 5 x Fairy-Stockfish
+  atomic, one thread                                      >= 0.5 x our chess (start position)
+
+Times are the best of ROUNDS runs (the machines are shared: the best run is the least
+disturbed). Our time is the engine's own "Elapsed Time"; the references' start-up (network
+loading) is left out by timing from the end of a "go perft 1" to the end of the deep count.
+
+Environment: MARROW (default build/marrow), SF (/usr/games/stockfish), FSF
+(/usr/games/fairy-stockfish), ROUNDS (default 2), ONLY (comma-separated case names).
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MARROW = os.environ.get("MARROW", os.path.join(ROOT, "build", "marrow"))
+SF = os.environ.get("SF", "/usr/games/stockfish")
+FSF = os.environ.get("FSF", "/usr/games/fairy-stockfish")
+FSF_VARIANTS = os.path.join(ROOT, "perft", "fsf-variants.ini")
+ROUNDS = int(os.environ.get("ROUNDS", "2"))
+
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+
+# name, our variant, reference ("sf", a Fairy-Stockfish variant, or None), chess960 flag,
+# depth, position [, the position as the reference writes it]. The variants' depths are those
+# at which Fairy-Stockfish needs 2 to 10 seconds here.
+CHESS_CASES = [
+    ("start6", "chess", "sf", False, 6, START),
+    ("kiwipete5", "chess", "sf", False, 5, KIWIPETE),
+    ("start7", "chess", "sf", False, 7, START),
+]
+VARIANT_CASES = [
+    ("chess", "chess", "chess", False, 6, START),
+    ("chess960", "chess960", "chess", True, 6, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"),
+    ("shuffle", "shuffle", "chess", True, 6, "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1"),
+    ("random256", "random256", "chess", True, 6, "rnbqkbnr/8/pppppppp/8/8/PPPPPPPP/8/RNBQKBNR w HAha - 0 1"),
+    ("nocastle", "nocastle", "nocastle", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"),
+    ("horde", "horde", "hordemarrow", False, 7,
+     "rnbqkbnr/pppppppp/8/8/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1"),
+    ("giveaway", "giveaway", "giveaway", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"),
+    # Fairy-Stockfish reads a position without its check counters as one with none left to give.
+    ("3Check", "3Check", "3check", False, 6, START, START.replace(" - 0 1", " - 3+3 0 1")),
+    ("kingOfTheHill", "kingOfTheHill", "kingofthehill", False, 6, START),
+    ("racingKings", "racingKings", "racingkingsmarrow", False, 6, "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w - - 0 1"),
+    ("atomic", "atomic", None, False, 6, START),
+    ("crazyhouse", "crazyhouse", "crazyhouse", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1"),
+]
+
+
+class Engine:
+    def __init__(self, program):
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def until(self, pattern):
+        """Lines up to the first that matches; returns (match, time it arrived)."""
+        for line in self.process.stdout:
+            found = re.search(pattern, line)
+            if found:
+                return found, time.monotonic()
+        raise RuntimeError("engine ended before " + pattern)
+
+    def close(self):
+        try:
+            self.send("quit")
+        except BrokenPipeError:
+            pass
+        self.process.wait(timeout=60)
+
+
+def marrow_run(variant, fen, depth, threads):
+    """(nodes, seconds) of one perft on a fresh engine."""
+    engine = Engine(MARROW)
+    engine.send("uci")
+    engine.until(r"^uciok")
+    engine.send(f"setoption name Threads value {threads}")
+    if variant != "chess":
+        engine.send(f"setoption name UCI_Variant value {variant}")
+    engine.send(f"position fen {fen}")
+    engine.send(f"perft {depth}")
+    nodes, _ = engine.until(r"Nodes Searched: (\d+)")
+    elapsed, _ = engine.until(r"Elapsed Time: ([0-9.]+)")
+    engine.close()
+    return int(nodes.group(1)), float(elapsed.group(1))
+
+
+def reference_run(reference, chess960, fen, depth):
+    """(nodes, seconds) of one "go perft" without the reference's start-up."""
+    engine = Engine(SF if reference == "sf" else FSF)
+    if reference != "sf":
+        engine.send(f"setoption name VariantPath value {FSF_VARIANTS}")
+        engine.send(f"setoption name UCI_Variant value {reference}")
+    engine.send(f"setoption name UCI_Chess960 value {'true' if chess960 else 'false'}")
+    engine.send(f"position fen {fen}")
+    engine.send("go perft 1")
+    _, started = engine.until(r"^Nodes searched")
+    engine.send(f"go perft {depth}")
+    nodes, ended = engine.until(r"^Nodes searched: (\d+)")
+    engine.close()
+    return int(nodes.group(1)), ended - started
+
+
+def best(run):
+    results = [run() for _ in range(ROUNDS)]
+    nodes = {result[0] for result in results}
+    if len(nodes) != 1:
+        raise RuntimeError(f"different node counts: {sorted(nodes)}")
+    return results[0][0], min(result[1] for result in results)
+
+
+def mnps(nodes, seconds):
+    return nodes / seconds / 1e6 if seconds > 0 else float("inf")
+
+
+def main():
+    only = set(filter(None, os.environ.get("ONLY", "").split(",")))
+    for program in (MARROW, SF, FSF):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} not found (build marrow; apt-get install stockfish fairy-stockfish)")
+    failures = []
+
+    print(f"{'case':<14} {'depth':>5} {'nodes':>13} {'ref s':>7} {'ref Mnps':>9} {'1T Mnps':>9} "
+          f"{'2T Mnps':>9} {'1T/ref':>7} {'2T/1T':>6}  target")
+    ours = {}
+    for name, variant, reference, chess960, depth, fen, *_ in CHESS_CASES:
+        if only and name not in only:
+            continue
+        nodes, ref_seconds = best(lambda: reference_run(reference, chess960, fen, depth))
+        our_nodes, one = best(lambda: marrow_run(variant, fen, depth, 1))
+        if our_nodes != nodes:
+            failures.append(f"{name}: {our_nodes} nodes, Stockfish {nodes}")
+        ratio = mnps(nodes, one) / mnps(nodes, ref_seconds)
+        two_text, scale_text, target = "", "", 3.0 if name == "start7" else 1.5
+        verdict = f">= {target} x sf: {'met' if ratio >= target else 'NOT met'}"
+        if name == "start7":
+            _, two = best(lambda: marrow_run(variant, fen, depth, 2))
+            scale = one / two
+            two_text, scale_text = f"{mnps(nodes, two):9.1f}", f"{scale:6.2f}"
+            verdict += f"; 2T >= 1.3 x 1T: {'met' if scale >= 1.3 else 'NOT met'}"
+        print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
+              f"{mnps(nodes, one):9.1f} {two_text:>9} {ratio:7.2f} {scale_text:>6}  {verdict}", flush=True)
+
+    print()
+    print(f"{'variant':<14} {'depth':>5} {'nodes':>13} {'fsf s':>7} {'fsf Mnps':>9} {'1T Mnps':>9} {'1T/fsf':>7}  target")
+    for name, variant, reference, chess960, depth, fen, *reference_fen in VARIANT_CASES:
+        if only and name not in only:
+            continue
+        our_nodes, one = best(lambda: marrow_run(variant, fen, depth, 1))
+        ours[name] = mnps(our_nodes, one)
+        if reference is None:
+            chess = ours.get("chess")
+            ratio_text = f"{ours[name] / chess:.2f} x our chess" if chess else "-"
+            verdict = (f">= 0.5 x our chess: {'met' if chess and ours[name] >= 0.5 * chess else 'NOT met'}")
+            print(f"{name:<14} {depth:>5} {our_nodes:>13} {'-':>7} {'-':>9} {ours[name]:9.1f} {'-':>7}  "
+                  f"{verdict} ({ratio_text})", flush=True)
+            continue
+        nodes, ref_seconds = best(lambda: reference_run(reference, chess960, (reference_fen or [fen])[0], depth))
+        if our_nodes != nodes:
+            failures.append(f"{name}: {our_nodes} nodes, Fairy-Stockfish {nodes}")
+        ratio = ours[name] / mnps(nodes, ref_seconds)
+        print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
+              f"{ours[name]:9.1f} {ratio:7.2f}  >= 5 x fsf: {'met' if ratio >= 5 else 'NOT met'}", flush=True)
+    for failure in failures:
+        print("count mismatch:", failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
