@@ -101,6 +101,7 @@ private:
     std::vector<TMove>                       FSavedStack;
     TGameVariant*                            FPositionVariant = nullptr;  // the variant of FPosition
     std::unique_ptr<uEHashTable::THashTable> FHashTable;
+    const TGameVariant*                      FHashVariant = nullptr;  // whose counts the table holds
     // The running perft and what it alone uses: its own copy of the position and its view of
     // the output, guarded by FPerftLock. Declared last, so that the run ends before anything it
     // reads goes.

@@ -45,6 +45,11 @@ public:
     void TellGUIError(const std::string& AMessage) override { Add("error: " + AMessage); }
     void TellGUIDebug(const std::string& AMessage) override { Add("debug: " + AMessage); }
 
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FMessages.clear();
+    }
     Lines Messages() const
     {
         std::lock_guard<std::mutex> lock(FLock);
@@ -219,6 +224,26 @@ TEST_F(PerftEngineTest, GameChangesDuringARunDoNotReachIt)
     const Lines lines = RunLines(FOutput.Messages());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: Nodes Searched: 197281"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: g1h3: 8881"), lines.end());
+}
+
+TEST_F(PerftEngineTest, CountsOfAnotherVariantAreNotReused)
+{
+    // Depth 6 keeps counts of remaining depth 4 in the engine's table; atomic's start position
+    // has the same hash as chess's.
+    const auto totalOf = [&](const char* AVariant, const char* AExpected) {
+        FOutput.Clear();
+        FEngine->SetGameVariant(GameVariants().FindByName(AVariant));
+        FEngine->GetPerft(6);
+        ASSERT_TRUE(FOutput.WaitFor("info: Elapsed Time: "));
+        FEngine->Stop();
+        const Lines lines = RunLines(FOutput.Messages());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("info: Nodes Searched: ") + AExpected), lines.end())
+            << AVariant;
+    };
+    totalOf("chess", "119060324");
+    EXPECT_GT(FEngine->HashTable().Statistics().New.Value(), 0u);
+    totalOf("atomic", "118926425");
+    totalOf("chess", "119060324");
 }
 
 TEST_F(PerftEngineTest, NewOutputEndsTheRunThatReportsThroughTheOldOne)
