@@ -425,12 +425,18 @@ std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition)
             negative = !negative;
         ++APosition;
     }
-    std::uint64_t value = 0;
+    // A number beyond the range stops at its end, so that "perft 18446744073709551617" is
+    // refused as too deep instead of wrapping round to a depth of 1.
+    constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::uint64_t           value = 0;
     while (APosition < AText.size() && AText[APosition] >= '0' && AText[APosition] <= '9') {
-        value = value * 10 + static_cast<std::uint64_t>(AText[APosition] - '0');
+        const auto digit = static_cast<std::uint64_t>(AText[APosition] - '0');
+        value            = value > (limit + 1 - digit) / 10 ? limit + 1 : value * 10 + digit;
         ++APosition;
     }
-    return static_cast<std::int64_t>(negative ? 0 - value : value);
+    if (negative)
+        return value > limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
+    return static_cast<std::int64_t>(std::min(value, limit));
 }
 
 std::string FormatPlaceholders(const std::string& AFormat,

@@ -94,7 +94,8 @@ std::string FormatDuration(std::uint64_t AMilliseconds, bool AWithMilliseconds);
 std::string DateText(int AYear, int AMonth, int ADay);
 
 // Skips blanks and tabs, reads a run of "+"/"-" (each "-" flips the sign) and decimal digits;
-// APosition moves past what was read; no digits give 0. No overflow check (wraps).
+// APosition moves past what was read; no digits give 0. A number beyond the 64-bit range gives
+// the nearest end of the range.
 std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition);
 
 // "%1", "%2" … replaced by the argument of that number in single quotes, in one pass.

@@ -194,6 +194,8 @@ TEST_F(TFormatting, ReadInteger)
     };
     const TCase cases[] = {
         {"  --5x", 5, 5}, {"+-3", -3, 3}, {"abc", 0, 0}, {"\t42 7", 42, 3}, {"", 0, 0},
+        {"9223372036854775807", INT64_MAX, 19}, {"18446744073709551617", INT64_MAX, 20},
+        {"-9223372036854775808", INT64_MIN, 20}, {"-99999999999999999999x", INT64_MIN, 21},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
