@@ -140,30 +140,29 @@ void TStopwatch::Start()
     if (IsRunning())
         throw EInvalidOperation("Stopwatch already started.");
     const TTimeSpan now = FTimer->Value();
-    if (FStartTime == 0) {
-        FStartTime = now;
+    if (StartTime() == 0) {
+        FStartTime.store(now, std::memory_order_relaxed);
     } else {
-        FStartTime += now - FStopTime;  // resume: the stopped time does not count
-        FStopTime = 0;
+        // Resume: the stopped time does not count.
+        FStartTime.store(StartTime() + now - StopTime(), std::memory_order_relaxed);
+        FStopTime.store(0, std::memory_order_relaxed);
     }
 }
 
 void TStopwatch::Stop()
 {
-    if (FStartTime == 0)
+    if (StartTime() == 0)
         throw EInvalidOperation("Stopwatch is not started.");
-    FStopTime = FTimer->Value();
+    FStopTime.store(FTimer->Value(), std::memory_order_relaxed);
 }
 
 TTimeSpan TStopwatch::Elapsed() const
 {
-    if (FStartTime == 0)
-        FElapsed = 0;
-    else if (FStopTime != 0)
-        FElapsed = FStopTime - FStartTime;
-    else
-        FElapsed = FTimer->Value() - FStartTime;
-    return FElapsed;
+    const TTimeSpan start = StartTime();
+    const TTimeSpan stop  = StopTime();
+    if (start == 0)
+        return 0;
+    return stop != 0 ? stop - start : FTimer->Value() - start;
 }
 
 std::uint64_t TicksToMs(TTimeSpan ATicks, std::uint64_t AFrequency)

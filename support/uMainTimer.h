@@ -57,16 +57,29 @@ TTimeSpan ProgramStartTicks();
 
 // Measures intervals on a main timer; a stopped stopwatch can be resumed. Belongs to one
 // thread (or is guarded by its owner).
+// Start, Stop and Reset belong to one thread; Elapsed and IsRunning may be read from others
+// (the one-second timer reads the search's stopwatch), so the two times are relaxed atomics.
 class TStopwatch {
 public:
     explicit TStopwatch(TMainTimer& ATimer = MainTimer()) : FTimer(&ATimer) { }
+    TStopwatch(const TStopwatch& AOther)
+        : FTimer(AOther.FTimer), FStartTime(AOther.StartTime()), FStopTime(AOther.StopTime())
+    {
+    }
+    TStopwatch& operator=(const TStopwatch& AOther)
+    {
+        FTimer = AOther.FTimer;
+        FStartTime.store(AOther.StartTime(), std::memory_order_relaxed);
+        FStopTime.store(AOther.StopTime(), std::memory_order_relaxed);
+        return *this;
+    }
 
     void Start();  // raises EInvalidOperation "Stopwatch already started." when running
     void Stop();   // raises EInvalidOperation "Stopwatch is not started." when never started
     void Reset()
     {
-        FStartTime = 0;
-        FStopTime  = 0;
+        FStartTime.store(0, std::memory_order_relaxed);
+        FStopTime.store(0, std::memory_order_relaxed);
     }
     void Restart()
     {
@@ -75,13 +88,15 @@ public:
     }
 
     TTimeSpan Elapsed() const;  // 0 when never started
-    bool      IsRunning() const { return FStartTime != 0 && FStopTime == 0; }
+    bool      IsRunning() const { return StartTime() != 0 && StopTime() == 0; }
 
 private:
-    TMainTimer*       FTimer;          // not owned
-    TTimeSpan         FStartTime = 0;  // 0 = not set
-    TTimeSpan         FStopTime  = 0;  // 0 = not set
-    mutable TTimeSpan FElapsed   = 0;  // the last computed elapsed time
+    TTimeSpan StartTime() const { return FStartTime.load(std::memory_order_relaxed); }
+    TTimeSpan StopTime() const { return FStopTime.load(std::memory_order_relaxed); }
+
+    TMainTimer*            FTimer;          // not owned
+    std::atomic<TTimeSpan> FStartTime {0};  // 0 = not set
+    std::atomic<TTimeSpan> FStopTime {0};   // 0 = not set
 };
 
 // Time-span conversions at a given frequency (the main timer's when left out). The
