@@ -415,28 +415,48 @@ std::string DateText(int AYear, int AMonth, int ADay)
         + ZeroPadded(static_cast<std::uint64_t>(ADay), 2);
 }
 
-std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition)
+namespace {
+struct TSignedDigits {
+    bool          Negative  = false;
+    std::uint64_t Magnitude = 0;  // stops at the largest 64-bit value
+};
+
+TSignedDigits ReadSignedDigits(const std::string& AText, std::size_t& APosition)
 {
+    TSignedDigits result;
     while (APosition < AText.size() && (AText[APosition] == ' ' || AText[APosition] == '\t'))
         ++APosition;
-    bool negative = false;
     while (APosition < AText.size() && (AText[APosition] == '+' || AText[APosition] == '-')) {
         if (AText[APosition] == '-')
-            negative = !negative;
+            result.Negative = !result.Negative;
         ++APosition;
     }
-    // A number beyond the range stops at its end, so that "perft 18446744073709551617" is
-    // refused as too deep instead of wrapping round to a depth of 1.
-    constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::uint64_t           value = 0;
+    constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
     while (APosition < AText.size() && AText[APosition] >= '0' && AText[APosition] <= '9') {
         const auto digit = static_cast<std::uint64_t>(AText[APosition] - '0');
-        value            = value > (limit + 1 - digit) / 10 ? limit + 1 : value * 10 + digit;
+        result.Magnitude = result.Magnitude > (limit - digit) / 10 ? limit : result.Magnitude * 10 + digit;
         ++APosition;
     }
-    if (negative)
-        return value > limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
-    return static_cast<std::int64_t>(std::min(value, limit));
+    return result;
+}
+}  // namespace
+
+std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition)
+{
+    // A number beyond the range stops at its end, so that "perft 18446744073709551617" is
+    // refused as too deep instead of wrapping round to a depth of 1.
+    const TSignedDigits     number = ReadSignedDigits(AText, APosition);
+    constexpr std::uint64_t limit  = std::numeric_limits<std::int64_t>::max();
+    if (number.Negative)
+        return number.Magnitude > limit ? std::numeric_limits<std::int64_t>::min()
+                                        : -static_cast<std::int64_t>(number.Magnitude);
+    return static_cast<std::int64_t>(std::min(number.Magnitude, limit));
+}
+
+std::uint64_t ReadUnsignedInteger(const std::string& AText, std::size_t& APosition)
+{
+    const TSignedDigits number = ReadSignedDigits(AText, APosition);
+    return number.Negative ? 0 - number.Magnitude : number.Magnitude;
 }
 
 std::string FormatPlaceholders(const std::string& AFormat,

@@ -97,6 +97,9 @@ std::string DateText(int AYear, int AMonth, int ADay);
 // APosition moves past what was read; no digits give 0. A number beyond the 64-bit range gives
 // the nearest end of the range.
 std::int64_t ReadInteger(const std::string& AText, std::size_t& APosition);
+// The same for an unsigned number, up to the largest 64-bit value; a "-" gives the two's
+// complement.
+std::uint64_t ReadUnsignedInteger(const std::string& AText, std::size_t& APosition);
 
 // "%1", "%2" … replaced by the argument of that number in single quotes, in one pass.
 std::string FormatPlaceholders(const std::string& AFormat,

@@ -62,14 +62,25 @@ std::string NumberText(std::int64_t AValue)
     return std::to_string(AValue);
 }
 
-std::int64_t ParseInteger(const std::string& AText)
+std::string WithoutGroupSeparators(const std::string& AText)
 {
     std::string digits;
     for (char c : AText)
         if (c != ',')
             digits += c;
+    return digits;
+}
+
+std::int64_t ParseInteger(const std::string& AText)
+{
     std::size_t position = 0;
-    return ReadInteger(digits, position);
+    return ReadInteger(WithoutGroupSeparators(AText), position);
+}
+
+std::uint64_t ParseUnsignedInteger(const std::string& AText)
+{
+    std::size_t position = 0;
+    return ReadUnsignedInteger(WithoutGroupSeparators(AText), position);
 }
 }  // namespace
 
@@ -278,7 +289,7 @@ std::uint64_t TQIniFile::ReadUInt64(const std::string& ASection, const std::stri
 {
     const std::string* value = FindValue(ASection, AKey);
     return value == nullptr || value->empty() ? ADefault
-                                              : static_cast<std::uint64_t>(ParseInteger(*value));
+                                              : ParseUnsignedInteger(*value);
 }
 
 void TQIniFile::WriteUInt64(const std::string& ASection, const std::string& AKey,
