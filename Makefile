@@ -3,9 +3,10 @@ BUILD_DIR ?= build
 TSAN_DIR  ?= build-tsan
 JOBS      ?= $(shell nproc)
 
-# What runs under ThreadSanitizer: the threaded perft tests and one suite with two threads.
-TSAN_TARGETS := perft_tests marrow-perft
-TSAN_TESTS   := ^(TPerftCalculatorThreadsTest\.|TPerftSuite\.ReusesTheSharedTableBetweenLines$$|perft_suite_chess$$)
+# What runs under ThreadSanitizer: the threaded perft tests, the engine's perft runs (stop, new
+# run, end of the engine) and one suite with two threads.
+TSAN_TARGETS := perft_tests engine_tests marrow-perft
+TSAN_TESTS   := ^(TPerftCalculatorThreadsTest\.|PerftEngineTest\.|TPerftSuite\.ReusesTheSharedTableBetweenLines$$|perft_suite_chess$$)
 # Any report ends the test that made it with exit code 66, so ctest fails.
 TSAN_OPTIONS ?= halt_on_error=1 exitcode=66 second_deadlock_stack=1
 export TSAN_OPTIONS
