@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/uRootMoves.h"
 #include "game/uChessPosition.h"
@@ -41,6 +42,13 @@ std::int8_t CastlingRookSquare(const TChessPosition& APosition, const TMove& AMo
     return CastleByte(castles, APosition.Side(), AMove.Kind == mkKingSideCastle ? caKingRook : caQueenRook);
 }
 constexpr std::uint64_t cPerftHashItemSize = 20;
+
+std::string UpperHex(std::uint64_t AValue)
+{
+    char text[17];
+    std::snprintf(text, sizeof(text), "%llX", static_cast<unsigned long long>(AValue));
+    return text;
+}
 }  // namespace
 
 // What a perft run reports, on its coordinator thread: the output's TellGUI operations
@@ -320,6 +328,13 @@ void TMyInternalEngine::EngineStateToConsole()
 {
     inherited::EngineStateToConsole();
     Output()->TellGUIInfo("FEN: " + FPosition->ToFENString());
+    FPosition->InitializeHash();
+    const THash& hash = FPosition->Hash();
+    // The code is shown as a signed number's magnitude.
+    const auto code = static_cast<std::int64_t>(hash.Code);
+    const std::uint64_t magnitude = code < 0 ? 0 - hash.Code : hash.Code;
+    Output()->TellGUIInfo("Hash Index: 0x" + UpperHex(hash.Index));
+    Output()->TellGUIInfo("Hash Code: 0x" + UpperHex(magnitude));
     std::string moves;
     std::uint64_t count = 0;
     {

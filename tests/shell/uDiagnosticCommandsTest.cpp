@@ -363,9 +363,35 @@ TEST(TEngineStateCommand, ShowsThePositionItsMovesAndThePerftTable)
     std::string moves;
     for (const std::string& move : cStartMoves)
         moves += move + "; ";
-    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
-              (Lines {"FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "20 legal moves: " + moves,
-                      "Perft Hash: N/A"}));
+    // The hash comes from the fixed Zobrist keys, recomputed for the report.
+    EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
+              (Lines {"FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Hash Index: 0x386F59A0",
+                      "Hash Code: 0x2C6FD901E4E7C190", "20 legal moves: " + moves, "Perft Hash: N/A"}));
+}
+
+TEST(TEvalCommand, ShowsTheScoreAndTheEvaluationTable)
+{
+    TProgramHome         home;
+    const TProgramResult result = home.Run({}, "uci\nposition fen 4k3/8/8/8/8/8/8/3QK3 w - - 0 1\neval\n");
+    const Lines          lines  = Answer(result.Output);
+    ASSERT_FALSE(lines.empty());
+    // Only White has a queen: its material row shows it, and the total is White's minus Black's.
+    const auto score = std::find_if(lines.begin(), lines.end(), [](const std::string& ALine) {
+        return ALine.rfind("info string Score: cp ", 0) == 0;
+    });
+    ASSERT_NE(score, lines.end());
+    EXPECT_NE(*score, "info string Score: cp 0");
+    const auto header = std::find(score, lines.end(), "║Name            ║White║Black║Total║");
+    EXPECT_NE(header, lines.end());
+    const auto queen = std::find_if(lines.begin(), lines.end(), [](const std::string& ALine) {
+        return ALine.rfind("║Piece 5 Material", 0) == 0;
+    });
+    ASSERT_NE(queen, lines.end());
+    EXPECT_EQ(*queen, "║Piece 5 Material║  876║    0║  876║");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& ALine) {
+                  return ALine.rfind("║Piece ", 0) == 0;
+              }),
+              24);
 }
 
 TEST(TShowBoardCommand, IgnoresItsParameter)
