@@ -21,11 +21,14 @@
 #include "protocols/uMaximalDepthLevel.h"
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "support/uErrors.h"
+#include "tests/common/uTestLines.h"
 #include "variants/uGameVariant.h"
 
 namespace app {
 namespace {
-using Lines = std::vector<std::string>;
+using test::Concat;
+using test::Lines;
+using test::Prefixed;
 
 const std::string cStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -97,20 +100,6 @@ Lines RunLines(const Lines& AMessages)
             lines.push_back(message);
     }
     return lines;
-}
-
-Lines Prefixed(const std::string& APrefix, const Lines& ALines)
-{
-    Lines lines;
-    for (const std::string& line : ALines)
-        lines.push_back(APrefix + line);
-    return lines;
-}
-
-Lines Concat(Lines AFirst, const Lines& ASecond)
-{
-    AFirst.insert(AFirst.end(), ASecond.begin(), ASecond.end());
-    return AFirst;
 }
 
 class PerftEngineTest : public ::testing::Test {

@@ -7,21 +7,14 @@
 #include <vector>
 
 #include "support/uOperatingSystem.h"
+#include "tests/common/uTestLines.h"
 #include "tests/shell/uProgramRun.h"
 
 namespace app {
 namespace {
+using test::Lines;
+using test::SplitLines;
 using test::TProgramHome;
-using Lines = std::vector<std::string>;
-
-Lines SplitLines(const std::string& AText)
-{
-    Lines              lines;
-    std::istringstream stream(AText);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The lines after "uciok". Search times vary: they read "time T". The status line that ends a
 // search stays; other status lines (the one-second timer's) are dropped.

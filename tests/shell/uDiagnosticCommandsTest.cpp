@@ -2,161 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <regex>
-#include <spawn.h>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/common/uTestLines.h"
 #include "tests/shell/uProgramRun.h"
-
-extern char** environ;
 
 namespace app {
 namespace {
-using test::ProgramPath;
 using test::TProgramHome;
 using test::TProgramResult;
-using Lines = std::vector<std::string>;
-
-// Limits that only keep a stuck program from hanging the suite; nothing is timed.
-constexpr auto cDeadline = std::chrono::seconds(60);
-
-// The program with standard input kept open, so that a line can wait for the answer to the
-// one before (a perft run answers in the background, and the end of input would end it).
-class TProgramSession {
-public:
-    explicit TProgramSession(const TProgramHome& AHome)
-    {
-        int input[2], output[2];
-        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_STATE_HOME=", 0) != 0)
-                environment.push_back(text);
-        }
-        environment.push_back("XDG_CONFIG_HOME=" + AHome.Folder() + "/config");
-        environment.push_back("XDG_STATE_HOME=" + AHome.Folder() + "/state");
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string program = ProgramPath();
-        char*       argv[]  = {program.data(), nullptr};
-        const int   failed  = posix_spawn(&FPid, argv[0], &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(input[0]);
-        close(output[1]);
-        FInput  = input[1];
-        FOutput = output[0];
-        if (failed != 0)
-            throw std::runtime_error("cannot start " + program);
-    }
-    ~TProgramSession()
-    {
-        if (FInput >= 0)
-            close(FInput);
-        if (FOutput >= 0)
-            close(FOutput);
-        if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-
-    void Send(const std::string& ALine)
-    {
-        const std::string text = ALine + "\n";
-        if (write(FInput, text.data(), text.size()) < 0)
-            throw std::runtime_error("write");
-    }
-    // Reads until the output holds ACount lines that begin with ALine.
-    bool WaitFor(const std::string& ALine, std::size_t ACount = 1)
-    {
-        const std::regex line("(^|\n)" + std::regex_replace(ALine, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"));
-        const auto       deadline = std::chrono::steady_clock::now() + cDeadline;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto begin = std::sregex_iterator(FText.begin(), FText.end(), line);
-            if (static_cast<std::size_t>(std::distance(begin, std::sregex_iterator())) >= ACount)
-                return true;
-            if (!ReadSome())
-                return false;
-        }
-        return false;
-    }
-    // Closes standard input and collects the rest of the output and the exit code.
-    TProgramResult Finish()
-    {
-        close(FInput);
-        FInput         = -1;
-        const auto end = std::chrono::steady_clock::now() + cDeadline;
-        while (std::chrono::steady_clock::now() < end && ReadSome()) {
-        }
-        TProgramResult result;
-        int            status = 0;
-        while (waitpid(FPid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(FPid, SIGKILL);
-                waitpid(FPid, &status, 0);
-                FPid            = -1;
-                result.ExitCode = -2;
-                result.Output   = FText;
-                return result;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        FPid            = -1;
-        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Output   = FText;
-        return result;
-    }
-
-private:
-    // False at the end of the output.
-    bool ReadSome()
-    {
-        pollfd fd = {FOutput, POLLIN, 0};
-        if (poll(&fd, 1, 100) <= 0)
-            return true;
-        char          buffer[4096];
-        const ssize_t count = read(FOutput, buffer, sizeof buffer);
-        if (count <= 0)
-            return false;
-        FText.append(buffer, static_cast<std::size_t>(count));
-        return true;
-    }
-
-    pid_t       FPid    = -1;
-    int         FInput  = -1;
-    int         FOutput = -1;
-    std::string FText;
-};
-
-Lines SplitLines(const std::string& AText)
-{
-    Lines              lines;
-    std::istringstream stream(AText);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::TProgramSession;
+using test::Concat;
+using test::Lines;
+using test::Prefixed;
+using test::SplitLines;
 
 // The lines after the banner's last line, with the figures that depend on speed replaced by
 // their label and the option values (machine-dependent) dropped.
@@ -186,20 +48,6 @@ Lines InfoStrings(const std::string& AOutput)
 {
     const std::string full = AOutput.substr(AOutput.find("uciok\n") + 6);
     return Answer("Enter 'help' for list of all commands.\n" + full, "info string ");
-}
-
-Lines Prefixed(const std::string& APrefix, const Lines& ALines)
-{
-    Lines lines;
-    for (const std::string& line : ALines)
-        lines.push_back(APrefix + line);
-    return lines;
-}
-
-Lines Concat(Lines AFirst, const Lines& ASecond)
-{
-    AFirst.insert(AFirst.end(), ASecond.begin(), ASecond.end());
-    return AFirst;
 }
 
 // The twenty moves of the start position in the generator's order.
@@ -344,7 +192,8 @@ TEST(TBenchmarkCommand, NeedsBasicAndEndsOnTheLastPosition)
                              "info string Bechmark score 4: 0", "info string Bechmark score 5: 0",
                              "info string Total bechmark score: 0", "info string Analyze Mode: true",
                              "info string Infinite Analysis: false", "info string Level: Move Time: 3",
-                             "info string FEN: 4k3/3pp3/8/8/8/8/3PP3/4K3 w - - 0 1",
+                             "info string FEN: 4k3/3pp3/8/8/8/8/3PP3/4K3 w - - 0 1", "info string Hash Index: 0x82DFBF5A",
+                      "info string Hash Code: 0x743C0D0B260DF62A",
                              "info string 7 legal moves: d2d3; d2d4; e2e3; e2e4; e1f2; e1d1; e1f1; ",
                              "info string Perft Hash: N/A"}));
     const Lines all = SplitLines(uci.Output);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -38,14 +39,15 @@ struct TChild {
     int   Input = -1, Output = -1, Errors = -1;
 };
 
-TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArguments)
+// AMergeErrors: standard error goes to the output pipe; Errors stays closed.
+TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArguments, bool AMergeErrors = false)
 {
     TPipe input, output, errors;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.Read, 0);
     posix_spawn_file_actions_adddup2(&actions, output.Write, 1);
-    posix_spawn_file_actions_adddup2(&actions, errors.Write, 2);
+    posix_spawn_file_actions_adddup2(&actions, AMergeErrors ? output.Write : errors.Write, 2);
 
     std::vector<std::string> arguments {ProgramPath()};
     arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
@@ -75,21 +77,24 @@ TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArgument
     close(input.Read);
     close(output.Write);
     close(errors.Write);
+    if (AMergeErrors)
+        close(errors.Read);
     if (failed != 0)
         throw std::runtime_error("cannot start " + ProgramPath());
     child.Input  = input.Write;
     child.Output = output.Read;
-    child.Errors = errors.Read;
+    child.Errors = AMergeErrors ? -1 : errors.Read;
     return child;
 }
 
 // Collects both output streams until the program closes them or the deadline passes; returns
-// once AUntil (when given) appears in the output.
-bool Collect(TChild& AChild, TProgramResult& AResult, const std::string& AUntil = "")
+// true as soon as AUntil (when given) holds for the output.
+bool Collect(TChild& AChild, TProgramResult& AResult,
+             const std::function<bool(const std::string&)>& AUntil = nullptr)
 {
     const auto deadline = std::chrono::steady_clock::now() + cDeadline;
     while (AChild.Output >= 0 || AChild.Errors >= 0) {
-        if (!AUntil.empty() && AResult.Output.find(AUntil) != std::string::npos)
+        if (AUntil && AUntil(AResult.Output))
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -110,7 +115,7 @@ bool Collect(TChild& AChild, TProgramResult& AResult, const std::string& AUntil 
             }
         }
     }
-    return AUntil.empty();
+    return AUntil ? AUntil(AResult.Output) : true;
 }
 
 int Wait(TChild& AChild)
@@ -180,11 +185,71 @@ TProgramResult TProgramHome::RunAndSignal(const std::string& AInput, int ASignal
         throw std::runtime_error("write");
     TProgramResult result;
     // The state command's answer shows that the reader is idle in its next read.
-    Collect(child, result, "Run Count=");
+    Collect(child, result, [](const std::string& AOutput) { return AOutput.find("Run Count=") != std::string::npos; });
     kill(child.Pid, ASignal);
     Collect(child, result);
     result.ExitCode = Wait(child);
     close(child.Input);
     return result;
+}
+
+TProgramSession::TProgramSession(const TProgramHome& AHome)
+{
+    TChild child = Spawn(AHome.Folder(), {}, true);
+    FPid         = child.Pid;
+    FInput       = child.Input;
+    FOutput      = child.Output;
+}
+
+TProgramSession::~TProgramSession()
+{
+    if (FInput >= 0)
+        close(FInput);
+    if (FOutput >= 0)
+        close(FOutput);
+    if (FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+    }
+}
+
+void TProgramSession::Send(const std::string& ALine)
+{
+    const std::string text = ALine + "\n";
+    if (write(FInput, text.data(), text.size()) < 0)
+        throw std::runtime_error("write");
+}
+
+bool TProgramSession::WaitFor(const std::string& ALine, std::size_t ACount)
+{
+    TChild child;
+    child.Output = FOutput;
+    const bool found = Collect(child, FResult, [&](const std::string& AOutput) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < AOutput.size();) {
+            count += AOutput.compare(at, ALine.size(), ALine) == 0;
+            const std::size_t end = AOutput.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        return count >= ACount;
+    });
+    FOutput = child.Output;  // -1 once the program closed it
+    return found;
+}
+
+TProgramResult TProgramSession::Finish()
+{
+    close(FInput);
+    FInput = -1;
+    TChild child;
+    child.Pid    = FPid;
+    child.Output = FOutput;
+    Collect(child, FResult);
+    FOutput         = child.Output;
+    FResult.ExitCode = Wait(child);
+    FPid            = -1;
+    return FResult;
 }
 }  // namespace app::test

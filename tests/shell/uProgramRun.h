@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace app::test {
@@ -31,6 +32,31 @@ public:
 
 private:
     std::string FFolder;
+};
+
+// The program with standard input kept open: a test sends a line, waits for its answer and
+// sends the next (a perft run answers in the background, and the end of input would end it).
+// Standard error goes into Output too, in the order written. A program still running when the
+// session goes is killed.
+class TProgramSession {
+public:
+    explicit TProgramSession(const TProgramHome& AHome);
+    TProgramSession(const TProgramSession&)            = delete;
+    TProgramSession& operator=(const TProgramSession&) = delete;
+    ~TProgramSession();
+
+    void Send(const std::string& ALine);
+    // Reads until ACount lines of the output begin with ALine; false at the end of the output or
+    // when the program takes too long.
+    bool WaitFor(const std::string& ALine, std::size_t ACount = 1);
+    // Closes standard input, then collects the rest of the output and the exit code.
+    TProgramResult Finish();
+
+private:
+    pid_t          FPid    = -1;
+    int            FInput  = -1;
+    int            FOutput = -1;
+    TProgramResult FResult;
 };
 
 std::string ProgramPath();
