@@ -21,6 +21,7 @@
 #include "protocols/uMaximalDepthLevel.h"
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "support/uErrors.h"
+#include "tests/common/uErrorMessage.h"
 #include "tests/common/uTestLines.h"
 #include "variants/uGameVariant.h"
 
@@ -111,15 +112,6 @@ protected:
         FEngine->Threads().SetValue(2);
         FEngine->HashTable().SizeInMB().SetValue(4);
     }
-    std::string ErrorOf(const std::function<void()>& AAction)
-    {
-        try {
-            AAction();
-        } catch (const EError& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
 
     TRecordingOutput               FOutput;  // outlives the engine
     std::unique_ptr<TRandomEngine> FEngine;
@@ -171,9 +163,9 @@ TEST_F(PerftEngineTest, DebugModeAddsMoveStatisticsAndTheTableState)
 TEST_F(PerftEngineTest, RefusedDepthsLeaveTheRunningPerftAlone)
 {
     FEngine->GetPerft(9);
-    EXPECT_EQ(ErrorOf([&] { FEngine->GetPerft(0); }), "Perft requires positive number argument.");
-    EXPECT_EQ(ErrorOf([&] { FEngine->GetPerft(-2); }), "Perft requires positive number argument.");
-    EXPECT_EQ(ErrorOf([&] { FEngine->GetPerft(102); }), "Perft depth 102 is above the maximal depth 101.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine->GetPerft(0); }), "Perft requires positive number argument.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine->GetPerft(-2); }), "Perft requires positive number argument.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine->GetPerft(102); }), "Perft depth 102 is above the maximal depth 101.");
     EXPECT_TRUE(FEngine->PerftStarted());
     EXPECT_EQ(FEngine->PowerRequestCount(), 1u);
     FEngine->Stop();
