@@ -212,14 +212,14 @@ std::int64_t TPerftSuite::HashInMB() const
 
 std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure)
 {
-    FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     if (FHashVariant != AGame.Variant) {
         // The same position has other counts under other rules (chess and atomic share the
-        // start position and its hash).
-        if (FHashVariant != nullptr)
-            FHashTable->Clear();
+        // start position and its hash): the counts go with their block, which costs no
+        // clearing, however large the table.
+        FHashTable->UnallocateMemory();
         FHashVariant = AGame.Variant;
     }
+    FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     TRunReport              report;
     TPerftCalculatorThreads run;
     run.SetHashTable(FHashTable.get());
