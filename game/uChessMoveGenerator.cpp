@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 #include <typeinfo>
 
 #include "console/uOutputInfo.h"
@@ -18,6 +19,23 @@ constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2
 // Pin code a slider's own direction d may still move along.
 constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
 
+// Calls AAction with the pass and evaluation flags as compile-time constants
+// (std::bool_constant arguments), so that each routine is instantiated once per combination.
+template <class TAction>
+void WithPassFlags(bool AMovePass, bool AEvaluate, TAction&& AAction)
+{
+    if (AMovePass) {
+        if (AEvaluate)
+            AAction(std::true_type {}, std::true_type {});
+        else
+            AAction(std::true_type {}, std::false_type {});
+    } else {
+        if (AEvaluate)
+            AAction(std::false_type {}, std::true_type {});
+        else
+            AAction(std::false_type {}, std::false_type {});
+    }
+}
 }  // namespace
 
 TChessMoveGenerator::TChessMoveGenerator()
@@ -300,17 +318,9 @@ void TChessMoveGenerator::PieceRoutine()
     const std::int8_t piece  = PieceS;
     const bool        saved  = FStandardRoutines;
     FStandardRoutines        = true;
-    if (FAddMove) {
-        if (FEvaluate)
-            PieceMoves<true, true>(square, piece);
-        else
-            PieceMoves<true, false>(square, piece);
-    } else {
-        if (FEvaluate)
-            PieceMoves<false, true>(square, piece);
-        else
-            PieceMoves<false, false>(square, piece);
-    }
+    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
+        PieceMoves<decltype(AMovePass)::value, decltype(AEvaluate)::value>(square, piece);
+    });
     FStandardRoutines = saved;
 }
 
@@ -560,17 +570,9 @@ void TChessMoveGenerator::Castling(std::int8_t ASquare, std::int8_t APiece)
 
 void TChessMoveGenerator::GenerateKingSteps()
 {
-    if (FAddMove) {
-        if (FEvaluate)
-            KingMoves<true, true>(SqS, PieceS);
-        else
-            KingMoves<true, false>(SqS, PieceS);
-    } else {
-        if (FEvaluate)
-            KingMoves<false, true>(SqS, PieceS);
-        else
-            KingMoves<false, false>(SqS, PieceS);
-    }
+    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
+        KingMoves<decltype(AMovePass)::value, decltype(AEvaluate)::value>(SqS, PieceS);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,17 +596,9 @@ inline void TChessMoveGenerator::AddMove(std::int8_t AFrom, std::int8_t ATo, std
 
 void TChessMoveGenerator::AddChessMove()
 {
-    if (FAddMove) {
-        if (FEvaluate)
-            AddMoveImpl<true, true>(SqS, SqD, PieceS, PieceD, FTM);
-        else
-            AddMoveImpl<true, false>(SqS, SqD, PieceS, PieceD, FTM);
-    } else {
-        if (FEvaluate)
-            AddMoveImpl<false, true>(SqS, SqD, PieceS, PieceD, FTM);
-        else
-            AddMoveImpl<false, false>(SqS, SqD, PieceS, PieceD, FTM);
-    }
+    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
+        AddMoveImpl<decltype(AMovePass)::value, decltype(AEvaluate)::value>(SqS, SqD, PieceS, PieceD, FTM);
+    });
 }
 
 template <bool AMovePass, bool AEvaluate>
