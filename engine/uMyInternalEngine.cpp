@@ -35,12 +35,6 @@ bool IsCastling(const TMove& AMove)
     return AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle;
 }
 
-// The castling rook's square, from the rights of the position before the move.
-std::int8_t CastlingRookSquare(const TChessPosition& APosition, const TMove& AMove)
-{
-    TCastles castles = APosition.Castles();
-    return CastleByte(castles, APosition.Side(), AMove.Kind == mkKingSideCastle ? caKingRook : caQueenRook);
-}
 constexpr std::uint64_t cPerftHashItemSize = 20;
 
 std::string UpperHex(std::uint64_t AValue)
@@ -244,7 +238,7 @@ std::string TMyInternalEngine::MoveToString(const TMove& AMove) const
     const auto* chess = dynamic_cast<const TChessPosition*>(FPosition.get());
     if (chess == nullptr || !IsCastling(AMove))
         return FPosition->MoveToString(AMove);
-    const std::int8_t to = KingTakesRook() ? CastlingRookSquare(*chess, AMove) : AMove.ToSquare;
+    const std::int8_t to = KingTakesRook() ? chess->CastlingRook(AMove).From : AMove.ToSquare;
     return chess->Board().SquareToString(AMove.FromSquare) + chess->Board().SquareToString(to);
 }
 
@@ -275,7 +269,7 @@ bool TMyInternalEngine::FindLegalMove(const std::string& AMove, TMove& AFound)
         board.IToXY(move->ToSquare, toX, toY);
         const bool matches =
             text == (kingSide ? "o-o" : "o-o-o") || text == (kingSide ? "0-0" : "0-0-0")
-            || text == Lower(from + board.SquareToString(CastlingRookSquare(*chess, *move)))
+            || text == Lower(from + board.SquareToString(chess->CastlingRook(*move).From))
             || (std::abs(toX - fromX) >= 2 && text == Lower(from + board.SquareToString(move->ToSquare)));
         if (matches) {
             AFound = *move;

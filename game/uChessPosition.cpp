@@ -186,10 +186,7 @@ void TChessPosition::DoMove(const TMove& AMove)
         break;
     case mkKingSideCastle:
     case mkQueenSideCastle: {
-        const bool        kingSide = AMove.Kind == mkKingSideCastle;
-        const std::int8_t rookFrom =
-            FCastles[static_cast<std::size_t>(side * 3 + (kingSide ? caKingRook : caQueenRook))];
-        const std::int8_t rookTo = static_cast<std::int8_t>(kingSide ? to - 1 : to + 1);
+        const auto [rookFrom, rookTo] = CastlingRook(AMove);
         const std::int8_t rook   = side == 0 ? cRook : static_cast<std::int8_t>(-cRook);
         squares[from] = cEmptySquare;
         keys.SwapSquare(FHash, piece, from);
@@ -279,10 +276,7 @@ void TChessPosition::RevertMove(const TMove& AMove)
         break;
     case mkKingSideCastle:
     case mkQueenSideCastle: {
-        const bool        kingSide = AMove.Kind == mkKingSideCastle;
-        const std::int8_t rookFrom =
-            FCastles[static_cast<std::size_t>(side * 3 + (kingSide ? caKingRook : caQueenRook))];
-        const std::int8_t rookTo = static_cast<std::int8_t>(kingSide ? to - 1 : to + 1);
+        const auto [rookFrom, rookTo] = CastlingRook(AMove);
         squares[to]       = cEmptySquare;
         squares[rookTo]   = cEmptySquare;
         squares[rookFrom] = side == 0 ? cRook : static_cast<std::int8_t>(-cRook);

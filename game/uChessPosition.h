@@ -97,6 +97,19 @@ public:
     void                        SetEnPassant(std::int8_t AValue) { FEnPassant = AValue; }
     std::int64_t                UndoCount() const { return FStack.Count(); }
 
+    // Where the castling rook of a castling move stands, from the rights before the move (the
+    // rights keep the rook's square), and where it lands: beside the king's destination.
+    struct TCastlingRook {
+        std::int8_t From;
+        std::int8_t To;
+    };
+    TCastlingRook CastlingRook(const TMove& AMove) const
+    {
+        const bool kingSide = AMove.Kind == mkKingSideCastle;
+        return {FCastles[static_cast<std::size_t>(FSide * 3 + (kingSide ? caKingRook : caQueenRook))],
+                static_cast<std::int8_t>(kingSide ? AMove.ToSquare - 1 : AMove.ToSquare + 1)};
+    }
+
 protected:
     // Clears one rook byte, toggling its key while the right counts in the hash.
     void ClearCastleRight(int APlayer, TCastleType ACastleType)
