@@ -136,8 +136,7 @@ void TPerftCalculatorThreads::Run()
         FPerftCalculatorThreads.resize(static_cast<std::size_t>(FThreadCount));
     }
     if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
-        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();
-        FShallowHashTable->SetItemSize(sizeof(uEHashTable::THashEntry));
+        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
         FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth));
         FShallowHashTable->ReallocateMemory();
     }
