@@ -16,6 +16,11 @@ loading) is left out by timing from the end of a "go perft 1" to the end of the 
 
 Environment: MARROW (default build/marrow), SF (/usr/games/stockfish), FSF
 (/usr/games/fairy-stockfish), ROUNDS (default 2), ONLY (comma-separated case names).
+
+With VS set to another build of marrow (for example the commit before a change), the script
+compares the two instead of measuring the references: every case of both tables runs on each
+build in turn, ROUNDS times (ours, theirs, ours, theirs ...; alternating keeps the comparison
+fair while the machine's speed drifts), and the table shows both best times and their ratio.
 """
 import os
 import re
@@ -84,9 +89,9 @@ class Engine:
         self.process.wait(timeout=60)
 
 
-def marrow_run(variant, fen, depth, threads):
+def marrow_run(variant, fen, depth, threads, program=MARROW):
     """(nodes, seconds) of one perft on a fresh engine."""
-    engine = Engine(MARROW)
+    engine = Engine(program)
     engine.send("uci")
     engine.until(r"^uciok")
     engine.send(f"setoption name Threads value {threads}")
@@ -128,8 +133,39 @@ def mnps(nodes, seconds):
     return nodes / seconds / 1e6 if seconds > 0 else float("inf")
 
 
+def compare(baseline, only):
+    """Our build against another build of marrow, case by case, in alternating rounds."""
+    cases = [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in CHESS_CASES]
+    cases.append(("start7 2T", "chess", 7, START, 2))
+    cases += [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in VARIANT_CASES]
+    print(f"{'case':<14} {'depth':>5} {'nodes':>13} {'ours s':>8} {'base s':>8} {'ours/base':>9}")
+    failures = []
+    for name, variant, depth, fen, threads in cases:
+        if only and name.split()[0] not in only:
+            continue
+        ours, theirs = [], []
+        for _ in range(ROUNDS):
+            ours.append(marrow_run(variant, fen, depth, threads))
+            theirs.append(marrow_run(variant, fen, depth, threads, baseline))
+        nodes = {result[0] for result in ours + theirs}
+        if len(nodes) != 1:
+            failures.append(f"{name}: different node counts {sorted(nodes)}")
+        mine, base = min(r[1] for r in ours), min(r[1] for r in theirs)
+        print(f"{name:<14} {depth:>5} {ours[0][0]:>13} {mine:8.3f} {base:8.3f} "
+              f"{mine / base if base > 0 else float('inf'):9.3f}", flush=True)
+    for failure in failures:
+        print("count mismatch:", failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main():
     only = set(filter(None, os.environ.get("ONLY", "").split(",")))
+    baseline = os.environ.get("VS")
+    if baseline:
+        for program in (MARROW, baseline):
+            if not os.access(program, os.X_OK):
+                sys.exit(f"{program} not found")
+        return compare(baseline, only)
     for program in (MARROW, SF, FSF):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} not found (build marrow; apt-get install stockfish fairy-stockfish)")
