@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <thread>
+
+#include "tests/common/uTestLines.h"
 
 namespace app {
 namespace {
@@ -178,11 +179,10 @@ TEST(TConsole, CallsFromSeveralThreadsDoNotInterleave)
     second.join();
     const std::set<std::string> whole = {"\x1b[91;49m" + std::string(100, 'a') + "\x1b[0m",
                                          "\x1b[92;49m" + std::string(100, 'b') + "\x1b[0m"};
-    std::istringstream lines(capture.Output());
-    int                count = 0;
-    for (std::string line; std::getline(lines, line); ++count)
+    const test::Lines lines = test::SplitLines(capture.Output());
+    for (const std::string& line : lines)
         ASSERT_TRUE(whole.count(line)) << line;
-    EXPECT_EQ(count, 2 * cLines);
+    EXPECT_EQ(lines.size(), 2u * cLines);
 }
 
 TEST(TConsole, ReadLineTakesInjectedLines)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/common/uTestLines.h"
 
 namespace app {
 namespace {
@@ -123,111 +127,152 @@ TEST(TTable, BuildsRowsFromTexts)
     EXPECT_EQ(slots.ColumnCount(), 1);
 }
 
-TEST(TConsoleTable, FitsColumnToWidestText)
+namespace {
+// A table drawn to a redirected console: its rows, the console's width (0: not forced) and code
+// page (0: the console's own, with Unicode borders), and the whole drawing.
+struct TDrawCase {
+    const char* Name;
+    TTable (*Make)();
+    int         Columns;
+    unsigned    CodePage;
+    const char* Drawn;
+};
+
+void PrintTo(const TDrawCase& ACase, std::ostream* AStream)
 {
-    TTable table(2);
-    table.SetRow(0, MakeRow({"Description"}));
-    table.SetRow(1, MakeRow({"x"}));
-    EXPECT_EQ(Draw(table), "╔═══════════╗\n"
-                           "║Description║\n"
-                           "╠═══════════╣\n"
-                           "║x          ║\n"
-                           "╚═══════════╝\n");
+    *AStream << ACase.Name;
 }
 
-TEST(TConsoleTable, TextBordersBelowUnicodeCodePage)
+const TDrawCase cDrawCases[] = {
+    {"FitsColumnToWidestText",
+     [] {
+         TTable table;
+         table.AddRow({"Description"});
+         table.AddRow({"x"});
+         return table;
+     },
+     0, 0,
+     "╔═══════════╗\n"
+     "║Description║\n"
+     "╠═══════════╣\n"
+     "║x          ║\n"
+     "╚═══════════╝\n"},
+    {"TextBordersBelowUnicodeCodePage",
+     [] {
+         TTable table;
+         table.AddRow({"Name", "Used"}).Cell(0).SetHorizontalAlignment(haCenter);
+         table.AddRow({"help", "1,024"}).Cell(1).SetHorizontalAlignment(haRight);
+         table.AddRow({"quit", "0"});
+         return table;
+     },
+     0, 437,
+     "+----+-----+\n"
+     "|Name|Used |\n"
+     "+----+-----+\n"
+     "|help|1,024|\n"
+     "+----+-----+\n"
+     "|quit|0    |\n"
+     "+----+-----+\n"},
+    {"WrapsLongTextsToTheConsole",
+     [] {
+         TTable table;
+         table.AddRow({"Name", "Description"});
+         table.AddRow({"help", "Displays the list of all commands"});
+         return table;
+     },
+     20, 437,
+     "+----+------------+\n"
+     "|Name|Description |\n"
+     "+----+------------+\n"
+     "|help|Displays the|\n"
+     "|    |list of all |\n"
+     "|    |commands    |\n"
+     "+----+------------+\n"},
+    {"CutsAWordLongerThanTheColumn",
+     [] {
+         TTable table;
+         table.AddRow({"Word"});
+         table.AddRow({"abcdefghijklmnop"});
+         return table;
+     },
+     12, 437,
+     "+---------+\n"
+     "|Word     |\n"
+     "+---------+\n"
+     "|abcdefgh\u00bb|\n"
+     "+---------+\n"},
+    {"AlignsCellsOfDifferentHeights",
+     [] {
+         TTable table;
+         table.AddRow({"L", "T", "B", "C"});
+         TRow& row = table.AddRow({"1\n2", "t", "b", "c"});
+         row.Cell(2).SetVerticalAlignment(vaBottom);
+         row.Cell(3).SetVerticalAlignment(vaCenter);
+         return table;
+     },
+     0, 437,
+     "+-+-+-+-+\n"
+     "|L|T|B|C|\n"
+     "+-+-+-+-+\n"
+     "|1|t| |c|\n"
+     "|2| |b| |\n"
+     "+-+-+-+-+\n"},
+    {"EmptyTable", [] { return TTable(); }, 0, 0, "╔╗\n╚╝\n"},
+    {"EmptySlotsKeepTheirSeparators",
+     [] {
+         TTable table(3);
+         table.SetRow(0, MakeRow({"a"}));
+         table.SetRow(2, MakeRow({"b"}));
+         return table;
+     },
+     0, 0,
+     "╔═╗\n"
+     "║a║\n"
+     "╠═╣\n"
+     "╠═╣\n"
+     "║b║\n"
+     "╚═╝\n"},
+};
+
+// The line count of every cell: drawing must leave the caller's table as it was (wrapping
+// works on a copy).
+std::vector<int> CellLineCounts(const TTable& ATable)
 {
-    TTable table;
-    table.AddRow({"Name", "Used"}).Cell(0).SetHorizontalAlignment(haCenter);
-    table.AddRow({"help", "1,024"}).Cell(1).SetHorizontalAlignment(haRight);
-    table.AddRow({"quit", "0"});
-    TConsoleCapture capture(true);
-    TConsole::SetOutputCodePage(437);
-    TConsoleTable(table).WriteToConsole();
-    EXPECT_EQ(capture.Output(), "+----+-----+\n"
-                                "|Name|Used |\n"
-                                "+----+-----+\n"
-                                "|help|1,024|\n"
-                                "+----+-----+\n"
-                                "|quit|0    |\n"
-                                "+----+-----+\n");
+    std::vector<int> counts;
+    for (int r = 0; r < ATable.RowCount(); ++r)
+        if (const TRow* row = ATable.Row(r))
+            for (int c = 0; c < row->ColumnCount(); ++c)
+                counts.push_back(row->Cell(c).LineCount());
+    return counts;
 }
 
-TEST(TConsoleTable, WrapsLongTextsToTheConsole)
+class TConsoleTableDrawing : public testing::TestWithParam<TDrawCase> {};
+}  // namespace
+
+TEST_P(TConsoleTableDrawing, DrawsTheWholeFrame)
 {
-    TTable table;
-    table.AddRow({"Name", "Description"});
-    table.AddRow({"help", "Displays the list of all commands"});
-    TConsoleCapture capture(true, 20);
-    TConsole::SetOutputCodePage(437);
+    TTable                 table = GetParam().Make();
+    const std::vector<int> before = CellLineCounts(table);
+    TConsoleCapture        capture(true, GetParam().Columns);
+    if (GetParam().CodePage != 0)
+        TConsole::SetOutputCodePage(GetParam().CodePage);
     TConsoleTable(table).WriteToConsole();
-    EXPECT_EQ(capture.Output(), "+----+------------+\n"
-                                "|Name|Description |\n"
-                                "+----+------------+\n"
-                                "|help|Displays the|\n"
-                                "|    |list of all |\n"
-                                "|    |commands    |\n"
-                                "+----+------------+\n");
-    EXPECT_EQ(table.Row(1)->Cell(1).LineCount(), 1);  // the caller's table is not wrapped
+    EXPECT_EQ(capture.Output(), GetParam().Drawn);
+    EXPECT_EQ(CellLineCounts(table), before);
 }
 
-TEST(TConsoleTable, CutsAWordLongerThanTheColumn)
-{
-    TTable table;
-    table.AddRow({"Word"});
-    table.AddRow({"abcdefghijklmnop"});
-    TConsoleCapture capture(true, 12);
-    TConsole::SetOutputCodePage(437);
-    TConsoleTable(table).WriteToConsole();
-    EXPECT_EQ(capture.Output(), "+---------+\n"
-                                "|Word     |\n"
-                                "+---------+\n"
-                                "|abcdefgh\u00bb|\n"
-                                "+---------+\n");
-}
+INSTANTIATE_TEST_SUITE_P(Tables, TConsoleTableDrawing, testing::ValuesIn(cDrawCases),
+                         [](const testing::TestParamInfo<TDrawCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(TConsoleTable, RedirectedFrameStaysWithin255Characters)
 {
     TTable table;
     table.AddRow({"Text"});
     table.AddRow({std::string(300, 'w')});
-    std::istringstream lines(Draw(table));
     std::vector<std::size_t> widths;
-    for (std::string line; std::getline(lines, line);)
+    for (const std::string& line : test::SplitLines(Draw(table)))
         widths.push_back(TConsole::TextLength(line));
     EXPECT_EQ(widths, std::vector<std::size_t>(5, 255));
-}
-
-TEST(TConsoleTable, AlignsCellsOfDifferentHeights)
-{
-    TTable table;
-    table.AddRow({"L", "T", "B", "C"});
-    TRow& row = table.AddRow({"1\n2", "t", "b", "c"});
-    row.Cell(2).SetVerticalAlignment(vaBottom);
-    row.Cell(3).SetVerticalAlignment(vaCenter);
-    TConsoleCapture capture(true);
-    TConsole::SetOutputCodePage(437);
-    TConsoleTable(table).WriteToConsole();
-    EXPECT_EQ(capture.Output(), "+-+-+-+-+\n"
-                                "|L|T|B|C|\n"
-                                "+-+-+-+-+\n"
-                                "|1|t| |c|\n"
-                                "|2| |b| |\n"
-                                "+-+-+-+-+\n");
-}
-
-TEST(TConsoleTable, EmptyTablesAndSlots)
-{
-    EXPECT_EQ(Draw(TTable()), "╔╗\n╚╝\n");
-    TTable table(3);
-    table.SetRow(0, MakeRow({"a"}));
-    table.SetRow(2, MakeRow({"b"}));
-    EXPECT_EQ(Draw(table), "╔═╗\n"
-                           "║a║\n"
-                           "╠═╣\n"
-                           "╠═╣\n"
-                           "║b║\n"
-                           "╚═╝\n");
 }
 
 TEST(TConsoleTable, HeaderOnGreyBandRestOnBlack)

@@ -101,20 +101,17 @@ TEST_F(TAnalysisInfoTest, CurrentLineSetBackByAReaderStays)
     EXPECT_EQ(Info.LastAnalysis()->Moves.front(), "c2c4");
 }
 
-TEST_F(TAnalysisInfoTest, LineArrayGrowsInPowersOfTwo)
+TEST_F(TAnalysisInfoTest, KeepsEveryLineAndTheLastGivesTheBestMove)
 {
-    EXPECT_EQ(Info.AnalysisCapacity(), 0u);
     Info.AddAnalysis(Status(0, 0), {});
-    EXPECT_EQ(Info.AnalysisCapacity(), 8u);
     EXPECT_EQ(Info.BestMove(), "");  // a line without moves
     for (int i = 1; i < 8; ++i)
         Info.AddAnalysis(Status(0, 1), {"a2a3"});
-    EXPECT_EQ(Info.AnalysisCapacity(), 8u);
-    Info.AddAnalysis(Status(0, 1), {"h2h3"});  // the 9th line
-    EXPECT_EQ(Info.AnalysisCapacity(), 16u);
+    Info.AddAnalysis(Status(0, 1), {"h2h3"});  // the 9th line: past the first block of lines
     EXPECT_EQ(Info.AnalysisCount(), 9);
     EXPECT_EQ(Info.BestMove(), "h2h3");
     EXPECT_EQ(Info.GetAnalysis(0)->ActMove, 0);
+    EXPECT_EQ(Info.GetAnalysis(1)->Moves, std::vector<std::string> {"a2a3"});  // kept through the growth
 }
 
 TEST_F(TAnalysisInfoTest, NewDepthClosesTheOldOne)

@@ -17,6 +17,7 @@
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
+#include "tests/common/uErrorMessage.h"
 #include "variants/uGameVariant.h"
 
 namespace app {
@@ -39,15 +40,6 @@ protected:
         return FEngine.AnalysisInfo()->BestMove();
     }
     std::string Fen() { return FEngine.Position().ToFENString(); }
-    std::string ErrorOf(const std::function<void()>& AAction)
-    {
-        try {
-            AAction();
-        } catch (const EError& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
 
     TConsoleCapture  FCapture;
     TUCIEngineOutput FOutput;  // outlives the engine, whose timer thread reads it
@@ -97,7 +89,7 @@ TEST_F(RandomEngineTest, NoCandidateRecordsNoLineAndAnswersTheNullMove)
 TEST_F(RandomEngineTest, SearchWithoutLevelStillAnswersOnce)
 {
     FEngine.LevelManager().ResetLevels();
-    EXPECT_EQ(ErrorOf([&] { FEngine.Start(); }), "No level is set.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.Start(); }), "No level is set.");
     const std::string output = FCapture.Output();
     EXPECT_NE(output.find("bestmove 0000\n"), std::string::npos);
     EXPECT_EQ(output.find("bestmove"), output.rfind("bestmove"));
@@ -108,7 +100,7 @@ TEST_F(RandomEngineTest, SearchWithoutLevelStillAnswersOnce)
 TEST_F(RandomEngineTest, RefusedStartLeavesTheRunningSearchAlone)
 {
     FEngine.AnalysisInfo()->ElapsedTime().Start();  // a search in progress
-    EXPECT_EQ(ErrorOf([&] { FEngine.Start(); }), "Engine is running.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.Start(); }), "Engine is running.");
     EXPECT_TRUE(FEngine.AnalysisInfo()->ElapsedTime().IsRunning());
     EXPECT_EQ(FEngine.PowerRequestCount(), 0u);
     EXPECT_EQ(FCapture.Output(), "");
@@ -117,11 +109,11 @@ TEST_F(RandomEngineTest, RefusedStartLeavesTheRunningSearchAlone)
 
 TEST_F(RandomEngineTest, BadMoveStopsTheListWithItsNumberAndPlace)
 {
-    EXPECT_EQ(ErrorOf([&] { FEngine.DoMoves("e2e4 e7e4 g1f3"); }),
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.DoMoves("e2e4 e7e4 g1f3"); }),
               "(MoveIndex: 2, StringIndex: 11): Illegal move e7e4");
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(FEngine.SideToMove(), 1);
-    EXPECT_EQ(ErrorOf([&] { FEngine.DoMoves("z9"); }), "(MoveIndex: 1, StringIndex: 4): Move z9 too short");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.DoMoves("z9"); }), "(MoveIndex: 1, StringIndex: 4): Move z9 too short");
     EXPECT_EQ(FEngine.MoveStackCount(), 1u);
 }
 
@@ -132,7 +124,7 @@ TEST_F(RandomEngineTest, UndoTakesBackOnlyMovesOfTheCurrentPosition)
     EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(FEngine.SideToMove(), 1);
     FEngine.SetStartPos();
-    EXPECT_EQ(ErrorOf([&] { FEngine.Undo(); }), "Number of pop calls is bigger then number of push calls.");
+    EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.Undo(); }), "Number of pop calls is bigger then number of push calls.");
     EXPECT_EQ(Fen(), cStart);
 }
 
@@ -140,8 +132,8 @@ TEST_F(RandomEngineTest, BrokenPositionTextLeavesThePositionAsItWas)
 {
     FEngine.DoMoves("e2e4");
     const std::string before = Fen();
-    EXPECT_NE(ErrorOf([&] { FEngine.SetPositionFromString("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1"); }),
-              "(no error)");
+    EXPECT_NE(test::MessageOf<EError>([&] { FEngine.SetPositionFromString("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1"); }),
+              "<no error>");
     EXPECT_EQ(Fen(), before);
     EXPECT_EQ(FEngine.MoveStackCount(), 1u);
 }

@@ -7,6 +7,7 @@
 #include "game/uChessMoveGenerator.h"
 #include "game/uMoveGenerator.h"
 #include "game/uMoveList.h"
+#include "tests/common/uMoveTexts.h"
 #include "tests/game/uChessTestPositions.h"
 
 namespace app {
@@ -17,10 +18,7 @@ std::vector<std::string> SortedMoves(const std::string& APosition, bool AEvaluat
     TChessMoveGenerator generator;
     generator.SetEvaluate(AEvaluate);
     generator.SetPosition(position.get());
-    TMoveListScope           scope(generator);
-    std::vector<std::string> moves;
-    for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove())
-        moves.push_back(position->MoveToString(*move));
+    std::vector<std::string> moves = test::MoveTextList(generator);
     std::sort(moves.begin(), moves.end());
     return moves;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/uMoveTexts.h"
 #include "tests/game/uChessTestPositions.h"
 
 namespace app {
@@ -45,11 +46,7 @@ std::string MoveTexts(const char* APosition, bool AEvaluate = true)
     TChessMoveGenerator generator;
     generator.SetEvaluate(AEvaluate);
     generator.SetPosition(position.get());
-    TMoveListScope scope(generator);
-    std::string    result;
-    for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove())
-        result += (result.empty() ? "" : " ") + position->MoveToString(*move);
-    return result;
+    return test::MoveTexts(generator);
 }
 
 // The fast path (no evaluation) and the general routines must list the same moves in the same

@@ -1,26 +1,15 @@
 #include "game/uChessPosition.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include "console/uConsole.h"
 #include "game/uChessMoveGenerator.h"
 #include "support/uErrors.h"
+#include "tests/common/uErrorMessage.h"
 #include "tests/game/uChessTestPositions.h"
 
 namespace app {
 namespace {
-std::string ErrorOf(const std::function<void()>& AAction)
-{
-    try {
-        AAction();
-    } catch (const EError& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 // Everything a revert must restore.
 struct TSnapshot {
     TSquares             Squares;
@@ -113,7 +102,7 @@ TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
         auto position = MakeChessPosition(cStartPosition);
-        EXPECT_EQ(ErrorOf([&] { position->FromString(c.Text); }), c.Message);
+        EXPECT_EQ(test::MessageOf<EError>([&] { position->FromString(c.Text); }), c.Message);
     }
 }
 
@@ -180,7 +169,7 @@ TEST(TChessPosition, MoveTextErrorsChangeNothing)
     auto position = MakeChessPosition(cStartPosition);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(ErrorOf([&] { position->StringToMove(c.Text); }), c.Message);
+        EXPECT_EQ(test::MessageOf<EError>([&] { position->StringToMove(c.Text); }), c.Message);
     }
     EXPECT_EQ(position->ToFENString(), cStartPosition);
 }

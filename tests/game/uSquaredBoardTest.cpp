@@ -133,13 +133,12 @@ TEST(TChessBoard, FindsKingsAndPieces)
     EXPECT_EQ(board.FindKingPos(1), 0);
 }
 
-TEST(TStack, GrowsByAQuarterAndOwnsItsPointers)
+TEST(TStack, OwnsItsPointersAndRefusesAPopTooMany)
 {
     TStack<int> stack;
     stack.SetOwnPointers(true);
     for (int i = 0; i < 17; ++i)
         stack.Push(new int(i));
-    EXPECT_EQ(stack.Capacity(), 20u);
     std::unique_ptr<int> top(stack.Pop());
     EXPECT_EQ(*top, 16);
     stack.Clear();

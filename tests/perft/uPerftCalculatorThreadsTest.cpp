@@ -11,6 +11,7 @@
 #include "perft/uEHashTable.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
+#include "tests/common/uMoveTexts.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
 
@@ -111,11 +112,7 @@ protected:
     {
         std::unique_ptr<TMoveGenerator> generator = FVariant->CreateMoveGenerator();
         generator->SetPosition(FPosition.get());
-        TMoveListScope           scope(*generator);
-        std::vector<std::string> result;
-        for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove())
-            result.push_back(FPosition->MoveToString(*move));
-        return result;
+        return test::MoveTextList(*generator);
     }
 
     TGameVariants              FVariants;

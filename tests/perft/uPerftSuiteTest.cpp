@@ -11,6 +11,7 @@
 #include "game/uChessPosition.h"
 #include "perft/uEHashTable.h"
 #include "support/uErrors.h"
+#include "tests/common/uTestLines.h"
 
 namespace {
 // Counts allocations while armed, so a test can prove the perft loop allocates nothing.
@@ -44,9 +45,8 @@ namespace {
 // The lines without their times: "passed <position> ; depth D ; nodes N".
 std::string WithoutTimes(const std::string& AText)
 {
-    std::istringstream lines(AText);
-    std::string        result;
-    for (std::string line; std::getline(lines, line);) {
+    std::string result;
+    for (const std::string& line : app::test::SplitLines(AText)) {
         const std::size_t nps  = line.rfind(" ; nps ");
         const std::size_t time = nps == std::string::npos ? nps : line.rfind(" ; ", nps - 1);
         result += line.substr(0, time) + "\n";

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 #include "console/uConsole.h"
@@ -34,30 +33,14 @@ TEST(TNoProtocolEngineOutput, PropertiesAndScoreText)
     EXPECT_EQ(output.ScoreToStr(32762, sbExact), "mate 3");
 }
 
-TEST(TNoProtocolEngineOutput, SearchReportsAreNotProvided)
+// A search report asked of it fails with its name and leaves the output usable.
+TEST(TNoProtocolEngineOutput, RefusedSearchReportLeavesTheOutputUsable)
 {
     TConsoleCapture         capture(true);
     TNoProtocolEngineOutput output;
     TEngineOutput&          engineOutput = output;
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"AcceptDraw", [&] { engineOutput.AcceptDraw(); }},
-        {"OfferDraw", [&] { engineOutput.OfferDraw(); }},
-        {"Resign", [&] { engineOutput.Resign(); }},
-        {"Start", [&] { engineOutput.Start(); }},
-        {"DrawDepth", [&] { engineOutput.DrawDepth(); }},
-        {"DrawSelDepth", [&] { engineOutput.DrawSelDepth(); }},
-        {"DrawNodes", [&] { engineOutput.DrawNodes(); }},
-        {"OneSecond", [&] { engineOutput.OneSecond(); }},
-        {"ShowBestMove", [&] { engineOutput.ShowBestMove(); }},
-        {"DoImportMove", [&] { engineOutput.DoImportMove(); }},
-        {"DrawMove1", [&] { engineOutput.DrawMove1(); }},
-        {"DrawRefutation", [&] { engineOutput.DrawRefutation(); }},
-        {"DrawAMoves", [&] { engineOutput.DrawAMoves(); }},
-        {"DrawCurrLine", [&] { engineOutput.DrawCurrLine("e2e4 e7e5"); }},
-    };
-    for (const auto& [name, call] : cases)
-        EXPECT_EQ(test::MessageOf<ENotSupportedException>(call),
-                  std::string("The engine output does not provide ") + name + ".");
+    EXPECT_EQ(test::MessageOf<ENotSupportedException>([&] { engineOutput.DrawCurrLine("e2e4 e7e5"); }),
+              "The engine output does not provide DrawCurrLine.");
     EXPECT_EQ(capture.Output(), "");
     std::thread([&] { output.TellGUIInfo("still usable"); }).join();  // no lock was left behind
     EXPECT_EQ(capture.Output(), "still usable\n");

@@ -1,6 +1,7 @@
 // Whole UCI sessions through the built program, as a GUI drives it over pipes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -8,20 +9,21 @@
 
 #include "support/uOperatingSystem.h"
 #include "tests/common/uTestLines.h"
-#include "tests/shell/uProgramRun.h"
+#include "tests/common/uProgramRun.h"
 
 namespace app {
 namespace {
+using test::Concat;
 using test::Lines;
 using test::SplitLines;
 using test::TProgramHome;
 
-// The lines after "uciok". Search times vary: they read "time T". The status line that ends a
+// The lines after "uciok" of a session given its commands after "uci". Search times vary: they read "time T". The status line that ends a
 // search stays; other status lines (the one-second timer's) are dropped.
 Lines UCIAnswer(const std::string& AInput)
 {
     TProgramHome home;
-    const auto   result = home.Run({}, "uci\n" + AInput + "quit\n");
+    const auto   result = home.Run({}, "uci\n" + AInput);
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Errors, "");
     const Lines      all = SplitLines(result.Output);
@@ -78,94 +80,127 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "uciok"}));
 }
 
-TEST(TUCIProtocol, EveryGoFormAnswersBeforeTheNextCommand)
+namespace {
+// One command and the lines it makes the program write (after UCIAnswer's filtering).
+struct TExchange {
+    std::string Command;
+    Lines       Answer;
+};
+
+struct TSessionCase {
+    const char*            Name;
+    std::vector<TExchange> Exchanges;  // "quit" is sent after them unless the last one is "quit"
+};
+
+void PrintTo(const TSessionCase& ACase, std::ostream* AStream)
 {
-    const Lines lines = UCIAnswer("isready\nucinewgame\nposition startpos moves e2e4 e7e5\n"
-                                  "go wtime 60000 btime 50000 winc 1000 binc 500 searchmoves g1f3\n"
-                                  "go movetime 100 searchmoves g1f3\nisready\n"
-                                  "go depth 5 movetime 1000 searchmoves d2d4\n"
-                                  "go nodes 1000 searchmoves d2d4\ngo mate 3 searchmoves d2d4\n"
-                                  "go wtime 2147483647 btime 2147483647 searchmoves d2d4\n");
-    EXPECT_EQ(lines, (Lines {"readyok",
-                             "info string Time Control: Total Time: 60, Move Increment: 1, Free Time: 0, Remain Moves: 35",
-                             cPv + "cp 0 pv g1f3", cStatus, "bestmove g1f3",
-                             cPv + "cp 0 pv g1f3", cStatus, "bestmove g1f3", "readyok",
-                             cPv + "cp 0 pv d2d4", cStatus, "bestmove d2d4",
-                             cPv + "cp 0 pv d2d4", cStatus, "bestmove d2d4",
-                             cPv + "cp 0 pv d2d4", cStatus, "bestmove d2d4",
-                             "info string Time Control: Total Time: 900, Move Increment: 0, Free Time: 0, Remain Moves: 35",
-                             cPv + "cp 0 pv d2d4", cStatus, "bestmove d2d4"}));
+    *AStream << ACase.Name;
 }
 
-TEST(TUCIProtocol, BlackToMoveUsesItsOwnClock)
+// A search that has only AMove to choose: its line, the status line and the best move.
+Lines Searched(const std::string& AMove, const std::string& AScore = "cp 0")
 {
-    const Lines lines = UCIAnswer("position startpos moves e2e4\ngo wtime 1000 btime 5000 searchmoves e7e5\n");
-    EXPECT_EQ(lines, (Lines {"info string Time Control: Total Time: 5, Move Increment: 0, Free Time: 0, Remain Moves: 35",
-                             cPv + "cp -12 pv e7e5", cStatus, "bestmove e7e5"}));
+    return {cPv + AScore + " pv " + AMove, cStatus, "bestmove " + AMove};
 }
 
-TEST(TUCIProtocol, InfiniteHoldsTheBestMoveUntilStop)
+Lines TimeControl(int ATotal, int AIncrement)
 {
-    const Lines lines = UCIAnswer("position startpos\ngo infinite searchmoves b1c3\nisready\nstop\n"
-                                  "go infinite searchmoves b1c3\nposition startpos\n"
-                                  "go infinite searchmoves b1c3\n");
-    // The status line of the held search is dropped by UCIAnswer: no bestmove follows it.
-    EXPECT_EQ(lines, (Lines {cPv + "cp 0 pv b1c3", "readyok", "info string Stop Cause: User Abort",
-                             "bestmove b1c3", cPv + "cp 0 pv b1c3", cStatus, "bestmove b1c3",
-                             cPv + "cp 0 pv b1c3", cStatus, "bestmove b1c3"}));
+    return {"info string Time Control: Total Time: " + std::to_string(ATotal) + ", Move Increment: "
+            + std::to_string(AIncrement) + ", Free Time: 0, Remain Moves: 35"};
 }
 
-TEST(TUCIProtocol, NoCandidateGivesTheNullMove)
+std::string Error(const std::string& AMessage)
 {
-    const Lines lines = UCIAnswer("position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1\ngo depth 1\n"
-                                  "position startpos\ngo depth 1 searchmoves\n");
-    EXPECT_EQ(lines, (Lines {cStatus, "bestmove 0000", cStatus, "bestmove 0000"}));
+    return "info string Error: " + AMessage;
 }
 
-TEST(TUCIProtocol, FailuresAreInfoStringErrorsAndChangeNothing)
-{
-    const Lines lines = UCIAnswer(
-        "uci\nfoo bar\nisready now\ngo\ngo fast\nsetoption\nsetoption Threads value 1\n"
-        "setoption name Hash value 1\nsetoption name NalimovPath value x\nsetoption name Threads value 0\n"
-        "position\nposition startpos e2e4\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1\n"
-        "position startpos moves e2e4 e7e6\nposition startpos moves d2d4 e7e6 e1e3 d7d5\n"
-        "go depth 99999999999999999999 searchmoves e1e2\n"
-        "go depth 1 searchmoves e1e2\n");
-    const std::string go = "info string Error: Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', "
-                           "'movetime', 'nodes', 'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
-    ASSERT_EQ(lines.size(), 17u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 11),
-              (Lines {"info string Error: Parse: 'Enabled command' expected but token 'uci' found.",
-                      "info string Error: Parse: 'Valid command' expected but token 'foo' found.",
-                      "info string Error: Command IsReady: No parameters required.", go + "'' found.",
-                      go + "'fast' found.",
-                      "info string Error: Command SetOption: Parse: 'name' expected but token '' found.",
-                      "info string Error: Command SetOption: Parse: 'name' expected but token 'Threads' found.",
-                      "info string Error: Command SetOption: Option 'Hash' not found.",
-                      "info string Error: Command SetOption: Invalid argument 'Threads' value '0'. Interval [1..512] expected.",
-                      "info string Error: Command Position: Parse: 'startpos', 'fen' or 'sfen' expected but token '' found.",
-                      "info string Error: Command Position: Parse: 'moves' expected but token 'e2e4' found."}));
-    EXPECT_EQ(lines[11].rfind("info string Error: Command Position: ", 0), 0u) << lines[11];
-    EXPECT_EQ(lines[12], "info string Error: Command Position: (MoveIndex: 3, StringIndex: 16): Illegal move e1e3");
-    EXPECT_EQ(lines[13], "info string Error: Command Go: Number 99999999999999999999 is out of range.");
-    // The failed command set nothing up: the game is still the one after e2e4 e7e6, where the
+const std::string cGoExpected = "Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
+                                "'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
+const std::string cCastlingFen = "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1";
+
+const TSessionCase cSessionCases[] = {
+    {"EveryGoFormAnswersBeforeTheNextCommand",
+     {{"isready", {"readyok"}},
+      {"ucinewgame", {}},
+      {"position startpos moves e2e4 e7e5", {}},
+      {"go wtime 60000 btime 50000 winc 1000 binc 500 searchmoves g1f3", Concat(TimeControl(60, 1), Searched("g1f3"))},
+      {"go movetime 100 searchmoves g1f3", Searched("g1f3")},
+      {"isready", {"readyok"}},
+      {"go depth 5 movetime 1000 searchmoves d2d4", Searched("d2d4")},
+      {"go nodes 1000 searchmoves d2d4", Searched("d2d4")},
+      {"go mate 3 searchmoves d2d4", Searched("d2d4")},
+      {"go wtime 2147483647 btime 2147483647 searchmoves d2d4", Concat(TimeControl(900, 0), Searched("d2d4"))}}},
+    {"BlackToMoveUsesItsOwnClock",
+     {{"position startpos moves e2e4", {}},
+      {"go wtime 1000 btime 5000 searchmoves e7e5", Concat(TimeControl(5, 0), Searched("e7e5", "cp -12"))}}},
+    // A held search's status line is dropped by UCIAnswer when no best move follows it.
+    {"InfiniteHoldsTheBestMoveUntilStop",
+     {{"position startpos", {}},
+      {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3"}},
+      {"isready", {"readyok"}},
+      {"stop", {"info string Stop Cause: User Abort", "bestmove b1c3"}},
+      {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3", cStatus}},
+      {"position startpos", {"bestmove b1c3"}},
+      {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3", cStatus}},
+      {"quit", {"bestmove b1c3"}}}},
+    {"NoCandidateGivesTheNullMove",
+     {{"position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", {}},
+      {"go depth 1", {cStatus, "bestmove 0000"}},
+      {"position startpos", {}},
+      {"go depth 1 searchmoves", {cStatus, "bestmove 0000"}}}},
+    // The failed commands set nothing up: the game is still the one after e2e4 e7e6, where the
     // king may step to e2 (after d2d4 e7e6 it could not).
-    EXPECT_EQ(Lines(lines.begin() + 14, lines.end()), (Lines {cPv + "cp 0 pv e1e2", cStatus, "bestmove e1e2"}));
+    {"FailuresAreInfoStringErrorsAndChangeNothing",
+     {{"uci", {Error("Parse: 'Enabled command' expected but token 'uci' found.")}},
+      {"foo bar", {Error("Parse: 'Valid command' expected but token 'foo' found.")}},
+      {"isready now", {Error("Command IsReady: No parameters required.")}},
+      {"go", {Error(cGoExpected + "'' found.")}},
+      {"go fast", {Error(cGoExpected + "'fast' found.")}},
+      {"setoption", {Error("Command SetOption: Parse: 'name' expected but token '' found.")}},
+      {"setoption Threads value 1", {Error("Command SetOption: Parse: 'name' expected but token 'Threads' found.")}},
+      {"setoption name Hash value 1", {Error("Command SetOption: Option 'Hash' not found.")}},
+      {"setoption name NalimovPath value x", {}},
+      {"setoption name Threads value 0",
+       {Error("Command SetOption: Invalid argument 'Threads' value '0'. Interval [1..512] expected.")}},
+      {"position", {Error("Command Position: Parse: 'startpos', 'fen' or 'sfen' expected but token '' found.")}},
+      {"position startpos e2e4", {Error("Command Position: Parse: 'moves' expected but token 'e2e4' found.")}},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+       {Error("Command Position: Unknown Piece X")}},
+      {"position startpos moves e2e4 e7e6", {}},
+      {"position startpos moves d2d4 e7e6 e1e3 d7d5",
+       {Error("Command Position: (MoveIndex: 3, StringIndex: 16): Illegal move e1e3")}},
+      {"go depth 99999999999999999999 searchmoves e1e2",
+       {Error("Command Go: Number 99999999999999999999 is out of range.")}},
+      {"go depth 1 searchmoves e1e2", Searched("e1e2")}}},
+    {"Chess960CastlesAsKingTakesRookAndReadsEveryForm",
+     {{"setoption name UCI_Chess960 value true", {"info string Game variant changed to: chess960"}},
+      {cCastlingFen + " moves e1h1 O-O-O", {}},
+      {"go depth 1 searchmoves a1a2", Searched("a1a2", "cp 8")},
+      {cCastlingFen + " moves e1g1 e8a8", {}},
+      {"go depth 1 searchmoves e1h1", {cStatus, "bestmove 0000"}},
+      {cCastlingFen, {}},
+      {"go depth 1 searchmoves e1h1", Searched("e1h1")},
+      {"setoption name UCI_Variant value chess", {"info string Game variant changed to: chess"}},
+      {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {}},
+      {"go depth 1 searchmoves e1c1", Searched("e1c1")}}},
+};
+
+class TUCISession : public testing::TestWithParam<TSessionCase> {};
+}  // namespace
+
+TEST_P(TUCISession, AnswersEachCommandInTurn)
+{
+    std::string input;
+    Lines       answer;
+    for (const TExchange& exchange : GetParam().Exchanges) {
+        input += exchange.Command + "\n";
+        answer = Concat(answer, exchange.Answer);
+    }
+    if (GetParam().Exchanges.back().Command != "quit")
+        input += "quit\n";
+    EXPECT_EQ(UCIAnswer(input), answer);
 }
 
-TEST(TUCIProtocol, Chess960CastlesAsKingTakesRookAndReadsEveryForm)
-{
-    const std::string castle = "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1 moves ";
-    const Lines       lines  = UCIAnswer("setoption name UCI_Chess960 value true\n" + castle
-                                         + "e1h1 O-O-O\ngo depth 1 searchmoves a1a2\n" + castle
-                                         + "e1g1 e8a8\ngo depth 1 searchmoves e1h1\n"
-                                         + "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1\n"
-                                         + "go depth 1 searchmoves e1h1\nsetoption name UCI_Variant value chess\n"
-                                         + "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n"
-                                         + "go depth 1 searchmoves e1c1\n");
-    EXPECT_EQ(lines, (Lines {"info string Game variant changed to: chess960", cPv + "cp 8 pv a1a2", cStatus,
-                             "bestmove a1a2", cStatus, "bestmove 0000", cPv + "cp 0 pv e1h1", cStatus,
-                             "bestmove e1h1", "info string Game variant changed to: chess", cPv + "cp 0 pv e1c1",
-                             cStatus, "bestmove e1c1"}));
-}
+INSTANTIATE_TEST_SUITE_P(Sessions, TUCISession, testing::ValuesIn(cSessionCases),
+                         [](const testing::TestParamInfo<TSessionCase>& AInfo) { return std::string(AInfo.param.Name); });
 }  // namespace app

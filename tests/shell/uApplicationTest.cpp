@@ -2,7 +2,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "uProgramRun.h"
+#include "tests/common/uProgramRun.h"
 
 namespace app::test {
 namespace {

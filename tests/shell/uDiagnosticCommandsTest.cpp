@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/common/uTestLines.h"
-#include "tests/shell/uProgramRun.h"
+#include "tests/common/uProgramRun.h"
 
 namespace app {
 namespace {

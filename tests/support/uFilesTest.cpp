@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
+#include "tests/common/uErrorMessage.h"
 #include "tests/support/uSupportTestHelpers.h"
 
 namespace app {
@@ -15,17 +16,6 @@ void SetModified(const std::string& AFileName, std::time_t ATime)
 {
     utimbuf times {ATime, ATime};
     utime(AFileName.c_str(), &times);
-}
-
-template <typename TAction>
-std::string ErrorText(TAction AAction)
-{
-    try {
-        AAction();
-    } catch (const EIOException& e) {
-        return e.what();
-    }
-    return "no error";
 }
 }  // namespace
 
@@ -75,15 +65,15 @@ TEST(TFiles, FoldersAndFreeNames)
     EXPECT_TRUE(DirectoryExists(nested));
     EXPECT_FALSE(FileExists(nested));
     WriteBytes(folder.Path() + "file", "x");
-    EXPECT_EQ(ErrorText([&] { ForceDirectories(folder.Path() + "file/sub"); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { ForceDirectories(folder.Path() + "file/sub"); }),
               "Not a directory: " + folder.Path() + "file");  // names the obstacle
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n.txt");
     WriteBytes(folder.Path() + "n.txt", "");
     WriteBytes(folder.Path() + "n_1.txt", "");
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n_2.txt");
-    EXPECT_EQ(ErrorText([&] { DeleteFile(folder.Path() + "none"); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { DeleteFile(folder.Path() + "none"); }),
               "No such file or directory: " + folder.Path() + "none");
-    EXPECT_EQ(ErrorText([&] { RenameFile(folder.Path() + "none", folder.Path() + "other"); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { RenameFile(folder.Path() + "none", folder.Path() + "other"); }),
               "No such file or directory\n" + folder.Path() + "none\n" + folder.Path() + "other");
 }
 
@@ -128,8 +118,8 @@ TEST(TFiles, ReadsTextInEveryMarkedForm)
         EXPECT_EQ(ReadTextFile(name), c.Text);
     }
     WriteBytes(name, "\x2B\x2F\x76\x38 utf7");
-    EXPECT_EQ(ErrorText([&] { ReadTextFile(name); }), "Unsupported charset in file '" + name + "'");
-    EXPECT_EQ(ErrorText([&] { ReadTextFile(folder.Path() + "missing"); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(name); }), "Unsupported charset in file '" + name + "'");
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(folder.Path() + "missing"); }),
               "No such file or directory: " + folder.Path() + "missing");
 }
 
@@ -150,7 +140,7 @@ TEST(TFiles, WritesOnlyChangedText)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
-    EXPECT_EQ(ErrorText([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); }),
               "No such file or directory: " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()));
     EXPECT_GT(FileStatistics().ReadCount, before.ReadCount);  // the comparison read the file
 }
@@ -173,7 +163,7 @@ TEST(TFiles, LocksExclusively)
     EXPECT_TRUE(CanOpenForReadWrite(folder.Path() + "new"));
     EXPECT_TRUE(FileExists(folder.Path() + "new"));
     EXPECT_FALSE(CanOpenForReadWrite(folder.Path() + "no/new"));
-    EXPECT_EQ(ErrorText([&] { first.Open(folder.Path(), fmReadOnly); }),
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { first.Open(folder.Path(), fmReadOnly); }),
               "Is a directory: " + folder.Path());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
+#include "tests/common/uErrorMessage.h"
 
 namespace app {
 namespace {
@@ -18,17 +19,6 @@ protected:
 };
 
 constexpr std::uint64_t cSecond = 1000000000;
-
-template <typename TError, typename TAction>
-void ExpectError(TAction AAction, const std::string& AMessage)
-{
-    try {
-        AAction();
-        FAIL() << "no error, expected: " << AMessage;
-    } catch (const TError& e) {
-        EXPECT_EQ(std::string(e.what()), AMessage);
-    }
-}
 }  // namespace
 
 TEST(TMainTimer, MonotonicNanosecondClock)
@@ -82,7 +72,7 @@ TEST(TMainTimer, NoMeasureTypeRaises)
 {
     TFakeTimer timer;
     timer.SetMeasureType(mtNone);
-    ExpectError<EInvalidOperation>([&] { timer.Value(); }, "Measure type is not initialized.");
+    EXPECT_EQ(test::MessageOf<EInvalidOperation>([&] { timer.Value(); }), "Measure type is not initialized.");
     timer.SetMeasureType(mtPerformanceCounter);
     timer.Now = 5000;
     EXPECT_EQ(timer.IntervalFrom(1000), 4000u);
@@ -122,9 +112,9 @@ TEST(TStopwatch, MisuseRaises)
 {
     TFakeTimer timer;
     TStopwatch watch(timer);
-    ExpectError<EInvalidOperation>([&] { watch.Stop(); }, "Stopwatch is not started.");
+    EXPECT_EQ(test::MessageOf<EInvalidOperation>([&] { watch.Stop(); }), "Stopwatch is not started.");
     watch.Start();
-    ExpectError<EInvalidOperation>([&] { watch.Start(); }, "Stopwatch already started.");
+    EXPECT_EQ(test::MessageOf<EInvalidOperation>([&] { watch.Start(); }), "Stopwatch already started.");
 }
 
 TEST(TMainTimer, Conversions)

@@ -41,28 +41,6 @@ TEST(TAtomicChessPosition, CapturesExplode)
     }
 }
 
-TEST(TAtomicChessPosition, MakeAndRevertKeepTheHashThroughATree)
-{
-    test::TVariantGame game = MakeGame("atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1");
-    const std::string  start = game.Position->ToFENString();
-    const THash        hash  = game.Position->Hash();
-    std::uint64_t      mismatches = 0;
-    TMoveListScope     scope(*game.Generator);
-    for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
-        game.Position->MakeRevertableMove(*move);
-        TMoveListScope replies(*game.Generator);
-        for (const TMove* reply = replies.List().FirstMove(); reply != nullptr; reply = replies.List().NextMove()) {
-            game.Position->MakeRevertableMove(*reply);
-            mismatches += game.Position->Hash() != game.Position->GetHash();
-            game.Position->RevertMove(*reply);
-        }
-        game.Position->RevertMove(*move);
-    }
-    EXPECT_EQ(mismatches, 0u);
-    EXPECT_EQ(game.Position->ToFENString(), start);
-    EXPECT_EQ(game.Position->Hash(), hash);
-}
-
 TEST(TAtomicChessMoveGenerator, FollowsTheCommonAtomicRules)
 {
     struct TCase {

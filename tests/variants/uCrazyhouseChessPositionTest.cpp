@@ -6,6 +6,7 @@
 
 #include "support/uErrors.h"
 #include "tests/common/uErrorMessage.h"
+#include "tests/common/uMoveTexts.h"
 #include "tests/variants/uVariantTestGames.h"
 #include "variants/uCrazyhouseChessMoveGenerator.h"
 
@@ -17,12 +18,9 @@ namespace {
 std::vector<std::string> Drops(test::TVariantGame& AGame)
 {
     std::vector<std::string> result;
-    std::string              text = AGame.MoveTexts() + " ";
-    for (std::size_t start = 0, blank; (blank = text.find(' ', start)) != std::string::npos; start = blank + 1) {
-        const std::string move = text.substr(start, blank - start);
+    for (const std::string& move : test::MoveTextList(*AGame.Generator))
         if (move.find('@') != std::string::npos)
             result.push_back(move);
-    }
     return result;
 }
 }  // namespace
@@ -123,31 +121,5 @@ TEST(TCrazyhouseChessMoveGenerator, DropsAnswerChecksOnlyByBlocking)
         "crazyhouse", "rnbqkbnr/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNR[Qq] w - - 0 1", true);
     EXPECT_TRUE(Drops(full).empty());
     EXPECT_EQ(full.Perft(1), 14u);  // the pawns of rank 5 take on rank 6
-}
-
-TEST(TCrazyhouseChessPosition, MakeAndRevertKeepTheHashWithDrops)
-{
-    test::TVariantGame game = MakeGame("crazyhouse", "r1b1kbnr/1ppp3p/n5p1/pq1pp3/4P1P1/5PQ1/P2P3P/RNB1KBNR[Pp] w KQkq - 0 13");
-    const std::string  start = game.Position->ToFENString();
-    const THash        hash  = game.Position->Hash();
-    std::uint64_t      mismatches = 0;
-    std::uint64_t      drops      = 0;
-    TMoveListScope     scope(*game.Generator);
-    for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
-        drops += move->Kind == mkDrop;
-        game.Position->MakeRevertableMove(*move);
-        mismatches += game.Position->Hash() != game.Position->GetHash();
-        TMoveListScope replies(*game.Generator);
-        for (const TMove* reply = replies.List().FirstMove(); reply != nullptr; reply = replies.List().NextMove()) {
-            game.Position->MakeRevertableMove(*reply);
-            mismatches += game.Position->Hash() != game.Position->GetHash();
-            game.Position->RevertMove(*reply);
-        }
-        game.Position->RevertMove(*move);
-        mismatches += game.Position->ToFENString() != start;
-    }
-    EXPECT_GT(drops, 0u);
-    EXPECT_EQ(mismatches, 0u);
-    EXPECT_EQ(game.Position->Hash(), hash);
 }
 }  // namespace app

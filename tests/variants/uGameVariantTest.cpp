@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/uMove.h"
 #include "tests/variants/uVariantTestGames.h"
 
 namespace app {
@@ -66,5 +73,106 @@ TEST(TChessGameVariant, StartPositionsAreIndependent)
     first.Play({"e2e4"});
     EXPECT_EQ(first.Position->ToFENString(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(second.Position->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+}
+
+namespace {
+// A position of each variant whose tree holds the moves that change its key in its own way.
+// Published perft positions where one exists (tests/data/perft).
+struct THashTreeCase {
+    const char* Variant;
+    const char* Position;
+    int         Depth;
+    const char* Kinds;  // kinds of move the tree must contain: blank-separated names of MoveKindName
+};
+
+void PrintTo(const THashTreeCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Variant << " " << ACase.Position << " depth " << ACase.Depth;
+}
+
+const THashTreeCase cHashTreeCases[] = {
+    {"chess", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, "capture castle enpassant"},
+    {"chess960", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 3, "capture castle enpassant"},
+    {"shuffle", "bbrnkr1n/1pp2p2/4p2q/p2Q2Pp/P6P/8/BPPPP1P1/B1RN1RKN b cf - 0 8", 3, "capture castle enpassant"},
+    {"random256", "rnbqkbnr/3pp3/p1p4p/1P3p2/6p1/NPP4P/3PPPP1/R1BQKBNR b Aha - 0 5", 3, "capture enpassant"},
+    {"nocastle", "rnb1kb1r/p1qppppp/2p4n/1p6/8/P1P3P1/RP1PPPBP/1NBQK1NR b - - 1 5", 3, "capture"},
+    {"horde", "rnbqkbnr/1ppppp1p/P3P3/6p1/P1PP1PPP/PPPPPPPP/PPPPPPPP/PPPPPPPP b kq - 0 4", 3, "capture"},
+    {"giveaway", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", 5, "capture enpassant promotion"},
+    {"3Check", "1nb1k2r/3p1pp1/1p3n2/r6p/P2Pp2q/bRPBP1PN/5P1P/1NBQK2R b Kk - 0 15", 3, "capture castle enpassant"},
+    {"kingOfTheHill", "rnbqkbnr/2pppppp/8/p7/1pP1P3/N7/PP1PNPPP/R1BQKB1R b KQkq c3 0 4", 3, "capture enpassant"},
+    {"racingKings", "8/8/6r1/1R2N3/8/3B3b/K3nb1k/QRBN2rq b - - 0 4", 3, "capture"},
+    {"atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1", 3, "capture castle enpassant"},
+    {"crazyhouse", "r1b1kbnr/1ppp3p/n5p1/pq1pp3/4P1P1/5PQ1/P2P3P/RNB1KBNR[Pp] w KQkq - 0 13", 3, "capture enpassant promotion drop"},
+};
+
+const char* MoveKindName(const TMove& AMove)
+{
+    if (AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle)
+        return "castle";
+    if (AMove.Kind == mkEnPassant)
+        return "enpassant";
+    if (AMove.Kind == mkDrop)
+        return "drop";
+    if (IsPromotion(AMove.Kind))
+        return "promotion";
+    return AMove.CapturedPiece != 0 ? "capture" : "plain";
+}
+
+// Walks the tree; after every make the incremental key must equal the key computed from the
+// whole position, and every revert must give back the position and the key it had before.
+// Returns the moves leading to the first fault, empty when there is none.
+std::string FirstHashFault(test::TVariantGame& AGame, int ADepth, std::set<std::string>& AKinds)
+{
+    if (ADepth == 0)
+        return "";
+    const std::string position = AGame.Position->ToFENString();
+    const THash       hash     = AGame.Position->Hash();
+    TMoveListScope    scope(*AGame.Generator);
+    for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
+        AKinds.insert(MoveKindName(*move));
+        const std::string text = AGame.Position->MoveToString(*move);
+        AGame.Position->MakeRevertableMove(*move);
+        if (AGame.Position->Hash() != AGame.Position->GetHash())
+            return text + " (incremental key)";
+        std::string fault = FirstHashFault(AGame, ADepth - 1, AKinds);
+        AGame.Position->RevertMove(*move);
+        if (!fault.empty())
+            return text + " " + fault;
+        if (AGame.Position->ToFENString() != position)
+            return text + " (reverted position)";
+        if (AGame.Position->Hash() != hash)
+            return text + " (reverted key)";
+    }
+    return "";
+}
+
+class TVariantHashTree : public testing::TestWithParam<THashTreeCase> {};
+}  // namespace
+
+TEST_P(TVariantHashTree, MakeAndRevertKeepTheKeyOfEveryNode)
+{
+    test::TVariantGame    game = MakeGame(GetParam().Variant, GetParam().Position);
+    std::set<std::string> kinds;
+    EXPECT_EQ(FirstHashFault(game, GetParam().Depth, kinds), "");
+    std::istringstream wanted(GetParam().Kinds);
+    for (std::string kind; wanted >> kind;)
+        EXPECT_EQ(kinds.count(kind), 1u) << "no " << kind << " in the tree";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, TVariantHashTree, testing::ValuesIn(cHashTreeCases),
+                         [](const testing::TestParamInfo<THashTreeCase>& AInfo) {
+                             return std::string(AInfo.param.Variant);
+                         });
+
+// A variant registered later gets a row of the tree table too.
+TEST(TVariantHashTree, CoversEveryRegisteredVariant)
+{
+    std::vector<std::string> names;
+    for (const THashTreeCase& c : cHashTreeCases)
+        names.push_back(c.Variant);
+    std::vector<std::string> registered;
+    for (std::size_t i = 0; i < TestVariants().Count(); ++i)
+        registered.push_back(TestVariants().Items(i)->Name());
+    EXPECT_EQ(names, registered);
 }
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "variants/uChessGameVariants.h"
+#include "tests/common/uMoveTexts.h"
 #include "variants/uGameVariant.h"
 
 namespace app::test {
@@ -25,14 +26,7 @@ struct TVariantGame {
     std::unique_ptr<TChessMoveGenerator> Generator;
 
     // The listed moves as texts, separated by blanks.
-    std::string MoveTexts()
-    {
-        TMoveListScope scope(*Generator);
-        std::string    result;
-        for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove())
-            result += (result.empty() ? "" : " ") + Position->MoveToString(*move);
-        return result;
-    }
+    std::string MoveTexts() { return test::MoveTexts(*Generator); }
     std::uint64_t Perft(int ADepth)
     {
         TMoveListScope scope(*Generator);

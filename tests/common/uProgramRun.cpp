@@ -1,4 +1,4 @@
-#include "uProgramRun.h"
+#include "tests/common/uProgramRun.h"
 
 #include <cerrno>
 #include <chrono>
