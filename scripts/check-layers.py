@@ -10,8 +10,10 @@ import pathlib
 import re
 import sys
 
-# The one statement of the order, bottom to top. A file belongs to the first pattern that
-# matches its path (relative to the source root, '/' separated): a folder ("game/") or a file.
+# The one statement of the order, bottom to top. A pattern is the start of a path relative to
+# the source root ('/' separated): a folder ("game/"), a file or a file name without its
+# extension ("engine/uETypes."). A file belongs to the longest pattern that matches it. A new
+# dialect folder (protocols/usi/, protocols/winboard/) joins the uci row.
 LAYERS = [
     ("support", ["support/"]),
     ("console", ["console/"]),
@@ -33,8 +35,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 def layer_of(path):
     """The layer index of a source path, or None for paths outside the table."""
-    # The longest matching pattern wins, so a subfolder (protocols/uci/) can sit above the
-    # folder around it (protocols/) wherever the two are listed.
+    # The longest match, so that a subfolder (protocols/uci/) or a few files (the analysis in
+    # engine/) can sit on another layer than the folder around them.
     best = None
     for index, (_, patterns) in enumerate(LAYERS):
         for pattern in patterns:
