@@ -2,6 +2,7 @@
 
 #include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
+#include "protocols/uci/uUCICommand.h"
 #include "shell/uStartState.h"
 
 int main(int argc, char* argv[])
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
         app::TApplicationScope<app::TConsoleEngine> application;
         if (application->Initialized()) {
             engine = std::make_unique<app::TRandomEngine>();
+            // The protocols the program speaks; the first switch given decides the dialect.
+            application->AddProtocolSwitch(std::make_unique<app::TUCICommand>());
             application->SetInternalEngine(engine.get());
             application->Run();
         }

@@ -5,6 +5,7 @@
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uQIniFile.h"
 
 namespace app {
 namespace {
@@ -35,6 +36,9 @@ void AppendMessages(const std::exception& AException, std::string& AText)
 {
     return AResult;
 }
+
+// Wherever the messages are linked, a failed INI save reaches the user as an error message.
+[[maybe_unused]] const bool cIniErrorsShown = (SetIniErrorReport([](const std::string& AText) { ShowError(AText); }), true);
 }  // namespace
 
 void ShowMessage(TMessageLevel AMessageLevel, const std::string& AText)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/uETypes.h"
-#include "protocols/uStopCause.h"
+#include "engine/uStopCause.h"
 #include "support/uMainTimer.h"
 
 namespace app {

@@ -5,13 +5,12 @@
 
 #include "console/uConsole.h"
 #include "console/uMsg.h"
+#include "engine/uCommonProtocol.h"
 #include "engine/uDiagnosticCommands.h"
 #include "engine/uEngineCommands.h"
 #include "engine/uInternalEngine.h"
-#include "protocols/uCommonProtocol.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uNoProtocolEngineOutput.h"
-#include "protocols/uci/uUCICommand.h"
 #include "shell/uCommands.h"
 #include "support/uErrors.h"
 
@@ -98,9 +97,8 @@ void TConsoleEngine::SetProtocol(std::unique_ptr<TCommonProtocol> AValue)
 {
     if (AValue == nullptr || AValue.get() == FProtocol.get())
         return;
-    for (TCustomCommand* command : {FUCICommand, FUSICommand, FXBoardCommand})
-        if (command != nullptr)
-            Commands()->Disable(command);
+    for (TCustomCommand* command : FProtocolSwitches)
+        Commands()->Disable(command);
     FProtocol = std::move(AValue);
     FProtocol->SetInternalEngine(FInternalEngine);
     FProtocol->Initialize();
@@ -113,12 +111,14 @@ TCustomCommand* TConsoleEngine::AddCommand(std::unique_ptr<TCustomCommand> AComm
     return Commands()->Add(std::move(ACommand));
 }
 
+void TConsoleEngine::AddProtocolSwitch(std::unique_ptr<TProtocolCommand> ACommand)
+{
+    ACommand->SetConsoleEngine(this);
+    FProtocolSwitches.push_back(Commands()->Add(std::move(ACommand)));
+}
+
 void TConsoleEngine::AddEngineCommands()
 {
-    auto uci = std::make_unique<TUCICommand>();
-    uci->SetConsoleEngine(this);
-    FUCICommand = Commands()->Add(std::move(uci));
-
     AddCommand(std::make_unique<TEngineStateCommand>());
     AddCommand(std::make_unique<TShowBoardCommand>());
     AddCommand(std::make_unique<TEvalCommand>());

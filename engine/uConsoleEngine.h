@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "shell/uCommandConsoleApplication.h"
 
@@ -9,6 +10,7 @@ class TCommonProtocol;
 class TCustomCommand;
 class TEngineOutput;
 class TInternalEngine;
+class TProtocolCommand;
 
 // The one application object of the program: an interactive command console that hosts the
 // engine and, once a protocol switch arrives, that protocol for the rest of the run.
@@ -24,10 +26,14 @@ public:
     void ExecuteText(const std::string& AText) override;
 
     TInternalEngine* InternalEngine() const { return FInternalEngine; }
+    // By the entry, one per protocol the program speaks: registers the switch command (uci,
+    // usi, xboard) bound to this console engine. The help table lists the commands in
+    // registration order, so the switches come before SetInternalEngine's commands.
+    void             AddProtocolSwitch(std::unique_ptr<TProtocolCommand> ACommand);
     // Once, by the entry: a console output for the engine and the engine's commands.
     void             SetInternalEngine(TInternalEngine* AValue);
     TCommonProtocol* Protocol() const { return FProtocol.get(); }
-    // Installs the protocol for the rest of the run (switches disabled, its commands added).
+    // Installs the protocol for the rest of the run (every switch disabled, its commands added).
     void             SetProtocol(std::unique_ptr<TCommonProtocol> AValue);
     // Replaces the engine's output; the previous one is released.
     void             SetEngineOutput(std::unique_ptr<TEngineOutput> AValue);
@@ -46,11 +52,9 @@ protected:
 private:
     void AddEngineCommands();
 
-    TInternalEngine*                FInternalEngine = nullptr;  // not owned: the entry's
+    TInternalEngine*                 FInternalEngine = nullptr;  // not owned: the entry's
     std::unique_ptr<TCommonProtocol> FProtocol;
-    std::unique_ptr<TEngineOutput>  FEngineOutput;
-    TCustomCommand*                 FUCICommand    = nullptr;  // the registry's
-    TCustomCommand*                 FUSICommand    = nullptr;  // the registry's; none yet
-    TCustomCommand*                 FXBoardCommand = nullptr;  // the registry's; none yet
+    std::unique_ptr<TEngineOutput>   FEngineOutput;
+    std::vector<TCustomCommand*>     FProtocolSwitches;  // the registry's
 };
 }  // namespace app

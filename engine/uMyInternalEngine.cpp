@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/uPositionView.h"
 #include "engine/uRootMoves.h"
 #include "game/uChessPosition.h"
 #include "game/uChessBoard.h"
@@ -350,8 +351,8 @@ void TMyInternalEngine::EvalToConsole()
         TMoveListScope scope(*FMoveGenerator);
     }
     Output()->TellGUIInfo("Score: " + Output()->ScoreToStr(FMoveGenerator->Score(), sbExact));
-    FMoveGenerator->ScoreToOutput();
+    WriteScoresToOutput(*FMoveGenerator);
 }
 
-void TMyInternalEngine::WriteBoardToConsole() { FPosition->WriteToConsole(); }
+void TMyInternalEngine::WriteBoardToConsole() { app::WriteBoardToConsole(*FPosition); }
 }  // namespace app

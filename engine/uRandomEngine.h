@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/uMyInternalEngine.h"
-#include "engine/uRandomGenerators.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 // The engine the program runs: a search picks one legal root move that the root-move filter

@@ -3,23 +3,19 @@
 #include <algorithm>
 
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 
 namespace app {
 namespace {
 using TTextList = std::vector<std::string>;
-
-char Lower(char AChar)
-{
-    return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
-}
 
 // ASCII order ignoring letter case; allocation-free because the search asks per root move.
 bool TextLess(const std::string& A, const std::string& B)
 {
     return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(),
                                         [](char X, char Y) {
-                                            return static_cast<unsigned char>(Lower(X))
-                                                < static_cast<unsigned char>(Lower(Y));
+                                            return static_cast<unsigned char>(LowerCaseChar(X))
+                                                < static_cast<unsigned char>(LowerCaseChar(Y));
                                         });
 }
 

@@ -6,8 +6,6 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "console/uOutputInfo.h"
-#include "console/uTextTable.h"
 #include "game/uChessPosition.h"
 #include "support/uFormatting.h"
 
@@ -762,19 +760,5 @@ void TChessMoveGenerator::UpdateScore()
     default: break;
     }
     FScore = static_cast<std::int16_t>(score);
-}
-void TChessMoveGenerator::ScoreToOutput()
-{
-    if (CommonOutput == nullptr)
-        return;
-    TTable table;
-    table.AddRow({"Name", "White", "Black", "Total"});
-    for (const TScoreRow& score : FScores.Rows()) {
-        TRow& row = table.AddRow({score.Name, FormatDisplayNumber(score.White), FormatDisplayNumber(score.Black),
-                                  FormatDisplayNumber(score.White - score.Black)});
-        for (int column = 1; column < 4; ++column)
-            row.Cell(column).SetHorizontalAlignment(haRight);
-    }
-    CommonOutput->AddTable(table);
 }
 }  // namespace app

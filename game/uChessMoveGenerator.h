@@ -38,9 +38,6 @@ public:
     void       SetPosition(TPosition* APosition) override;
     TMoveList* Generate() override;
     void       UpdateScore() override;
-    // The evaluation table (Scores().Rows() with White, Black and their difference) through the
-    // program's message output.
-    void       ScoreToOutput() override;
     // The king's one-step moves and castling of the king on SqS (piece PieceS).
     virtual void GenerateKingSteps();
     // Appends (move pass) or counts (attack pass) the move in SqS, SqD, PieceS, PieceD, FTM.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/uChessPositionHash.h"
-#include "console/uConsole.h"
 #include "support/uErrors.h"
 
 namespace app {
@@ -39,14 +38,6 @@ bool IsMoveTextEnd(const std::string& AText, std::size_t AIndex)
     const auto byte = static_cast<unsigned char>(c);
     return byte == 0xA0 ||
            (byte == 0xC2 && AIndex + 1 < AText.size() && static_cast<unsigned char>(AText[AIndex + 1]) == 0xA0);
-}
-// A text centred in a cell of AWidth characters, the odd blank going to the right.
-std::string Centred(const std::string& AText, std::size_t AWidth)
-{
-    if (AText.size() >= AWidth)
-        return AText;
-    const std::size_t left = (AWidth - AText.size()) / 2;
-    return std::string(left, ' ') + AText + std::string(AWidth - AText.size() - left, ' ');
 }
 std::string ReplaceFirstArgument(const std::string& AFormat, const std::string& AValue)
 {
@@ -662,58 +653,5 @@ std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) co
             move->Kind = mkQueenSideCastle;
     }
     return move;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Console drawing
-
-void TChessPosition::WriteToConsole() const
-{
-    constexpr std::size_t cCell = 5;
-    const std::string     blank(cCell, ' ');
-    auto fileLine = [&]() {
-        std::string line = blank;
-        for (std::int64_t x = 0; x <= FBoard->SqX(); ++x)
-            line += Centred(std::string(1, static_cast<char>('a' + x)), cCell);
-        TConsole::WriteLine();
-        TConsole::WriteLine(line);
-        TConsole::WriteLine();
-    };
-    auto squareColor = [](std::int64_t AX, std::int64_t AY) {
-        return (AX % 2) == (AY % 2) ? ccGray : ccLightGray;
-    };
-    const TSquares& squares = FBoard->Squares();
-    fileLine();
-    for (std::int64_t y = FBoard->SqY(); y >= 0; --y) {
-        auto edgeLine = [&]() {
-            TConsole::Write(blank);
-            for (std::int64_t x = 0; x <= FBoard->SqX(); ++x)
-                TConsole::Write(blank, ccBlack, squareColor(x, y));
-            TConsole::Write(blank, ccBlack, ccBlack);
-            TConsole::WriteLine();
-        };
-        const std::string rank = Centred(std::to_string(y + 1), cCell);
-        edgeLine();
-        TConsole::Write(rank);
-        for (std::int64_t x = 0; x <= FBoard->SqX(); ++x) {
-            const TConsoleColor color = squareColor(x, y);
-            const std::int8_t   cell  = squares[static_cast<std::size_t>(FBoard->XYToI(x, y))];
-            if (!PieceOnSquare(cell)) {
-                TConsole::Write(blank, ccBlack, color);
-                continue;
-            }
-            TConsole::Write(" ", ccBlack, color);
-            const std::string text = " " + PieceToString(cell, plEnglish) + " ";
-            if (cell > 0)
-                TConsole::Write(text, ccBlack, ccWhite);
-            else
-                TConsole::Write(text, ccWhite, ccBlack);
-            TConsole::Write(" ", ccBlack, color);
-        }
-        TConsole::WriteLine(rank);
-        edgeLine();
-    }
-    fileLine();
-    TConsole::WriteLine("Captured Pieces: " + FCapturedPieces.AsString());
 }
 }  // namespace app

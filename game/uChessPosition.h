@@ -48,7 +48,6 @@ public:
 
     void        FromString(const std::string& AValue) override;
     std::string ToFENString() const override;
-    void        WriteToConsole() const override;
 
     std::string            MoveToString(const TMove& AMove) const override;
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;

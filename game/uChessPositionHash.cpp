@@ -1,7 +1,7 @@
 #include "game/uChessPositionHash.h"
 
-#include "engine/uRandomGenerators.h"
 #include "game/uChessPosition.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 void TChessPositionHash::Initialize(const TChessPosition& AChessPosition)

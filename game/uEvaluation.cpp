@@ -1,7 +1,7 @@
 #include "game/uEvaluation.h"
 
-#include "engine/uRandomGenerators.h"
 #include "game/uSquaredBoard.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 std::int64_t RoundedDivision(std::int64_t ANumerator, std::int64_t ADenominator)

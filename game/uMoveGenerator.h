@@ -29,7 +29,6 @@ public:
         return FMoveStack.GetNewMoveList();
     }
     virtual void UpdateScore() { }
-    virtual void ScoreToOutput() { }
     // Closes the list returned by the last Generate.
     void RemovePrevious() { FMoveStack.RemovePrevious(); }
 

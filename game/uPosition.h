@@ -38,7 +38,6 @@ public:
     // Position strings; a failed FromString leaves the position partly overwritten.
     virtual void        FromString(const std::string& AValue) = 0;
     virtual std::string ToFENString() const                   = 0;
-    virtual void        WriteToConsole() const                = 0;
 
     // Move text. StringToMove raises before anything changes; the record is the caller's.
     virtual std::string            MoveToString(const TMove& AMove) const       = 0;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/uRandomGenerators.h"
 #include "support/uErrors.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 namespace {

@@ -74,6 +74,23 @@ const TMove* NextRecord(const TMove* AMove)
 }
 }  // namespace
 
+TPerftCallKind PerftCallKind(const TMoveGenerator& AGenerator, const TPosition* APosition)
+{
+    if (dynamic_cast<const TChessMoveGenerator*>(&AGenerator) == nullptr)
+        return ckGeneric;
+    const bool plain = typeid(AGenerator) == typeid(TChessMoveGenerator) && APosition != nullptr &&
+                       typeid(*APosition) == typeid(TChessPosition);
+    return plain ? ckChess : ckChessFamily;
+}
+
+TPerftCallKind PrepareForPerft(TMoveGenerator& AGenerator, const TPosition* APosition)
+{
+    const TPerftCallKind kind = PerftCallKind(AGenerator, APosition);
+    if (kind != ckGeneric)
+        static_cast<TChessMoveGenerator&>(AGenerator).SetEvaluate(false);
+    return kind;
+}
+
 TPerftCalculator::TPerftCalculator()  = default;
 TPerftCalculator::~TPerftCalculator() = default;
 
@@ -86,12 +103,7 @@ void TPerftCalculator::SetMoveGenerator(std::unique_ptr<TMoveGenerator> AMoveGen
     if (FMoveGenerator == nullptr)
         return;
     FMoveGenerator->SetPosition(FPosition.get());
-    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(FMoveGenerator.get())) {
-        chess->SetEvaluate(false);
-        const bool plain = typeid(*chess) == typeid(TChessMoveGenerator) && FPosition != nullptr &&
-                           typeid(*FPosition) == typeid(TChessPosition);
-        FCallKind = plain ? ckChess : ckChessFamily;
-    }
+    FCallKind = PrepareForPerft(*FMoveGenerator, FPosition.get());
 }
 
 std::uint64_t TPerftCalculator::CalculateTotal(std::int64_t AMaximalDepth)

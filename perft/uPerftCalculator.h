@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/uRandomGenerators.h"
 #include "perft/uEHashTable.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 class TMoveGenerator;
@@ -47,6 +47,15 @@ private:
     double        FMinimum = 0.0;
     double        FMaximum = 0.0;
 };
+
+// The counting routine perft takes for a generator and its position: plain chess calls its
+// own routines directly, the chess family's variants keep their overrides and count the last
+// ply in the generator, any other game lists its moves to count them.
+enum TPerftCallKind : std::uint8_t { ckChess, ckChessFamily, ckGeneric };
+TPerftCallKind PerftCallKind(const TMoveGenerator& AGenerator, const TPosition* APosition);
+// The routine for the pair; a chess-family generator's evaluation, which perft never reads,
+// is switched off.
+TPerftCallKind PrepareForPerft(TMoveGenerator& AGenerator, const TPosition* APosition);
 
 // Counts the subtree of its own position (a clone the calculator owns together with the move
 // generator bound to it). Belongs to the thread that calls CalculateTotal; Terminate may be
@@ -91,7 +100,6 @@ public:
     const uEHashTable::THashStat&   HashStatistics() const { return FHashStatistics; }
 
 private:
-    enum TCallKind : std::uint8_t { ckChess, ckChessFamily, ckGeneric };
     template <class ACalls>
     std::uint64_t Subtree(typename ACalls::TPositionClass& APosition,
                           typename ACalls::TGeneratorClass& AGenerator, std::int64_t ADepth);
@@ -104,7 +112,7 @@ private:
     uEHashTable::THashTable*        FShallowHashTable = nullptr;  // not owned; shared by the workers
     std::atomic<bool>               FTerminated {false};
     bool                            FRandomStartMove = false;
-    TCallKind                       FCallKind        = ckGeneric;
+    TPerftCallKind                  FCallKind        = ckGeneric;
     uEHashTable::THashStat          FHashStatistics;
     uEHashTable::THashStat          FShallowHashStatistics;  // not shown anywhere
 };

@@ -4,19 +4,22 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
-#include <typeinfo>
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "perft/uEHashTable.h"
+#include "perft/uPerftCalculator.h"
 #include "perft/uPerftCalculatorThreads.h"
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
 
 namespace app {
 namespace {
-std::string Trim(const std::string& AText)
+// Only ASCII blanks and line breaks, as the suite files have always been read (support's Trim
+// also takes no-break spaces, vertical tabs and NUL characters).
+std::string TrimLine(const std::string& AText)
 {
     const auto first = AText.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -33,17 +36,6 @@ std::string FileStem(const std::string& AFileName)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string Grouped(std::uint64_t AValue)
-{
-    std::string digits = std::to_string(AValue);
-    std::string result;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += ',';
-        result += digits[i];
-    }
-    return result;
-}
 }  // namespace
 
 namespace {
@@ -79,17 +71,10 @@ std::uint64_t CountFamilyPerft(TPosition& APosition, TChessMoveGenerator& AGener
     }
     return sum;
 }
-}  // namespace
 
-std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth)
+// Any other game: every move is listed and made, the last ply only listed.
+std::uint64_t CountGenericPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth)
 {
-    if (ADepth <= 0)
-        return 1;
-    if (typeid(APosition) == typeid(TChessPosition) && typeid(AGenerator) == typeid(TChessMoveGenerator))
-        return CountChessPerft(static_cast<TChessPosition&>(APosition), static_cast<TChessMoveGenerator&>(AGenerator),
-                               ADepth);
-    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(&AGenerator))
-        return CountFamilyPerft(APosition, *chess, ADepth);
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     if (ADepth == 1)
@@ -97,10 +82,27 @@ std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int A
     std::uint64_t sum = 0;
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         APosition.MakeRevertableMove(*move);
-        sum += CountPerft(APosition, AGenerator, ADepth - 1);
+        sum += CountGenericPerft(APosition, AGenerator, ADepth - 1);
         APosition.RevertMove(*move);
     }
     return sum;
+}
+}  // namespace
+
+std::uint64_t CountPerft(TPosition& APosition, TMoveGenerator& AGenerator, int ADepth)
+{
+    if (ADepth <= 0)
+        return 1;
+    switch (PerftCallKind(AGenerator, &APosition)) {
+    case ckChess:
+        return CountChessPerft(static_cast<TChessPosition&>(APosition), static_cast<TChessMoveGenerator&>(AGenerator),
+                               ADepth);
+    case ckChessFamily:
+        return CountFamilyPerft(APosition, static_cast<TChessMoveGenerator&>(AGenerator), ADepth);
+    case ckGeneric:
+        break;
+    }
+    return CountGenericPerft(APosition, AGenerator, ADepth);
 }
 
 TPerftGame CreatePerftGame(const std::string& AVariant)
@@ -117,8 +119,7 @@ TPerftGame CreatePerftGame(const std::string& AVariant)
     game.Variant   = variant;
     game.Position  = variant->CreateStartPosition();
     game.Generator = variant->CreateMoveGenerator();
-    if (auto* chess = dynamic_cast<TChessMoveGenerator*>(game.Generator.get()))
-        chess->SetEvaluate(false);
+    PrepareForPerft(*game.Generator, game.Position.get());
     game.Generator->SetPosition(game.Position.get());
     return game;
 }
@@ -127,12 +128,12 @@ TPerftLine ParsePerftLine(const std::string& ALine)
 {
     TPerftLine  result;
     std::size_t start = ALine.find(';');
-    result.Position   = Trim(ALine.substr(0, start));
+    result.Position   = TrimLine(ALine.substr(0, start));
     if (result.Position.empty())
         throw EConvertError("No position before the first ';'");
     while (start != std::string::npos) {
         const std::size_t next  = ALine.find(';', start + 1);
-        const std::string field = Trim(ALine.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
+        const std::string field = TrimLine(ALine.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
         start = next;
         if (field.empty())
             continue;
@@ -140,7 +141,7 @@ TPerftLine ParsePerftLine(const std::string& ALine)
         if (field.size() < 2 || (field[0] != 'D' && field[0] != 'd') || blank == std::string::npos)
             throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
         const long long depth = StrToInt64(field.substr(1, blank - 1));
-        const long long nodes = StrToInt64(Trim(field.substr(blank)));
+        const long long nodes = StrToInt64(TrimLine(field.substr(blank)));
         if (depth < 1 || depth > 64 || nodes < 0)
             throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
         result.Depths.emplace_back(static_cast<int>(depth), static_cast<std::uint64_t>(nodes));
@@ -237,7 +238,7 @@ std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::str
 bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
                           std::size_t ALineNumber)
 {
-    std::string position = Trim(ALine);
+    std::string position = TrimLine(ALine);
     try {
         const TPerftLine line = ParsePerftLine(ALine);
         position              = line.Position;
@@ -270,8 +271,8 @@ bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
         char time[32];
         std::snprintf(time, sizeof(time), "%.3f", seconds);
         FOutput << (failure.empty() ? "passed " : "FAILED ") << position << " ; depth " << deepest
-                << (failure.empty() ? std::string() : " ; " + failure) << " ; nodes " << Grouped(nodes)
-                << " ; " << time << " s ; nps " << Grouped(nps) << std::endl;
+                << (failure.empty() ? std::string() : " ; " + failure) << " ; nodes " << DisplayNumber(nodes, 0, smFixed)
+                << " ; " << time << " s ; nps " << DisplayNumber(nps, 0, smFixed) << std::endl;
         if (failure.empty()) {
             ++FPassed;
             return true;
@@ -296,7 +297,7 @@ void TPerftSuite::RunFile(const std::string& AFileName)
     std::size_t       number = 0;
     while (std::getline(file, line)) {
         ++number;
-        const std::string text = Trim(line);
+        const std::string text = TrimLine(line);
         if (text.empty() || text[0] == '#')
             continue;
         RunLine(variant, text, number);

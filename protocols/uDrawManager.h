@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/uRandomGenerators.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 // Decides, after the engine's own move in game mode, whether it offers a draw and whether it

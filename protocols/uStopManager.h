@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "protocols/uStopCause.h"
+#include "engine/uStopCause.h"
 
 namespace app {
 class TAnalysisInfo;

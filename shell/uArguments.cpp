@@ -235,9 +235,7 @@ TCustomArgument* TArguments::FindByString(const std::string& AArgumentShortcut) 
 std::vector<TArgumentPair> SplitCommandLine(const std::string& ACommandLine)
 {
     const std::string& text     = ACommandLine;
-    std::size_t        position = 0;
-    while (position < text.size() && (text[position] == ' ' || text[position] == '\t'))
-        ++position;
+    std::size_t        position = FirstNonBlank(text, 0);
     if (position < text.size() && text[position] == '"') {
         ++position;
         ReadQuoted(text, position);

@@ -94,10 +94,7 @@ void TCommandConsoleApplication::ExecuteLine(const std::string& ALine)
         ExecuteCommand(ALine, "");
         return;
     }
-    std::size_t parameters = blank;
-    while (parameters < ALine.size() && (ALine[parameters] == ' ' || ALine[parameters] == '\t'))
-        ++parameters;
-    ExecuteCommand(ALine.substr(0, blank), ALine.substr(parameters));
+    ExecuteCommand(ALine.substr(0, blank), ALine.substr(FirstNonBlank(ALine, blank)));
 }
 
 void TCommandConsoleApplication::ExecuteCommand(const std::string& ACommandName, const std::string& AParameters)

@@ -34,15 +34,9 @@ TProcessObjects& ProcessObjects()
     return objects;
 }
 
-std::string FolderOf(const std::string& AFileName)
-{
-    const std::size_t slash = AFileName.rfind('/');
-    return slash == std::string::npos ? std::string() : AFileName.substr(0, slash + 1);
-}
-
 std::unique_ptr<TQIniFile> OpenIni(const std::string& AFileName)
 {
-    ForceDirectories(FolderOf(AFileName));
+    ForceDirectories(ExtractFilePath(AFileName));
     return std::make_unique<TQIniFile>(AFileName);
 }
 }  // namespace
@@ -83,7 +77,7 @@ void TCommonApplication::Destroy()
 void TCommonApplication::CreateLog()
 {
     const std::string fileName = LogFileName();
-    ForceDirectories(FolderOf(fileName));
+    ForceDirectories(ExtractFilePath(fileName));
     ProcessObjects().Log = std::make_unique<TLog>(fileName);
     MainLog              = ProcessObjects().Log.get();
     if (MainLogDebug())

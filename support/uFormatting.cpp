@@ -424,8 +424,7 @@ struct TSignedDigits {
 TSignedDigits ReadSignedDigits(const std::string& AText, std::size_t& APosition)
 {
     TSignedDigits result;
-    while (APosition < AText.size() && (AText[APosition] == ' ' || AText[APosition] == '\t'))
-        ++APosition;
+    APosition = FirstNonBlank(AText, APosition);
     while (APosition < AText.size() && (AText[APosition] == '+' || AText[APosition] == '-')) {
         if (AText[APosition] == '-')
             result.Negative = !result.Negative;
@@ -697,9 +696,15 @@ std::string LowerCase(const std::string& AText)
 {
     std::string result = AText;
     for (char& c : result)
-        if (IsAsciiUpper(c))
-            c = static_cast<char>(c - 'A' + 'a');
+        c = LowerCaseChar(c);
     return result;
+}
+
+std::size_t FirstNonBlank(const std::string& AText, std::size_t APosition)
+{
+    while (APosition < AText.size() && (AText[APosition] == ' ' || AText[APosition] == '\t'))
+        ++APosition;
+    return APosition;
 }
 
 std::string UpperCase(const std::string& AText)

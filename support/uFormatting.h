@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +128,14 @@ std::string IdentifierToWords(const std::string& AIdentifier);
 bool        SameText(const std::string& A, const std::string& B);  // ASCII case-insensitive
 std::string LowerCase(const std::string& AText);                  // ASCII
 std::string UpperCase(const std::string& AText);                  // ASCII
+// One character in lower case (ASCII), for comparisons that must not allocate.
+constexpr char LowerCaseChar(char AChar)
+{
+    return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
+}
+// The first position from APosition on that holds neither a blank nor a tab (the text's size
+// when there is none).
+std::size_t FirstNonBlank(const std::string& AText, std::size_t APosition);
 
 // Prefixes of logged input and output lines.
 inline const std::string cInputLogPrefix  = "<\u2013: ";

@@ -7,17 +7,20 @@
 #include "support/uFiles.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
-#include "console/uMsg.h"
 
 namespace app {
-// The console's message output lies above the support library: referenced weakly, it is used
-// when the program links it and the log alone takes the report otherwise (the support tests).
-void ShowError(const std::string& AText) __attribute__((weak));
-
 TQIniFile* MainIni  = nullptr;
 TQIniFile* LocalIni = nullptr;
 
 namespace {
+void LogError(const std::string& AText)
+{
+    MainLogAdd(AText, mlError);
+}
+
+// Constant-initialised, so a report installed by another file's static initialiser stays.
+TIniErrorReport ErrorReport = &LogError;
+
 constexpr const char* cUtf8Mark = "\xEF\xBB\xBF";
 
 // Text is valid UTF-8 without NUL characters; anything else is not an INI file of ours.
@@ -44,11 +47,7 @@ bool IsText(const std::string& AText)
 // A save that failed: the user is told (and the log takes it).
 void ReportError(const std::string& AText)
 {
-    void (*const showError)(const std::string&) = &ShowError;
-    if (showError != nullptr)
-        showError(AText);
-    else
-        MainLogAdd(AText, mlError);
+    ErrorReport(AText);
 }
 
 // A file that is taken as missing: only the log hears of it.
@@ -90,6 +89,11 @@ void TRWFile::SetFileName(const std::string& AValue)
         return;
     FFileName = AValue;
     RWData(false);
+}
+
+void SetIniErrorReport(TIniErrorReport AReport)
+{
+    ErrorReport = AReport != nullptr ? AReport : &LogError;
 }
 
 TQIniFile::TQIniFile(const std::string& AFileName)

@@ -117,4 +117,10 @@ private:
 // The program's configuration files; set and cleared by the application.
 extern TQIniFile* MainIni;
 extern TQIniFile* LocalIni;
+
+// Where a failed save is reported. By default only the main log hears of it (at mlError); the
+// message layer, which lies above this library, installs a report that tells the user as well.
+// nullptr restores the default.
+using TIniErrorReport = void (*)(const std::string& AText);
+void SetIniErrorReport(TIniErrorReport AReport);
 }  // namespace app

@@ -1,20 +1,8 @@
 #include "variants/uGameVariant.h"
 
-#include <cctype>
+#include "support/uFormatting.h"
 
 namespace app {
-namespace {
-bool SameTextIgnoringCase(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t i = 0; i < A.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i])))
-            return false;
-    return true;
-}
-}  // namespace
-
 std::string TGameVariant::SideName(std::int64_t APlayerIndex) const
 {
     if (APlayerIndex == 0)
@@ -33,7 +21,7 @@ TGameVariant* TGameVariants::Add(std::unique_ptr<TGameVariant> AGameVariant)
 TGameVariant* TGameVariants::FindByName(const std::string& AGameVaraintName) const
 {
     for (const auto& variant : FItems)
-        if (SameTextIgnoringCase(variant->Name(), AGameVaraintName))
+        if (SameText(variant->Name(), AGameVaraintName))
             return variant.get();
     return nullptr;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/uRandomGenerators.h"
 #include "game/uChessBoard.h"
 #include "game/uChessPosition.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 namespace {

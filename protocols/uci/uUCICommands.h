@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocols/uCommonProtocol.h"
+#include "engine/uCommonProtocol.h"
 
 namespace app {
 class TUCIEngineOutput;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "protocols/uCommonProtocol.h"
+#include "engine/uCommonProtocol.h"
 #include "shell/uArguments.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "engine/uRandomGenerators.h"
+#include "support/uRandomGenerators.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/uRandomGenerators.h"
 #include "game/uChessPosition.h"
+#include "support/uRandomGenerators.h"
 #include "tests/variants/uVariantTestGames.h"
 
 namespace app {

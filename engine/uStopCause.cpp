@@ -1,4 +1,4 @@
-#include "protocols/uStopCause.h"
+#include "engine/uStopCause.h"
 
 #include <array>
 

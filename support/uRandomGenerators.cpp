@@ -1,4 +1,4 @@
-#include "engine/uRandomGenerators.h"
+#include "support/uRandomGenerators.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "protocols/uCommonProtocol.h"
+#include "engine/uCommonProtocol.h"
 
 #include "engine/uInternalEngine.h"
 #include "support/uErrors.h"

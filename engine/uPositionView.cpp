@@ -1,0 +1,89 @@
+#include "engine/uPositionView.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/uConsole.h"
+#include "console/uOutputInfo.h"
+#include "console/uTextTable.h"
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
+#include "support/uFormatting.h"
+
+namespace app {
+namespace {
+void WriteChessBoard(const TChessPosition& APosition)
+{
+    const TChessBoard&    board = APosition.Board();
+    constexpr std::size_t cCell = 5;
+    const std::string     blank(cCell, ' ');
+    auto fileLine = [&]() {
+        std::string line = blank;
+        for (std::int64_t x = 0; x <= board.SqX(); ++x)
+            line += PadBoth(std::string(1, static_cast<char>('a' + x)), cCell);
+        TConsole::WriteLine();
+        TConsole::WriteLine(line);
+        TConsole::WriteLine();
+    };
+    auto squareColor = [](std::int64_t AX, std::int64_t AY) {
+        return (AX % 2) == (AY % 2) ? ccGray : ccLightGray;
+    };
+    const TSquares& squares = board.Squares();
+    fileLine();
+    for (std::int64_t y = board.SqY(); y >= 0; --y) {
+        auto edgeLine = [&]() {
+            TConsole::Write(blank);
+            for (std::int64_t x = 0; x <= board.SqX(); ++x)
+                TConsole::Write(blank, ccBlack, squareColor(x, y));
+            TConsole::Write(blank, ccBlack, ccBlack);
+            TConsole::WriteLine();
+        };
+        const std::string rank = PadBoth(std::to_string(y + 1), cCell);
+        edgeLine();
+        TConsole::Write(rank);
+        for (std::int64_t x = 0; x <= board.SqX(); ++x) {
+            const TConsoleColor color = squareColor(x, y);
+            const std::int8_t   cell  = squares[static_cast<std::size_t>(board.XYToI(x, y))];
+            if (!PieceOnSquare(cell)) {
+                TConsole::Write(blank, ccBlack, color);
+                continue;
+            }
+            TConsole::Write(" ", ccBlack, color);
+            const std::string text = " " + APosition.PieceToString(cell, plEnglish) + " ";
+            if (cell > 0)
+                TConsole::Write(text, ccBlack, ccWhite);
+            else
+                TConsole::Write(text, ccWhite, ccBlack);
+            TConsole::Write(" ", ccBlack, color);
+        }
+        TConsole::WriteLine(rank);
+        edgeLine();
+    }
+    fileLine();
+    TConsole::WriteLine("Captured Pieces: " + APosition.CapturedPieces().AsString());
+}
+}  // namespace
+
+void WriteBoardToConsole(const TPosition& APosition)
+{
+    if (const auto* chess = dynamic_cast<const TChessPosition*>(&APosition))
+        WriteChessBoard(*chess);
+}
+
+void WriteScoresToOutput(const TMoveGenerator& AMoveGenerator)
+{
+    const auto* chess = dynamic_cast<const TChessMoveGenerator*>(&AMoveGenerator);
+    if (chess == nullptr || CommonOutput == nullptr)
+        return;
+    TTable table;
+    table.AddRow({"Name", "White", "Black", "Total"});
+    for (const TScoreRow& score : chess->Scores().Rows()) {
+        TRow& row = table.AddRow({score.Name, FormatDisplayNumber(score.White), FormatDisplayNumber(score.Black),
+                                  FormatDisplayNumber(score.White - score.Black)});
+        for (int column = 1; column < 4; ++column)
+            row.Cell(column).SetHorizontalAlignment(haRight);
+    }
+    CommonOutput->AddTable(table);
+}
+}  // namespace app
