@@ -45,40 +45,40 @@ const TLevelsCase cLevelsCases[] = {
      "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0 / Time Limits: Min: 0.05 | Avg: 0 | Max: 0",
      "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0 / Time Limits: Min: 0.05 | Avg: 0 | Max: 0", 0, 0},
     {"White to move takes White's clock",
-     [](TSearchLimits& A) {
-         A.Time      = {300000, 10000};
-         A.Increment = {0, 2000};
-         A.MovesToGo = 40;
+     [](TSearchLimits& ALimits) {
+         ALimits.Time      = {300000, 10000};
+         ALimits.Increment = {0, 2000};
+         ALimits.MovesToGo = 40;
      },
      0, "Time Control: Total Time: 300, Move Increment: 0, Free Time: 0, Remain Moves: 40 / Time Limits: Min: 0.05 | Avg: 7.4 | Max: 22.5",
      "Time Control: Total Time: 10, Move Increment: 2, Free Time: 0, Remain Moves: 40 / Time Limits: Min: 0.05 | Avg: 2.1 | Max: 6.6",
      300000, 10000},
     {"Black to move takes Black's clock",
-     [](TSearchLimits& A) {
-         A.Time      = {300000, 10000};
-         A.Increment = {0, 2000};
-         A.MovesToGo = 1;
+     [](TSearchLimits& ALimits) {
+         ALimits.Time      = {300000, 10000};
+         ALimits.Increment = {0, 2000};
+         ALimits.MovesToGo = 1;
      },
      1, "Time Control: Total Time: 10, Move Increment: 2, Free Time: 0, Remain Moves: 1 / Time Limits: Min: 0.05 | Avg: 9.9 | Max: 8.5",
      "Time Control: Total Time: 300, Move Increment: 0, Free Time: 0, Remain Moves: 1 / Time Limits: Min: 0.05 | Avg: 299.9 | Max: 298.5",
      10000, 300000},
     {"clocks below zero count as empty",
-     [](TSearchLimits& A) {
-         A.Time      = {-5, 1000};
-         A.Increment = {-1, -1};
-         A.MovesToGo = -3;
+     [](TSearchLimits& ALimits) {
+         ALimits.Time      = {-5, 1000};
+         ALimits.Increment = {-1, -1};
+         ALimits.MovesToGo = -3;
      },
      0, "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0 / Time Limits: Min: 0.05 | Avg: 0 | Max: 0",
      "Time Control: Total Time: 1, Move Increment: 0, Free Time: 0, Remain Moves: 0 / Time Limits: Min: 0.05 | Avg: 0.9 | Max: 0", 0, 1000},
-    {"depth", [](TSearchLimits& A) { A.Depth = 5; }, 0, "Maximal Depth: 5", "none", 0, 0},
-    {"mate in moves becomes plies", [](TSearchLimits& A) { A.Mate = 3; }, 1, "WinIn 6", "none", 0, 0},
-    {"move time", [](TSearchLimits& A) { A.MoveTime = 1500; }, 0, "Move Time: 1.5", "none", 0, 0},
-    {"move time below zero", [](TSearchLimits& A) { A.MoveTime = -1; }, 0, "Move Time: 0", "none", 0, 0},
-    {"nodes", [](TSearchLimits& A) { A.Nodes = 123456; }, 0, "Nodes 123456", "none", 0, 0},
+    {"depth", [](TSearchLimits& ALimits) { ALimits.Depth = 5; }, 0, "Maximal Depth: 5", "none", 0, 0},
+    {"mate in moves becomes plies", [](TSearchLimits& ALimits) { ALimits.Mate = 3; }, 1, "WinIn 6", "none", 0, 0},
+    {"move time", [](TSearchLimits& ALimits) { ALimits.MoveTime = 1500; }, 0, "Move Time: 1.5", "none", 0, 0},
+    {"move time below zero", [](TSearchLimits& ALimits) { ALimits.MoveTime = -1; }, 0, "Move Time: 0", "none", 0, 0},
+    {"nodes", [](TSearchLimits& ALimits) { ALimits.Nodes = 123456; }, 0, "Nodes 123456", "none", 0, 0},
     {"a fixed limit outweighs the clocks",
-     [](TSearchLimits& A) {
-         A.Time  = {1000, 1000};
-         A.Depth = 2;
+     [](TSearchLimits& ALimits) {
+         ALimits.Time  = {1000, 1000};
+         ALimits.Depth = 2;
      },
      0, "Maximal Depth: 2", "none", 0, 0},
 };
