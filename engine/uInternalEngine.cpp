@@ -5,6 +5,7 @@
 
 #include "engine/uAnalysisInfo.h"
 #include "engine/uRootMoves.h"
+#include "engine/uSearchLimits.h"
 #include "protocols/uDrawManager.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uLevelManager.h"
@@ -16,6 +17,11 @@
 #include "variants/uGameVariant.h"
 
 namespace app {
+TMoveNotation UCIMoveNotation(const TGameVariant& AVariant)
+{
+    return AVariant.Chess960Castling() ? mnUCIChess960 : mnUCI;
+}
+
 // The engine as the one-second timer sees it.
 class TInternalEngine::TTimerView final : public TOneSecondTimerEngine {
 public:
@@ -141,6 +147,36 @@ void TInternalEngine::EngineStateToConsole()
     FOutput->TellGUIInfo(std::string("Infinite Analysis: ") + (LevelManager().InfiniteAnalysis() ? "true" : "false"));
     if (TCustomLevel* level = LevelManager().MyLevel())
         FOutput->TellGUIInfo("Level: " + level->GetAsString());
+}
+
+void TInternalEngine::ClearSearchLimits()
+{
+    RootMoves().Clear();
+    LevelManager().SetInfiniteAnalysis(false);
+}
+
+void TInternalEngine::SetSearchLimits(const TSearchLimits& ALimits)
+{
+    ClearSearchLimits();
+    if (ALimits.SearchMoves) {
+        RootMoves().ExcludeAll();
+        for (const std::string& move : *ALimits.SearchMoves)
+            RootMoves().Include(move);
+    }
+    TSearchLevels  levels  = SearchLevels(ALimits, SideToMove());
+    TLevelManager& manager = LevelManager();
+    if (levels.TimeControl) {
+        if (FOutput != nullptr && FOutput->DebugMode())
+            FOutput->TellGUIDebug("Side to move: " + std::to_string(SideToMove()));
+        manager.SetMyRemainTime(levels.MyRemainTime);
+        manager.SetOpponentRemainTime(levels.OpponentRemainTime);
+    }
+    levels.Mine->SetAnalysisInfo(AnalysisInfo());
+    if (levels.Opponent)
+        levels.Opponent->SetAnalysisInfo(AnalysisInfo());
+    manager.SetMyLevel(std::move(levels.Mine));
+    manager.SetOpponentLevel(std::move(levels.Opponent));
+    manager.SetInfiniteAnalysis(ALimits.Infinite);
 }
 
 void TInternalEngine::OpponentRequireDraw()

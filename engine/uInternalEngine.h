@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/uCommonEngine.h"
+#include "game/uMoveNotation.h"
 
 namespace app {
 class TDrawManager;
@@ -12,6 +14,7 @@ class TEngineOutput;
 class TGameVariant;
 class TOneSecondTimer;
 class TStopManager;
+struct TSearchLimits;
 
 enum TOpponentType : std::uint8_t { otComputer, otHuman };
 
@@ -21,6 +24,12 @@ struct TOpponent {
     std::string   Name;
     std::int64_t  Elo = 0;
 };
+
+// A protocol's rule for the dialect of moves under a variant.
+using TMoveNotationChooser = std::function<TMoveNotation(const TGameVariant&)>;
+// UCI's rule, which the console follows too until a protocol is chosen: coordinates, castling
+// as king takes rook for a variant that castles the Chess960 way.
+TMoveNotation UCIMoveNotation(const TGameVariant& AVariant);
 
 // The engine as the protocols see it: common options, stop and draw managers, the one-second
 // timer, an exchangeable output, the current game variant and the opponent, and the frame of a
@@ -49,6 +58,17 @@ public:
 
     void OpponentRequireDraw();
 
+    // The root filter and infinite analysis of the previous search no longer hold; the levels
+    // stay until replaced.
+    void ClearSearchLimits();
+    // Turns a protocol's record into the next search's limits: the root filter, the levels of
+    // both sides (the previous ones freed), the remaining clocks of a time control and infinite
+    // analysis. Reports the side to move in debug mode for a time control. A record that
+    // cannot be used (a searchmoves list naming a move twice, a limit no level stands for)
+    // raises; the filter may then be half set, the levels are unchanged.
+    // The caller starts the search (Start) once it has done its own preparation.
+    void SetSearchLimits(const TSearchLimits& ALimits);
+
     TGameVariant*         GameVariant() const { return FGameVariant; }
     bool                  DoMoveAfterStop() const { return FDoMoveAfterStop; }
     void                  SetDoMoveAfterStop(bool AValue) { FDoMoveAfterStop = AValue; }
@@ -61,6 +81,9 @@ public:
     const TOpponent&      Opponent() const { return FOpponent; }
     void                  SetOpponent(const TOpponent& AValue) { FOpponent = AValue; }
     TOneSecondTimer&      OneSecondTimer() { return *FOneSecondTimer; }
+    // The dialect moves are read and written in under AVariant, by the protocol's rule.
+    TMoveNotation         MoveNotationFor(const TGameVariant& AVariant) const { return FMoveNotationChooser(AVariant); }
+    void                  SetMoveNotationChooser(TMoveNotationChooser AValue) { FMoveNotationChooser = std::move(AValue); }
 
 protected:
     TGameVariant* FGameVariant = nullptr;  // not owned: the registry's
@@ -74,6 +97,7 @@ private:
     std::unique_ptr<TDrawManager>         FDrawManager;
     TEngineOutput*                        FOutput = nullptr;  // not owned: the console engine's
     TOpponent                             FOpponent;
+    TMoveNotationChooser                  FMoveNotationChooser = UCIMoveNotation;
     std::unique_ptr<TTimerView>           FTimerView;
     std::unique_ptr<TOneSecondTimer>      FOneSecondTimer;  // last: its thread reads the rest
 };

@@ -1,14 +1,11 @@
 #include "engine/uMyInternalEngine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/uPositionView.h"
 #include "engine/uRootMoves.h"
-#include "game/uChessPosition.h"
-#include "game/uChessBoard.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
@@ -24,18 +21,6 @@
 
 namespace app {
 namespace {
-std::string Lower(std::string AText)
-{
-    for (char& c : AText)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return AText;
-}
-
-bool IsCastling(const TMove& AMove)
-{
-    return AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle;
-}
-
 constexpr std::uint64_t cPerftHashItemSize = 20;
 
 std::string UpperHex(std::uint64_t AValue)
@@ -229,54 +214,30 @@ void TMyInternalEngine::ReadPosition(const std::string& APosition, std::int64_t&
     ASideToMove = FPosition->Side();
 }
 
-bool TMyInternalEngine::KingTakesRook() const
-{
-    return FPositionVariant != nullptr && Lower(FPositionVariant->Name()) == "chess960";
-}
+TMoveNotation TMyInternalEngine::MoveNotation() const { return MoveNotationFor(*FPositionVariant); }
 
 std::string TMyInternalEngine::MoveToString(const TMove& AMove) const
 {
-    const auto* chess = dynamic_cast<const TChessPosition*>(FPosition.get());
-    if (chess == nullptr || !IsCastling(AMove))
-        return FPosition->MoveToString(AMove);
-    const std::int8_t to = KingTakesRook() ? chess->CastlingRook(AMove).From : AMove.ToSquare;
-    return chess->Board().SquareToString(AMove.FromSquare) + chess->Board().SquareToString(to);
+    return FPosition->MoveToString(AMove, MoveNotation());
 }
 
 bool TMyInternalEngine::FindLegalMove(const std::string& AMove, TMove& AFound)
 {
-    const std::string text  = Lower(AMove);
-    const auto*       chess = dynamic_cast<const TChessPosition*>(FPosition.get());
+    const TMoveNotation notation = MoveNotation();
+    const std::string   text     = LowerCase(AMove);
     FMoveGenerator->SetPosition(FPosition.get());
     TMoveListScope scope(*FMoveGenerator);
     TMoveList&     list = scope.List();
     for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove())
-        if (Lower(MoveToString(*move)) == text) {
+        if (LowerCase(FPosition->MoveToString(*move, notation)) == text) {
             AFound = *move;
             return true;
         }
-    if (chess == nullptr)
-        return false;
-    // The other castling forms: O-O, the king onto its rook, the king two or more columns
-    // to its destination.
-    for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
-        if (!IsCastling(*move))
-            continue;
-        const bool         kingSide = move->Kind == mkKingSideCastle;
-        const TChessBoard& board    = chess->Board();
-        const std::string  from     = board.SquareToString(move->FromSquare);
-        std::int64_t       fromX = 0, fromY = 0, toX = 0, toY = 0;
-        board.IToXY(move->FromSquare, fromX, fromY);
-        board.IToXY(move->ToSquare, toX, toY);
-        const bool matches =
-            text == (kingSide ? "o-o" : "o-o-o") || text == (kingSide ? "0-0" : "0-0-0")
-            || text == Lower(from + board.SquareToString(chess->CastlingRook(*move).From))
-            || (std::abs(toX - fromX) >= 2 && text == Lower(from + board.SquareToString(move->ToSquare)));
-        if (matches) {
+    for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove())
+        if (FPosition->IsAlternativeMoveText(*move, AMove, notation)) {
             AFound = *move;
             return true;
         }
-    }
     return false;
 }
 

@@ -19,7 +19,7 @@ class THashTable;
 
 // Gives the engine a game: the registered variants, the current variant's position and move
 // generator, moves played and taken back, positions read from text and the diagnostic
-// reports. Moves are read and written in the protocols' coordinate form (see MoveToString).
+// reports. Moves are read and written in the dialect the protocol chooses (see MoveNotation).
 // Reader thread only.
 //
 // Perft runs in the background on a copy of the position, so commands that change the game
@@ -59,13 +59,13 @@ public:
     void         EvalToConsole() override;
     void         WriteBoardToConsole() override;
 
-    // A generated move as the protocols write it: castling as the king's move to its
-    // destination ("e1g1"), or onto its own rook ("e1h1") when KingTakesRook; never "O-O".
-    std::string MoveToString(const TMove& AMove) const;
-    // Chess960 GUIs (UCI_Chess960) expect castling as king takes rook.
-    bool        KingTakesRook() const;
-    // The legal move the text names, in any of the accepted castling forms; false if none.
-    bool        FindLegalMove(const std::string& AMove, TMove& AFound);
+    // The protocol's dialect for the current position's variant.
+    TMoveNotation MoveNotation() const;
+    // A generated move of the current position in that dialect.
+    std::string   MoveToString(const TMove& AMove) const;
+    // The legal move the text names (letter case ignored), in the dialect's written form or
+    // in one of the other forms it accepts; false if none.
+    bool          FindLegalMove(const std::string& AMove, TMove& AFound);
 
     void SaveGameState() override;
     void RestoreGameState() override;

@@ -1,11 +1,13 @@
 #include "game/uChessPosition.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 
 #include "game/uChessPositionHash.h"
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 
 namespace app {
 namespace {
@@ -600,6 +602,43 @@ std::string TChessPosition::MoveToString(const TMove& AMove) const
         result += letter;
     }
     return result;
+}
+
+namespace {
+bool IsCastling(const TMove& AMove)
+{
+    return AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle;
+}
+
+void RefuseUSI(TMoveNotation ANotation)
+{
+    if (ANotation == mnUSI)
+        throw ENotSupportedException("Chess moves have no USI notation.");
+}
+}  // namespace
+
+std::string TChessPosition::MoveToString(const TMove& AMove, TMoveNotation ANotation) const
+{
+    RefuseUSI(ANotation);
+    if (!IsCastling(AMove))
+        return MoveToString(AMove);
+    const std::int8_t to = ANotation == mnUCIChess960 ? CastlingRook(AMove).From : AMove.ToSquare;
+    return FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(to);
+}
+
+bool TChessPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const
+{
+    RefuseUSI(ANotation);
+    if (!IsCastling(AMove))
+        return false;
+    const bool        kingSide = AMove.Kind == mkKingSideCastle;
+    const std::string from     = FBoard->SquareToString(AMove.FromSquare);
+    std::int64_t      fromX = 0, fromY = 0, toX = 0, toY = 0;
+    FBoard->IToXY(AMove.FromSquare, fromX, fromY);
+    FBoard->IToXY(AMove.ToSquare, toX, toY);
+    return SameText(AText, kingSide ? "O-O" : "O-O-O") || SameText(AText, kingSide ? "0-0" : "0-0-0")
+        || SameText(AText, from + FBoard->SquareToString(CastlingRook(AMove).From))
+        || (std::abs(toX - fromX) >= 2 && SameText(AText, from + FBoard->SquareToString(AMove.ToSquare)));
 }
 
 std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) const

@@ -51,6 +51,13 @@ public:
 
     std::string            MoveToString(const TMove& AMove) const override;
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
+    // UCI and WinBoard write castling as the king's move to its destination ("e1g1") whatever
+    // UseCastleStrings says; UCI for Chess960 as the king onto its own rook ("e1h1"). Every
+    // other move as MoveToString writes it. USI is refused.
+    std::string            MoveToString(const TMove& AMove, TMoveNotation ANotation) const override;
+    // Castling in every dialect but USI: "O-O" / "O-O-O" (or with zeros), the king onto its
+    // own rook, and the king's move to its destination when that covers two or more columns.
+    bool IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const override;
 
     std::unique_ptr<TPosition> Clone() const override;
 

@@ -12,6 +12,7 @@
 #include "game/uChessTypes.h"
 #include "game/uHash.h"
 #include "game/uMove.h"
+#include "game/uMoveNotation.h"
 
 namespace app {
 class TPosition {
@@ -42,6 +43,14 @@ public:
     // Move text. StringToMove raises before anything changes; the record is the caller's.
     virtual std::string            MoveToString(const TMove& AMove) const       = 0;
     virtual std::unique_ptr<TMove> StringToMove(const std::string& AMove) const = 0;
+    // A generated move of this position in a protocol's dialect. Raises
+    // ENotSupportedException for a dialect the game has no form for.
+    virtual std::string MoveToString(const TMove& AMove, TMoveNotation ANotation) const = 0;
+    // Whether AText names the generated move AMove in a form the dialect also accepts besides
+    // the one MoveToString writes (chess castling: "O-O", the king onto its rook, ...). Letter
+    // case is ignored. A reader tries every move's written form first: an alternative form
+    // never names another move's written form.
+    virtual bool IsAlternativeMoveText(const TMove&, const std::string&, TMoveNotation) const { return false; }
 
     virtual std::unique_ptr<TPosition> Clone() const = 0;
 

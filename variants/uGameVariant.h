@@ -36,6 +36,9 @@ public:
     virtual std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const      = 0;
     // Declared for the protocols; no variant of the program decides stalemates itself.
     virtual TGameTermination GetStalemateGameTermination() const { return {}; }
+    // Whether GUIs write this game's castling the Chess960 way, as the king taking its own
+    // rook; a protocol that has such a form (UCI) then chooses it.
+    virtual bool Chess960Castling() const { return false; }
 
     // Properties
     const std::string& Name() const { return FName; }

@@ -59,6 +59,8 @@ class TChess960GameVariant final : public TRandomChessGameVariant {
 public:
     TChess960GameVariant();
 
+    bool Chess960Castling() const override { return true; }
+
 protected:
     std::uint32_t ArrangementCount() const override { return TChess960RandomPosition::cCount; }
     void Arrange(std::int64_t AId, TChessBoard& ABoard) const override { TChess960RandomPosition::Generate(AId, ABoard); }

@@ -94,6 +94,7 @@ void TUCICommand::ExecuteNoParam()
     TConsoleEngine&  console = *ConsoleEngine();
     TInternalEngine& engine  = *console.InternalEngine();
     AddOptions(engine);
+    engine.SetMoveNotationChooser(UCIMoveNotation);
     auto output = std::make_unique<TUCIEngineOutput>();
     output->SetAnalysisInfo(engine.AnalysisInfo());
     console.SetEngineOutput(std::move(output));

@@ -1,18 +1,10 @@
 #include "protocols/uci/uUCICommands.h"
 
 #include <limits>
-#include <memory>
 #include <vector>
 
-#include "engine/uAnalysisInfo.h"
 #include "engine/uInternalEngine.h"
-#include "engine/uRootMoves.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
-#include "protocols/uMoveTimeLevel.h"
-#include "protocols/uNodesLevel.h"
-#include "protocols/uTimeControlLevel.h"
-#include "protocols/uWinInLevel.h"
+#include "engine/uSearchLimits.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
 
@@ -33,12 +25,6 @@ const std::vector<std::string> cGoKeywords = {"searchmoves", "infinite", "depth"
 constexpr std::int64_t cUnlimitedClock = 2147483647;
 constexpr std::int64_t cUnlimitedClockReplacement = 900000;
 
-// Milliseconds as a time span; a clock that has run below zero counts as empty.
-TTimeSpan MsSpan(std::int64_t AMilliseconds)
-{
-    return MsToTicks(AMilliseconds > 0 ? static_cast<std::uint64_t>(AMilliseconds) : 0);
-}
-
 int IntInRange(std::int64_t AValue, const char* AWhat)
 {
     if (AValue < 0 || AValue > std::numeric_limits<int>::max())
@@ -46,15 +32,13 @@ int IntInRange(std::int64_t AValue, const char* AWhat)
     return static_cast<int>(AValue);
 }
 
-std::unique_ptr<TTimeControlLevel> ClockLevel(std::int64_t AMovesToGo, std::int64_t ATime, std::int64_t AIncrement)
+// The fixed limit the GUI named last replaces any named before it.
+void ClearFixedLimit(TSearchLimits& ALimits)
 {
-    auto level = std::make_unique<TTimeControlLevel>();
-    level->SetMoveCount(AMovesToGo > 0 ? static_cast<std::uint64_t>(AMovesToGo) : 0);
-    level->SetIncrementTime(MsSpan(ATime));
-    level->SetMoveIncrementTime(MsSpan(AIncrement));
-    level->SetFreeTime(0);
-    level->SetMoveIndex(0);
-    return level;
+    ALimits.Depth.reset();
+    ALimits.Mate.reset();
+    ALimits.MoveTime.reset();
+    ALimits.Nodes.reset();
 }
 }  // namespace
 
@@ -241,6 +225,63 @@ std::string TGoCommand::GetSyntax() const
     return syntax + "]";
 }
 
+TSearchLimits ParseUCIGo(const std::string& AParameters)
+{
+    if (AParameters.empty())
+        throw EParseError(cGoKeywords, "");
+    TSearchLimits limits;
+    std::size_t   index = 0;
+    while (true) {
+        const std::string word = ReadUCIWord(AParameters, index);
+        if (word.empty())
+            break;
+        if (word == "searchmoves") {
+            std::vector<std::string>& moves = limits.SearchMoves.emplace();
+            for (std::string move = ReadUCIWord(AParameters, index); !move.empty(); move = ReadUCIWord(AParameters, index))
+                moves.push_back(move);
+            break;
+        }
+        if (word == "ponder") {
+            limits.Ponder = true;
+        } else if (word == "infinite") {
+            limits.Infinite = true;
+        } else if (word == "movestogo") {
+            limits.MovesToGo = ReadUCINumber(AParameters, index);
+        } else if (word == "wtime" || word == "btime") {
+            std::int64_t value = ReadUCINumber(AParameters, index);
+            if (value == cUnlimitedClock)
+                value = cUnlimitedClockReplacement;
+            limits.Time[word == "wtime" ? 0 : 1] = value;
+        } else if (word == "winc") {
+            limits.Increment[0] = ReadUCINumber(AParameters, index);
+        } else if (word == "binc") {
+            limits.Increment[1] = ReadUCINumber(AParameters, index);
+        } else if (word == "depth") {
+            const int depth = IntInRange(ReadUCINumber(AParameters, index), "Depth");
+            ClearFixedLimit(limits);
+            limits.Depth = depth;
+        } else if (word == "mate") {
+            const std::int64_t moves = ReadUCINumber(AParameters, index);
+            const int          mate  = IntInRange(moves > std::numeric_limits<int>::max() / 2 ? -1 : moves, "Mate");
+            ClearFixedLimit(limits);
+            limits.Mate = mate;
+        } else if (word == "movetime") {
+            const std::int64_t time = ReadUCINumber(AParameters, index);
+            ClearFixedLimit(limits);
+            limits.MoveTime = time;
+        } else if (word == "nodes") {
+            const std::int64_t nodes = ReadUCINumber(AParameters, index);
+            if (nodes < 0)
+                throw EArgumentOutOfRangeException("Nodes " + std::to_string(nodes) + " is out of range.");
+            ClearFixedLimit(limits);
+            limits.Nodes = static_cast<std::uint64_t>(nodes);
+        } else {
+            throw EParseError(cGoKeywords, word);
+        }
+    }
+    return limits;
+}
+
 void TGoCommand::Execute(const std::string& AParameters)
 {
     TEngineCommand::Execute(AParameters);
@@ -251,88 +292,12 @@ void TGoCommand::Execute(const std::string& AParameters)
         output->ReleaseBestMove();
     if (AParameters.empty())
         throw EParseError(cGoKeywords, "");
-    engine.RootMoves().Clear();
-    engine.LevelManager().SetInfiniteAnalysis(false);
-    std::int64_t movesToGo = 0, wtime = 0, btime = 0, winc = 0, binc = 0;
-    std::unique_ptr<TCustomLevel> chosen;
-    bool                          infinite = false;
-    std::size_t                   index    = 0;
-    while (true) {
-        const std::string word = ReadUCIWord(AParameters, index);
-        if (word.empty())
-            break;
-        if (word == "searchmoves") {
-            engine.RootMoves().ExcludeAll();
-            for (std::string move = ReadUCIWord(AParameters, index); !move.empty(); move = ReadUCIWord(AParameters, index))
-                engine.RootMoves().Include(move);
-            break;
-        }
-        if (word == "ponder")
-            continue;
-        if (word == "infinite") {
-            infinite = true;
-        } else if (word == "movestogo") {
-            movesToGo = ReadUCINumber(AParameters, index);
-        } else if (word == "wtime" || word == "btime") {
-            std::int64_t value = ReadUCINumber(AParameters, index);
-            if (value == cUnlimitedClock)
-                value = cUnlimitedClockReplacement;
-            (word == "wtime" ? wtime : btime) = value;
-        } else if (word == "winc") {
-            winc = ReadUCINumber(AParameters, index);
-        } else if (word == "binc") {
-            binc = ReadUCINumber(AParameters, index);
-        } else if (word == "depth") {
-            auto level = std::make_unique<TMaximalDepthLevel>();
-            level->SetValue(IntInRange(ReadUCINumber(AParameters, index), "Depth"));
-            chosen = std::move(level);
-        } else if (word == "mate") {
-            auto level = std::make_unique<TWinInLevel>();
-            const std::int64_t moves = ReadUCINumber(AParameters, index);
-            level->SetValue(2 * IntInRange(moves > std::numeric_limits<int>::max() / 2 ? -1 : moves, "Mate"));
-            chosen = std::move(level);
-        } else if (word == "movetime") {
-            auto level = std::make_unique<TMoveTimeLevel>();
-            level->SetValueType(lvtEqual);
-            level->SetValue(MsSpan(ReadUCINumber(AParameters, index)));
-            chosen = std::move(level);
-        } else if (word == "nodes") {
-            const std::int64_t nodes = ReadUCINumber(AParameters, index);
-            if (nodes < 0)
-                throw EArgumentOutOfRangeException("Nodes " + std::to_string(nodes) + " is out of range.");
-            auto level = std::make_unique<TNodesLevel>();
-            level->SetValueType(lvtEqual);
-            level->SetValue(static_cast<std::uint64_t>(nodes));
-            chosen = std::move(level);
-        } else {
-            throw EParseError(cGoKeywords, word);
-        }
-    }
-    std::unique_ptr<TCustomLevel> mine;
-    std::unique_ptr<TCustomLevel> opponent;
-    TLevelManager&                levels = engine.LevelManager();
-    if (!chosen) {
-        if (output != nullptr && output->DebugMode())
-            output->TellGUIDebug("Side to move: " + std::to_string(engine.SideToMove()));
-        if (engine.SideToMove() == 1) {
-            std::swap(wtime, btime);
-            std::swap(winc, binc);
-        }
-        mine     = ClockLevel(movesToGo, wtime, winc);
-        opponent = ClockLevel(movesToGo, btime, binc);
-        levels.SetMyRemainTime(MsSpan(wtime));
-        levels.SetOpponentRemainTime(MsSpan(btime));
-    } else {
-        mine = std::move(chosen);
-    }
-    mine->SetAnalysisInfo(engine.AnalysisInfo());
-    if (opponent)
-        opponent->SetAnalysisInfo(engine.AnalysisInfo());
-    levels.SetMyLevel(std::move(mine));
-    levels.SetOpponentLevel(std::move(opponent));
-    levels.SetInfiniteAnalysis(infinite);
+    // Even a go that turns out unreadable ends the previous search's filter and infinite mode.
+    engine.ClearSearchLimits();
+    const TSearchLimits limits = ParseUCIGo(AParameters);
+    engine.SetSearchLimits(limits);
     if (output != nullptr)
-        output->SetHoldBestMove(infinite);
+        output->SetHoldBestMove(limits.Infinite);
     engine.Start();
 }
 }  // namespace app

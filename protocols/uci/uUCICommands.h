@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/uCommonProtocol.h"
+#include "engine/uSearchLimits.h"
 
 namespace app {
 class TUCIEngineOutput;
@@ -54,6 +55,12 @@ public:
 private:
     static void SetPosition(TInternalEngine& AEngine, const std::string& AParameters);
 };
+
+// The parameters of go as a limits record. Only reads: the engine's filter and levels are set
+// from the record afterwards. Raises EParseError (expecting the go keywords) for an empty text
+// or a word outside them, and EArgumentOutOfRangeException for a depth, mate or node count out
+// of range.
+TSearchLimits ParseUCIGo(const std::string& AParameters);
 
 class TGoCommand final : public TEngineCommand {
 public:

@@ -5,9 +5,81 @@
 #include "console/uConsole.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
+#include "engine/uSearchLimits.h"
 #include "support/uErrors.h"
 
 namespace app {
+namespace {
+// Every field of a limits record, "-" for what is unset.
+std::string Describe(const TSearchLimits& ALimits)
+{
+    auto optional = [](const auto& AValue) { return AValue ? std::to_string(*AValue) : std::string("-"); };
+    std::string text = "time " + std::to_string(ALimits.Time[0]) + "/" + std::to_string(ALimits.Time[1]) + " inc "
+                     + std::to_string(ALimits.Increment[0]) + "/" + std::to_string(ALimits.Increment[1]) + " togo "
+                     + std::to_string(ALimits.MovesToGo) + " movetime " + optional(ALimits.MoveTime) + " depth "
+                     + optional(ALimits.Depth) + " mate " + optional(ALimits.Mate) + " nodes " + optional(ALimits.Nodes)
+                     + (ALimits.Infinite ? " infinite" : "") + (ALimits.Ponder ? " ponder" : "")
+                     + (ALimits.Byoyomi || ALimits.Period ? " other" : "");
+    if (ALimits.SearchMoves) {
+        text += " searchmoves";
+        for (const std::string& move : *ALimits.SearchMoves)
+            text += " " + move;
+    }
+    return text;
+}
+}  // namespace
+
+TEST(TGoCommand, ParsesIntoALimitsRecord)
+{
+    struct TCase {
+        const char* Parameters;
+        const char* Limits;
+    };
+    const TCase cases[] = {
+        {"wtime 1000 btime 5000 winc 10 binc 20 movestogo 7",
+         "time 1000/5000 inc 10/20 togo 7 movetime - depth - mate - nodes -"},
+        {"wtime 2147483647 btime 2147483647 winc 2147483647", "time 900000/900000 inc 2147483647/0 togo 0 movetime - depth - mate - nodes -"},
+        {"wtime -500 btime", "time -500/0 inc 0/0 togo 0 movetime - depth - mate - nodes -"},
+        {"depth 5 movetime 1000", "time 0/0 inc 0/0 togo 0 movetime 1000 depth - mate - nodes -"},
+        {"movetime 1000 depth 5", "time 0/0 inc 0/0 togo 0 movetime - depth 5 mate - nodes -"},
+        {"  mate   3  ", "time 0/0 inc 0/0 togo 0 movetime - depth - mate 3 nodes -"},
+        {"nodes 100 infinite ponder wtime 5", "time 5/0 inc 0/0 togo 0 movetime - depth - mate - nodes 100 infinite ponder"},
+        {"infinite searchmoves e2e4 D2D4", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite searchmoves e2e4 D2D4"},
+        {"searchmoves", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - searchmoves"},
+        // Nothing after searchmoves is a keyword.
+        {"depth 1 searchmoves a1a2  movetime 3", "time 0/0 inc 0/0 togo 0 movetime - depth 1 mate - nodes - searchmoves a1a2 movetime 3"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Describe(ParseUCIGo(c.Parameters)), c.Limits) << c.Parameters;
+}
+
+TEST(TGoCommand, RefusesUnknownWordsAndNumbersOutOfRange)
+{
+    const std::string keywords = "Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
+                                 "'wtime', 'btime', 'winc' or 'binc' expected but token ";
+    struct TCase {
+        const char* Parameters;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"", keywords + "'' found."},
+        {"depth 5 byoyomi 1000", keywords + "'byoyomi' found."},
+        {"depth -1 foo", "Depth -1 is out of range."},
+        {"depth 2147483648", "Depth 2147483648 is out of range."},
+        {"mate 1073741824", "Mate -1 is out of range."},
+        {"nodes -3", "Nodes -3 is out of range."},
+        {"movetime 99999999999999999999", "Number 99999999999999999999 is out of range."},
+    };
+    for (const TCase& c : cases) {
+        try {
+            ParseUCIGo(c.Parameters);
+            ADD_FAILURE() << "no error: " << c.Parameters;
+        } catch (const EError& e) {
+            EXPECT_EQ(e.what(), c.Message) << c.Parameters;
+        }
+    }
+}
+
 TEST(TUCICommand, OpponentIsReadAsTitleEloTypeAndName)
 {
     struct TCase {
