@@ -10,54 +10,54 @@ template <bool ACount, int ASide>
 class TAtomicChessMoveGenerator::TAtomicMoves {
 public:
     explicit TAtomicMoves(TAtomicChessMoveGenerator& AGenerator)
-        : G(AGenerator),
-          sq(AGenerator.Squares),
-          us(ASide < 0 ? AGenerator.FChessPosition->Side() : ASide),
+        : FGenerator(AGenerator),
+          FSquares(AGenerator.Squares),
+          FUs(ASide < 0 ? AGenerator.FChessPosition->Side() : ASide),
           // On 8 × 8 boards (ASide ≥ 0) the directions are constants the compiler can fold in.
-          o(ASide < 0 ? AGenerator.Directions(us) : cDirections8[ASide < 0 ? 0 : ASide]),
-          sides(us),
-          stride(ASide < 0 ? static_cast<int>(AGenerator.FChessPosition->Board().SqXC2()) : cBitBoardStride),
-          promotion(AGenerator.FPromotionSquares[static_cast<std::size_t>(us)].data()),
-          promoteTo(AGenerator.FPromotePawnTo),
-          enPassant(AGenerator.FChessPosition->EnPassant())
+          FDirections(ASide < 0 ? AGenerator.Directions(FUs) : cDirections8[ASide < 0 ? 0 : ASide]),
+          FSides(FUs),
+          FStride(ASide < 0 ? static_cast<int>(AGenerator.FChessPosition->Board().SqXC2()) : cBitBoardStride),
+          FPromotion(AGenerator.FPromotionSquares[static_cast<std::size_t>(FUs)].data()),
+          FPromoteTo(AGenerator.FPromotePawnTo),
+          FEnPassant(AGenerator.FChessPosition->EnPassant())
     {
     }
 
     std::uint64_t Run()
     {
-        if (bits)
+        if (cBits)
             CollectBits();
         else
             CollectList();
         if (!FindKings())
             return 0;  // the king has exploded: the game is over
-        ScanKing<TPawnChecks::Last, false, true>(sq, king, o, sides, safety);
-        inCheck   = safety.Checks[0] != 0 && !kingsTouch;
-        quietFree = kingsTouch || (!inCheck && safety.Pins == 0);  // every quiet move of a man is legal
-        if (inCheck)
-            G.FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
+        ScanKing<TPawnChecks::Last, false, true>(FSquares, FKing, FDirections, FSides, FSafety);
+        FInCheck   = FSafety.Checks[0] != 0 && !FKingsTouch;
+        FQuietFree = FKingsTouch || (!FInCheck && FSafety.Pins == 0);  // every quiet move of a man is legal
+        if (FInCheck)
+            FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(FUs)] = {FSafety.Checks[0], FSafety.Checks[1]};
         if (ACount)
-            out = nullptr;
+            FOut = nullptr;
         else
-            out = G.FMoveList->AddPosition();
-        if (bits) {
-            std::uint64_t men = ourMen;
-            if (quietFree) {
-                men &= ~ourPawns;
+            FOut = FGenerator.FMoveList->AddPosition();
+        if (cBits) {
+            std::uint64_t men = FOurMen;
+            if (FQuietFree) {
+                men &= ~FOurPawns;
                 CountPawns();
             }
             for (; men != 0; men &= men - 1)
                 PieceMoves(BitSquare(__builtin_ctzll(men)));
-            PieceMoves(king);
+            PieceMoves(FKing);
         } else {
-            for (std::int64_t n = 0; n < ourCount; ++n)
-                PieceMoves(ours[us == 0 ? n : ourCount - 1 - n]);
+            for (std::int64_t n = 0; n < FOurCount; ++n)
+                PieceMoves(FOurs[FUs == 0 ? n : FOurCount - 1 - n]);
         }
         if constexpr (ACount) {
-            return counted;
+            return FCounted;
         } else {
-            const auto added = static_cast<std::uint64_t>(out - G.FMoveList->AddPosition());
-            G.FMoveList->Commit(out);
+            const auto added = static_cast<std::uint64_t>(FOut - FGenerator.FMoveList->AddPosition());
+            FGenerator.FMoveList->Commit(FOut);
             return added;
         }
     }
@@ -65,84 +65,84 @@ public:
 private:
     // Counting on 8 × 8 boards works on bit sets (bit y × 8 + x), built a row at a time; the
     // order of the pieces does not matter then. Otherwise our pieces in used-square order.
-    static constexpr bool bits = ACount && ASide >= 0;
+    static constexpr bool cBits = ACount && ASide >= 0;
 
     void CollectBits()
     {
         for (int y = 0; y < 8; ++y) {
-            const __m128i cells    = LoadRow(sq + BitSquare(8 * y));
+            const __m128i cells    = LoadRow(FSquares + BitSquare(8 * y));
             const auto    positive = RowWhite(cells);
             const auto    negative = RowBlack(cells);
             const int     shift    = 8 * y;
-            empty |= RowEqual(cells, cEmptySquare) << shift;
-            ourPawns |= RowEqual(cells, sides.OurPawn) << shift;
-            ourKings |= RowEqual(cells, sides.OurKing) << shift;
-            ourMen |= (us == 0 ? positive : negative) << shift;
-            theirMen |= (us == 0 ? negative : positive) << shift;
+            FEmpty |= RowEqual(cells, cEmptySquare) << shift;
+            FOurPawns |= RowEqual(cells, FSides.OurPawn) << shift;
+            FOurKings |= RowEqual(cells, FSides.OurKing) << shift;
+            FOurMen |= (FUs == 0 ? positive : negative) << shift;
+            FTheirMen |= (FUs == 0 ? negative : positive) << shift;
         }
-        ourMen &= ~ourKings;
+        FOurMen &= ~FOurKings;
     }
     void CollectList()
     {
-        G.CollectPieces();
-        ours     = G.PieceSquares(us);
-        ourCount = G.PieceCount(us);
+        FGenerator.CollectPieces();
+        FOurs     = FGenerator.PieceSquares(FUs);
+        FOurCount = FGenerator.PieceCount(FUs);
     }
 
     // Both kings, from where they stood last time or searched; false when ours is gone.
     bool FindKings()
     {
-        int& cached = G.FKingCache[static_cast<std::size_t>(us)];
-        if (sq[cached] != sides.OurKing) {
+        int& cached = FGenerator.FKingCache[static_cast<std::size_t>(FUs)];
+        if (FSquares[cached] != FSides.OurKing) {
             cached = 0;
-            if (bits) {
-                if (ourKings != 0)
-                    cached = BitSquare(__builtin_ctzll(ourKings));
+            if (cBits) {
+                if (FOurKings != 0)
+                    cached = BitSquare(__builtin_ctzll(FOurKings));
             } else {
-                for (std::int64_t n = 0; n < ourCount; ++n)
-                    if (sq[ours[n]] == sides.OurKing) {
-                        cached = ours[n];
+                for (std::int64_t n = 0; n < FOurCount; ++n)
+                    if (FSquares[FOurs[n]] == FSides.OurKing) {
+                        cached = FOurs[n];
                         break;
                     }
             }
         }
-        king = cached;
-        G.FKingPos[static_cast<std::size_t>(us)]               = static_cast<std::int8_t>(king);
-        G.FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
-        if (king == 0)
+        FKing = cached;
+        FGenerator.FKingPos[static_cast<std::size_t>(FUs)]               = static_cast<std::int8_t>(FKing);
+        FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(FUs)] = {0, 0};
+        if (FKing == 0)
             return false;
-        int& cachedEnemy = G.FEnemyKingCache[static_cast<std::size_t>(us)];
-        if (sq[cachedEnemy] != sides.TheirKing)
-            cachedEnemy = static_cast<int>(G.FChessPosition->Board().FindPiecePos(sides.TheirKing));
-        enemyKing  = cachedEnemy;
-        kingsTouch = enemyKing != 0 && Adjacent(king, enemyKing);
+        int& cachedEnemy = FGenerator.FEnemyKingCache[static_cast<std::size_t>(FUs)];
+        if (FSquares[cachedEnemy] != FSides.TheirKing)
+            cachedEnemy = static_cast<int>(FGenerator.FChessPosition->Board().FindPiecePos(FSides.TheirKing));
+        FEnemyKing  = cachedEnemy;
+        FKingsTouch = FEnemyKing != 0 && Adjacent(FKing, FEnemyKing);
         return true;
     }
 
     // Playable squares one king step apart (a step from a playable square that leaves the
     // board lands on the border, so the difference alone decides).
-    bool Adjacent(int A, int B) const
+    bool Adjacent(int AFirst, int ASecond) const
     {
-        const int d = A > B ? A - B : B - A;
-        return d == 1 || d == stride - 1 || d == stride || d == stride + 1;
+        const int d = AFirst > ASecond ? AFirst - ASecond : ASecond - AFirst;
+        return d == 1 || d == FStride - 1 || d == FStride || d == FStride + 1;
     }
     // Whether the opponent's men (its king attacks nothing) attack the square as the board stands.
-    bool AttackedAt(int ASquare) const { return Attacked<false>(sq, ASquare, o, sides); }
+    bool AttackedAt(int ASquare) const { return Attacked<false>(FSquares, ASquare, FDirections, FSides); }
 
     __attribute__((always_inline)) void Emit(int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured,
                                              std::int8_t AKind)
     {
         if constexpr (ACount) {
-            ++counted;
+            ++FCounted;
         } else {
-            *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
+            *FOut++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                            APiece, ACaptured, AKind, 0};
         }
     }
     __attribute__((always_inline)) void PawnMove(int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured)
     {
-        if (promotion[ATo] != 0)
-            for (std::int64_t kind = promoteTo; kind >= 2; --kind)
+        if (FPromotion[ATo] != 0)
+            for (std::int64_t kind = FPromoteTo; kind >= 2; --kind)
                 Emit(AFrom, ATo, APiece, ACaptured, static_cast<std::int8_t>(kind));
         else
             Emit(AFrom, ATo, APiece, ACaptured, mkOrdinary);
@@ -152,38 +152,38 @@ private:
     // code of the line the move runs along (255: none, as for a knight).
     __attribute__((always_inline)) bool QuietAllowed(int ATo, std::uint8_t APin, std::uint8_t ALine) const
     {
-        if (quietFree)
+        if (FQuietFree)
             return true;
         if (APin != 0 && APin != ALine)
             return false;
-        if (!inCheck)
+        if (!FInCheck)
             return true;
         // Only onto a square strictly between our king and the one checker.
-        const std::int8_t checkerKind = Kind(sq[safety.Checks[0]]);
-        return safety.Checks[1] == 0 &&
+        const std::int8_t checkerKind = Kind(FSquares[FSafety.Checks[0]]);
+        return FSafety.Checks[1] == 0 &&
                (checkerKind == cBishop || checkerKind == cRook || checkerKind == cQueen) &&
-               G.OnLine(king, safety.Checks[0], ATo, true);
+               FGenerator.OnLine(FKing, FSafety.Checks[0], ATo, true);
     }
 
     // A capture from AFrom on ATo taking the piece on AVictim.
     bool CaptureAllowed(int AFrom, int ATo, int AVictim)
     {
-        if (Adjacent(king, ATo))
+        if (Adjacent(FKing, ATo))
             return false;  // our own king would explode
-        if (enemyKing != 0 && (enemyKing == ATo || Adjacent(enemyKing, ATo)))
+        if (FEnemyKing != 0 && (FEnemyKing == ATo || Adjacent(FEnemyKing, ATo)))
             return true;  // theirs explodes: the game is won whatever attacks ours
-        if (kingsTouch)
+        if (FKingsTouch)
             return true;
-        if (!inCheck && !CaptureMayOpenLine(AFrom, ATo, AVictim))
+        if (!FInCheck && !CaptureMayOpenLine(AFrom, ATo, AVictim))
             return true;
         return !ExplosionExposesKing(AFrom, ATo, AVictim);
     }
     // Not in check, only a line from our king can open: one whose first piece leaves.
     bool CaptureMayOpenLine(int AFrom, int ATo, int AVictim) const
     {
-        for (const int blocker : safety.Blockers)
+        for (const int blocker : FSafety.Blockers)
             if (blocker != 0 && (blocker == AFrom || blocker == ATo || blocker == AVictim ||
-                                 (Adjacent(blocker, ATo) && Kind(sq[blocker]) != cPawn)))
+                                 (Adjacent(blocker, ATo) && Kind(FSquares[blocker]) != cPawn)))
                 return true;
         return false;
     }
@@ -195,43 +195,43 @@ private:
         int         liftCount = 0;
         const auto  lift      = [&](int ASquare) {
             liftedSquares[liftCount] = ASquare;
-            lifted[liftCount++]      = sq[ASquare];
-            sq[ASquare]              = cEmptySquare;
+            lifted[liftCount++]      = FSquares[ASquare];
+            FSquares[ASquare]              = cEmptySquare;
         };
         lift(AFrom);
         lift(ATo);
         if (AVictim != ATo)
             lift(AVictim);
         for (std::size_t d = 0; d < 8; ++d) {
-            const int         square = ATo + o[d];
-            const std::int8_t cell   = sq[square];
+            const int         square = ATo + FDirections[d];
+            const std::int8_t cell   = FSquares[square];
             if (cell != cEmptySquare && cell != cOffBoardSquare && cell != cPawn && cell != -cPawn)
                 lift(square);
         }
-        const bool attacked = AttackedAt(king);
+        const bool attacked = AttackedAt(FKing);
         while (liftCount > 0) {
             --liftCount;
-            sq[liftedSquares[liftCount]] = lifted[liftCount];
+            FSquares[liftedSquares[liftCount]] = lifted[liftCount];
         }
         return attacked;
     }
 
     __attribute__((always_inline)) void PieceMoves(int AFrom)
     {
-        const std::int8_t  piece = sq[AFrom];
-        const std::uint8_t pin   = safety.Pins == 0 ? 0 : safety.PinOf(AFrom);
+        const std::int8_t  piece = FSquares[AFrom];
+        const std::uint8_t pin   = FSafety.Pins == 0 ? 0 : FSafety.PinOf(AFrom);
         switch (Kind(piece)) {
         case cPawn:
             PawnMoves(AFrom, piece, pin);
             break;
         case cKnight:
             for (std::size_t d = 8; d < 16; ++d) {
-                const int         to   = AFrom + o[d];
-                const std::int8_t cell = sq[to];
+                const int         to   = AFrom + FDirections[d];
+                const std::int8_t cell = FSquares[to];
                 if (cell == cEmptySquare) {
                     if (QuietAllowed(to, pin, 255))
                         Emit(AFrom, to, piece, cEmptySquare, mkOrdinary);
-                } else if (sides.IsOpponent(cell) && CaptureAllowed(AFrom, to, to)) {
+                } else if (FSides.IsOpponent(cell) && CaptureAllowed(AFrom, to, to)) {
                     Emit(AFrom, to, piece, cell, mkOrdinary);
                 }
             }
@@ -242,7 +242,7 @@ private:
             SliderMoves(AFrom, piece, pin);
             break;
         case cKing:
-            if (AFrom != king)
+            if (AFrom != FKing)
                 break;  // a second king of one side moves nowhere
             KingSteps(AFrom, piece);
             Castling(AFrom, piece);
@@ -254,24 +254,24 @@ private:
     __attribute__((always_inline)) void PawnMoves(int AFrom, std::int8_t APiece, std::uint8_t APin)
     {
         for (std::size_t d = 0; d < 2; ++d) {
-            const int         to   = AFrom + o[d];
-            const std::int8_t cell = sq[to];
-            if (sides.IsOpponent(cell)) {
+            const int         to   = AFrom + FDirections[d];
+            const std::int8_t cell = FSquares[to];
+            if (FSides.IsOpponent(cell)) {
                 if (CaptureAllowed(AFrom, to, to))
                     PawnMove(AFrom, to, APiece, cell);
-            } else if (cell == cEmptySquare && to == enPassant && enPassant != 0) {
-                const int victim = to + o[7];
-                if (sq[victim] == sides.TheirPawn && CaptureAllowed(AFrom, to, victim))
+            } else if (cell == cEmptySquare && to == FEnPassant && FEnPassant != 0) {
+                const int victim = to + FDirections[7];
+                if (FSquares[victim] == FSides.TheirPawn && CaptureAllowed(AFrom, to, victim))
                     Emit(AFrom, to, APiece, cEmptySquare, mkEnPassant);
             }
         }
-        const int to = AFrom + o[4];
-        if (sq[to] != cEmptySquare)
+        const int to = AFrom + FDirections[4];
+        if (FSquares[to] != cEmptySquare)
             return;
         if (QuietAllowed(to, APin, 1))
             PawnMove(AFrom, to, APiece, cEmptySquare);
-        const int twice = to + o[4];
-        if (G.FDoubleSquares[static_cast<std::size_t>(AFrom)] == sides.OurPawn && sq[twice] == cEmptySquare &&
+        const int twice = to + FDirections[4];
+        if (FGenerator.FDoubleSquares[static_cast<std::size_t>(AFrom)] == FSides.OurPawn && FSquares[twice] == cEmptySquare &&
             QuietAllowed(twice, APin, 1))
             Emit(AFrom, twice, APiece, cEmptySquare, mkDoubleStep);
     }
@@ -280,46 +280,46 @@ private:
         const std::size_t first = Kind(APiece) == cRook ? 4 : 0;
         const std::size_t last  = Kind(APiece) == cBishop ? 3 : 7;
         for (std::size_t d = first; d <= last; ++d) {
-            const int          step = o[d];
+            const int          step = FDirections[d];
             const std::uint8_t line = cPinCodeOfDirection[d];
             int                to   = AFrom + step;
-            for (; sq[to] == cEmptySquare; to += step)
+            for (; FSquares[to] == cEmptySquare; to += step)
                 if (QuietAllowed(to, APin, line))
                     Emit(AFrom, to, APiece, cEmptySquare, mkOrdinary);
-            if (sides.IsOpponent(sq[to]) && CaptureAllowed(AFrom, to, to))
-                Emit(AFrom, to, APiece, sq[to], mkOrdinary);
+            if (FSides.IsOpponent(FSquares[to]) && CaptureAllowed(AFrom, to, to))
+                Emit(AFrom, to, APiece, FSquares[to], mkOrdinary);
         }
     }
     // Kings never capture; a square next to the opposing king is safe.
     void KingSteps(int AFrom, std::int8_t APiece)
     {
-        sq[AFrom] = cEmptySquare;  // lifted: it must not shield the squares behind it
+        FSquares[AFrom] = cEmptySquare;  // lifted: it must not shield the squares behind it
         for (std::size_t d = 0; d < 8; ++d) {
-            const int to = AFrom + o[d];
-            if (sq[to] == cEmptySquare && ((enemyKing != 0 && Adjacent(to, enemyKing)) || !AttackedAt(to)))
+            const int to = AFrom + FDirections[d];
+            if (FSquares[to] == cEmptySquare && ((FEnemyKing != 0 && Adjacent(to, FEnemyKing)) || !AttackedAt(to)))
                 Emit(AFrom, to, APiece, cEmptySquare, mkOrdinary);
         }
-        sq[AFrom] = APiece;
+        FSquares[AFrom] = APiece;
     }
     // No square the king crosses or reaches may be attacked (a square next to the opposing
     // king counts as safe), and the king may not be in check.
     void Castling(int AFrom, std::int8_t APiece)
     {
-        const TCastles&   castles = G.FChessPosition->Castles();
-        const std::size_t base    = static_cast<std::size_t>(us * 3);
-        if (castles[base + caKing] != AFrom || inCheck)
+        const TCastles&   castles = FGenerator.FChessPosition->Castles();
+        const std::size_t base    = static_cast<std::size_t>(FUs * 3);
+        if (castles[base + caKing] != AFrom || FInCheck)
             return;
-        const auto ourRook = static_cast<std::int8_t>(sides.UsSign * cRook);
+        const auto ourRook = static_cast<std::int8_t>(FSides.UsSign * cRook);
         for (int type = caKingSide; type <= caQueenSide; ++type) {
             const int rook = castles[base + static_cast<std::size_t>(type)];
-            if (rook == 0 || sq[rook] != ourRook)
+            if (rook == 0 || FSquares[rook] != ourRook)
                 continue;
-            const int  destination     = G.FFinalKPos[static_cast<std::size_t>(us * 2 + type)];
+            const int  destination     = FGenerator.FFinalKPos[static_cast<std::size_t>(FUs * 2 + type)];
             const int  rookDestination = type == caKingSide ? destination - 1 : destination + 1;
             const auto clear           = [&](int AFirst, int ALast) {  // every cell from AFirst to ALast
                 const int step = ALast >= AFirst ? 1 : -1;
                 for (int s = AFirst;; s += step) {
-                    if (sq[s] != cEmptySquare && s != AFrom && s != rook)
+                    if (FSquares[s] != cEmptySquare && s != AFrom && s != rook)
                         return false;
                     if (s == ALast)
                         return true;
@@ -328,19 +328,19 @@ private:
             bool free = clear(rook, rookDestination) && clear(AFrom, destination);
             if (free) {
                 // King and castling rook lifted: neither may shield a square of the path.
-                sq[AFrom] = cEmptySquare;
-                sq[rook]  = cEmptySquare;
+                FSquares[AFrom] = cEmptySquare;
+                FSquares[rook]  = cEmptySquare;
                 const int step = destination >= AFrom ? 1 : -1;
                 for (int s = AFrom + (AFrom == destination ? 0 : step);; s += step) {
-                    if (AttackedAt(s) && !(enemyKing != 0 && Adjacent(s, enemyKing))) {
+                    if (AttackedAt(s) && !(FEnemyKing != 0 && Adjacent(s, FEnemyKing))) {
                         free = false;
                         break;
                     }
                     if (s == destination)
                         break;
                 }
-                sq[rook]  = ourRook;
-                sq[AFrom] = APiece;
+                FSquares[rook]  = ourRook;
+                FSquares[AFrom] = APiece;
             }
             if (free)
                 Emit(AFrom, destination, APiece, cEmptySquare, type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
@@ -350,59 +350,59 @@ private:
     // Counting on bit sets with every quiet move legal: pushes as sets, captures one by one.
     void CountPawns()
     {
-        const std::uint64_t lastRow   = us == 0 ? 0xFF00000000000000ULL : 0xFFULL;
-        const std::uint64_t doubleRow = us == 0 ? 0xFF00ULL : 0x00FF000000000000ULL;
-        const auto forward = [this](std::uint64_t ASet) { return us == 0 ? ASet << 8 : ASet >> 8; };
-        const std::uint64_t single     = forward(ourPawns) & empty;
-        const auto          promotions = static_cast<std::uint64_t>(promoteTo >= 2 ? promoteTo - 1 : 0);
-        counted += static_cast<std::uint64_t>(BitCount(single & ~lastRow)) +
+        const std::uint64_t lastRow   = FUs == 0 ? 0xFF00000000000000ULL : 0xFFULL;
+        const std::uint64_t doubleRow = FUs == 0 ? 0xFF00ULL : 0x00FF000000000000ULL;
+        const auto forward = [this](std::uint64_t ASet) { return FUs == 0 ? ASet << 8 : ASet >> 8; };
+        const std::uint64_t single     = forward(FOurPawns) & FEmpty;
+        const auto          promotions = static_cast<std::uint64_t>(FPromoteTo >= 2 ? FPromoteTo - 1 : 0);
+        FCounted += static_cast<std::uint64_t>(BitCount(single & ~lastRow)) +
                    static_cast<std::uint64_t>(BitCount(single & lastRow)) * promotions;
-        counted += static_cast<std::uint64_t>(BitCount(forward(forward(ourPawns & doubleRow) & empty) & empty));
+        FCounted += static_cast<std::uint64_t>(BitCount(forward(forward(FOurPawns & doubleRow) & FEmpty) & FEmpty));
         // o[0] steps to the column on the left, o[1] to the right.
-        const std::uint64_t left  = (us == 0 ? ourPawns << 7 : ourPawns >> 9) & ~cFileH & theirMen;
-        const std::uint64_t right = (us == 0 ? ourPawns << 9 : ourPawns >> 7) & ~cFileA & theirMen;
+        const std::uint64_t left  = (FUs == 0 ? FOurPawns << 7 : FOurPawns >> 9) & ~cFileH & FTheirMen;
+        const std::uint64_t right = (FUs == 0 ? FOurPawns << 9 : FOurPawns >> 7) & ~cFileA & FTheirMen;
         for (std::size_t d = 0; d < 2; ++d)
             for (std::uint64_t targets = d == 0 ? left : right; targets != 0; targets &= targets - 1) {
                 const int to   = BitSquare(__builtin_ctzll(targets));
-                const int from = to - o[d];
+                const int from = to - FDirections[d];
                 if (CaptureAllowed(from, to, to))
-                    counted += promotion[to] != 0 ? promotions : 1;
+                    FCounted += FPromotion[to] != 0 ? promotions : 1;
             }
-        if (enPassant != 0 && sq[enPassant] == cEmptySquare && sq[enPassant + o[7]] == sides.TheirPawn)
+        if (FEnPassant != 0 && FSquares[FEnPassant] == cEmptySquare && FSquares[FEnPassant + FDirections[7]] == FSides.TheirPawn)
             for (std::size_t d = 0; d < 2; ++d) {
-                const int from = enPassant - o[d];
-                if (sq[from] == sides.OurPawn && CaptureAllowed(from, enPassant, enPassant + o[7]))
-                    ++counted;
+                const int from = FEnPassant - FDirections[d];
+                if (FSquares[from] == FSides.OurPawn && CaptureAllowed(from, FEnPassant, FEnPassant + FDirections[7]))
+                    ++FCounted;
             }
     }
 
-    TAtomicChessMoveGenerator& G;
-    std::int8_t* const         sq;
-    const int                  us;
-    const TOffsetA&            o;
-    const TSides               sides;
-    const int                  stride;
-    const std::uint8_t*        promotion;
-    const std::int64_t         promoteTo;
-    const int                  enPassant;
+    TAtomicChessMoveGenerator& FGenerator;
+    std::int8_t* const         FSquares;
+    const int                  FUs;
+    const TOffsetA&            FDirections;
+    const TSides               FSides;
+    const int                  FStride;
+    const std::uint8_t*        FPromotion;
+    const std::int64_t         FPromoteTo;
+    const int                  FEnPassant;
 
-    std::uint64_t      empty    = 0;
-    std::uint64_t      ourPawns = 0;
-    std::uint64_t      ourMen   = 0;  // our pieces but the king
-    std::uint64_t      theirMen = 0;  // all the opponent's pieces
-    std::uint64_t      ourKings = 0;
-    const std::int8_t* ours     = nullptr;
-    std::int64_t       ourCount = 0;
+    std::uint64_t      FEmpty    = 0;
+    std::uint64_t      FOurPawns = 0;
+    std::uint64_t      FOurMen   = 0;  // our pieces but the king
+    std::uint64_t      FTheirMen = 0;  // all the opponent's pieces
+    std::uint64_t      FOurKings = 0;
+    const std::int8_t* FOurs     = nullptr;
+    std::int64_t       FOurCount = 0;
 
-    int         king       = 0;
-    int         enemyKing  = 0;
-    bool        kingsTouch = false;
-    TKingSafety safety;
-    bool        inCheck   = false;
-    bool        quietFree = false;
+    int         FKing       = 0;
+    int         FEnemyKing  = 0;
+    bool        FKingsTouch = false;
+    TKingSafety FSafety;
+    bool        FInCheck   = false;
+    bool        FQuietFree = false;
 
-    TMove*        out     = nullptr;
-    std::uint64_t counted = 0;
+    TMove*        FOut     = nullptr;
+    std::uint64_t FCounted = 0;
 };
 
 void TAtomicChessMoveGenerator::PrepareBoard()
