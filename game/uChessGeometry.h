@@ -108,6 +108,7 @@ struct TBitGeometry {
     std::array<std::uint64_t, 64> Knight{};
     std::array<std::uint64_t, 64> King{};
     std::array<std::uint8_t, 128> SquareBit{};
+    std::array<std::int8_t, 64>   Square{};  // BitSquare as a table: one load in the hot loops
     constexpr TBitGeometry()
     {
         constexpr int dx[8]  = {-1, 1, -1, 1, 0, -1, 1, 0};
@@ -120,6 +121,7 @@ struct TBitGeometry {
             const int y = bit >> 3;
             const auto b = static_cast<std::size_t>(bit);
             SquareBit[static_cast<std::size_t>(BitSquare(bit))] = static_cast<std::uint8_t>(bit);
+            Square[b]                                           = static_cast<std::int8_t>(BitSquare(bit));
             for (int d = 0; d < 8; ++d) {
                 const auto dd = static_cast<std::size_t>(d);
                 for (int tx = x + dx[d], ty = y + dy[d]; on(tx, ty); tx += dx[d], ty += dy[d])
@@ -308,9 +310,7 @@ inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares,
 }
 
 // Whether the other side attacks ASquare on the board as it stands; the caller lifts its king
-// first when the king is the piece that wants to go there. AKingAttacks: the other side's king
-// counts as an attacker (not in atomic, where kings capture nothing).
-template <bool AKingAttacks = true>
+// first when the king is the piece that wants to go there.
 inline __attribute__((always_inline)) bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets,
                                                     const TSides& ASides)
 {
@@ -323,7 +323,7 @@ inline __attribute__((always_inline)) bool Attacked(const std::int8_t* ASquares,
         const int   step = AOffsets[d];
         int         s    = ASquare + step;
         std::int8_t cell = ASquares[s];
-        if (AKingAttacks && cell == ASides.TheirKing)
+        if (cell == ASides.TheirKing)
             return true;
         while (cell == cEmptySquare) {
             s += step;
@@ -333,6 +333,25 @@ inline __attribute__((always_inline)) bool Attacked(const std::int8_t* ASquares,
             return true;
     }
     return false;
+}
+
+// The same where kings attack nothing (atomic): the sliders first, since a capture's
+// explosion opens lines far more often than it uncovers a knight or a pawn.
+inline __attribute__((always_inline)) bool AttackedByMen(const std::int8_t* ASquares, int ASquare,
+                                                         const TOffsetA& AOffsets, const TSides& ASides)
+{
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int step = AOffsets[d];
+        int       to   = ASquare + step;
+        while (ASquares[to] == cEmptySquare)
+            to += step;
+        if (ASquares[to] == ASides.TheirQueen || ASquares[to] == ASides.TheirSlider(d))
+            return true;
+    }
+    for (std::size_t d = 8; d < 16; ++d)
+        if (ASquares[ASquare + AOffsets[d]] == ASides.TheirKnight)
+            return true;
+    return ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn;
 }
 
 // The same with the other side's bit sets (8 × 8 boards).

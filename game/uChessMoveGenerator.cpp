@@ -343,20 +343,28 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
     }
 }
 
+template <bool AEvaluate>
+inline std::int8_t TChessMoveGenerator::StepOnto(int ATo, std::int8_t APiece, TScoreType AScoreType)
+{
+    const std::int8_t cell = Squares[ATo];
+    if (cell == cOffBoardSquare)
+        return cell;
+    ++FAffectedSquares[static_cast<std::size_t>(FSide)][static_cast<std::size_t>(ATo)];
+    if (AEvaluate)
+        FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, AScoreType);
+    return cell;
+}
+
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::KnightMoves(std::int8_t ASquare, std::int8_t APiece)
 {
     if (AMovePass && FPinned[static_cast<std::size_t>(ASquare)] != 0)
         return;
-    std::uint8_t* attacks = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
     for (std::size_t direction = 8; direction < 16; ++direction) {
         const int         to   = ASquare + Ofst[direction];
-        const std::int8_t cell = Squares[to];
+        const std::int8_t cell = StepOnto<AEvaluate>(to, APiece, stSpace);
         if (cell == cOffBoardSquare)
             continue;
-        ++attacks[to];
-        if (AEvaluate)
-            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSpace);
         if (cell == cEmptySquare || FSelfCaptures) {
             AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
         } else if (IsOpponent(cell)) {
@@ -423,17 +431,13 @@ void TChessMoveGenerator::SliderMoves(std::int8_t ASquare, std::int8_t APiece, i
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::KingMoves(std::int8_t ASquare, std::int8_t APiece)
 {
-    std::uint8_t*       attacks         = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
     const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
     const std::int8_t   opponentKing    = APiece < 0 ? cKing : static_cast<std::int8_t>(-cKing);
     for (std::size_t direction = 0; direction < 8; ++direction) {
         const int         to   = ASquare + Ofst[direction];
-        const std::int8_t cell = Squares[to];
+        const std::int8_t cell = StepOnto<AEvaluate>(to, APiece, stSafety);
         if (cell == cOffBoardSquare)
             continue;
-        ++attacks[to];
-        if (AEvaluate)
-            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSafety);
         if (cell != cEmptySquare && !IsOpponent(cell) && !FSelfCaptures)
             continue;
         if (FMateKing && opponentAttacks[to] != 0)

@@ -100,6 +100,9 @@ protected:
     template <bool AMovePass, bool AEvaluate> void PawnMoves(std::int8_t ASquare, std::int8_t APiece);
     template <bool AMovePass, bool AEvaluate> void PawnTarget(std::int8_t AFrom, std::int8_t ATo,
                                                               std::int8_t APiece, std::int8_t ACaptured);
+    // The cell of a step onto ATo, counted as attacked and, evaluating, as the piece's activity;
+    // cOffBoardSquare when the step leaves the board.
+    template <bool AEvaluate> std::int8_t StepOnto(int ATo, std::int8_t APiece, TScoreType AScoreType);
     template <bool AMovePass, bool AEvaluate> void KnightMoves(std::int8_t ASquare, std::int8_t APiece);
     template <bool AMovePass, bool AEvaluate> void SliderMoves(std::int8_t ASquare, std::int8_t APiece,
                                                                int AFirstDirection, int ALastDirection);

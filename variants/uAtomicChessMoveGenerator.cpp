@@ -9,21 +9,21 @@ namespace app {
 template <bool ACount, int ASide>
 class TAtomicChessMoveGenerator::TAtomicMoves {
 public:
-    explicit TAtomicMoves(TAtomicChessMoveGenerator& AGenerator)
+    TAtomicMoves(TAtomicChessMoveGenerator& AGenerator, TKingSafety& ASafety)
         : FGenerator(AGenerator),
+          FSafety(ASafety),
           FSquares(AGenerator.Squares),
-          FUs(ASide < 0 ? AGenerator.FChessPosition->Side() : ASide),
-          // On 8 × 8 boards (ASide ≥ 0) the directions are constants the compiler can fold in.
-          FDirections(ASide < 0 ? AGenerator.Directions(FUs) : cDirections8[ASide < 0 ? 0 : ASide]),
-          FSides(FUs),
-          FStride(ASide < 0 ? static_cast<int>(AGenerator.FChessPosition->Board().SqXC2()) : cBitBoardStride),
-          FPromotion(AGenerator.FPromotionSquares[static_cast<std::size_t>(FUs)].data()),
+          FSideToMove(ASide < 0 ? AGenerator.FChessPosition->Side() : ASide),
+          FBoardDirections(AGenerator.Directions(FSideToMove)),
+          FBoardSides(FSideToMove),
+          FRowStride(ASide < 0 ? static_cast<int>(AGenerator.FChessPosition->Board().SqXC2()) : cBitBoardStride),
+          FPromotion(AGenerator.FPromotionSquares[static_cast<std::size_t>(FSideToMove)].data()),
           FPromoteTo(AGenerator.FPromotePawnTo),
           FEnPassant(AGenerator.FChessPosition->EnPassant())
     {
     }
 
-    std::uint64_t Run()
+    __attribute__((always_inline)) std::uint64_t Run()
     {
         if (cBits)
             CollectBits();
@@ -31,11 +31,11 @@ public:
             CollectList();
         if (!FindKings())
             return 0;  // the king has exploded: the game is over
-        ScanKing<TPawnChecks::Last, false, true>(FSquares, FKing, FDirections, FSides, FSafety);
+        ScanKing<TPawnChecks::Last, false, true>(FSquares, FKing, Directions(), Sides(), FSafety);
         FInCheck   = FSafety.Checks[0] != 0 && !FKingsTouch;
         FQuietFree = FKingsTouch || (!FInCheck && FSafety.Pins == 0);  // every quiet move of a man is legal
         if (FInCheck)
-            FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(FUs)] = {FSafety.Checks[0], FSafety.Checks[1]};
+            FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(Us())] = {FSafety.Checks[0], FSafety.Checks[1]};
         if (ACount)
             FOut = nullptr;
         else
@@ -47,11 +47,11 @@ public:
                 CountPawns();
             }
             for (; men != 0; men &= men - 1)
-                PieceMoves(BitSquare(__builtin_ctzll(men)));
+                PieceMoves(BitTableSquare(__builtin_ctzll(men)));
             PieceMoves(FKing);
         } else {
             for (std::int64_t n = 0; n < FOurCount; ++n)
-                PieceMoves(FOurs[FUs == 0 ? n : FOurCount - 1 - n]);
+                PieceMoves(FOurs[Us() == 0 ? n : FOurCount - 1 - n]);
         }
         if constexpr (ACount) {
             return FCounted;
@@ -66,54 +66,90 @@ private:
     // Counting on 8 × 8 boards works on bit sets (bit y × 8 + x), built a row at a time; the
     // order of the pieces does not matter then. Otherwise our pieces in used-square order.
     static constexpr bool cBits = ACount && ASide >= 0;
+    // On 8 × 8 boards (ASide ≥ 0) the side and the directions are constants the compiler can
+    // fold in; otherwise they are read from the board.
+    static constexpr TSides cSides8{ASide < 0 ? 0 : ASide};
+
+    int Us() const
+    {
+        if constexpr (ASide >= 0)
+            return ASide;
+        else
+            return FSideToMove;
+    }
+    const TOffsetA& Directions() const
+    {
+        if constexpr (ASide >= 0)
+            return cDirections8[ASide];
+        else
+            return FBoardDirections;
+    }
+    const TSides& Sides() const
+    {
+        if constexpr (ASide >= 0)
+            return cSides8;
+        else
+            return FBoardSides;
+    }
+    static int BitTableSquare(int ABit) { return cBitGeometry.Square[static_cast<std::size_t>(ABit)]; }
+    int        Stride() const
+    {
+        if constexpr (ASide >= 0)
+            return cBitBoardStride;
+        else
+            return FRowStride;
+    }
 
     void CollectBits()
     {
+        std::uint64_t empty = 0, pawns = 0, kings = 0, white = 0, black = 0;
         for (int y = 0; y < 8; ++y) {
-            const __m128i cells    = LoadRow(FSquares + BitSquare(8 * y));
-            const auto    positive = RowWhite(cells);
-            const auto    negative = RowBlack(cells);
-            const int     shift    = 8 * y;
-            FEmpty |= RowEqual(cells, cEmptySquare) << shift;
-            FOurPawns |= RowEqual(cells, FSides.OurPawn) << shift;
-            FOurKings |= RowEqual(cells, FSides.OurKing) << shift;
-            FOurMen |= (FUs == 0 ? positive : negative) << shift;
-            FTheirMen |= (FUs == 0 ? negative : positive) << shift;
+            const __m128i cells = LoadRow(FSquares + BitSquare(8 * y));
+            const int     shift = 8 * y;
+            empty |= RowEqual(cells, cEmptySquare) << shift;
+            pawns |= RowEqual(cells, Sides().OurPawn) << shift;
+            kings |= RowEqual(cells, Sides().OurKing) << shift;
+            white |= RowWhite(cells) << shift;
+            black |= RowBlack(cells) << shift;
         }
-        FOurMen &= ~FOurKings;
+        FEmpty     = empty;
+        FOurPawns  = pawns;
+        FOurKings  = kings;
+        FOurMen    = (Us() == 0 ? white : black) & ~kings;
+        FTheirMen  = Us() == 0 ? black : white;
     }
     void CollectList()
     {
         FGenerator.CollectPieces();
-        FOurs     = FGenerator.PieceSquares(FUs);
-        FOurCount = FGenerator.PieceCount(FUs);
+        FOurs     = FGenerator.PieceSquares(Us());
+        FOurCount = FGenerator.PieceCount(Us());
     }
 
     // Both kings, from where they stood last time or searched; false when ours is gone.
     bool FindKings()
     {
-        int& cached = FGenerator.FKingCache[static_cast<std::size_t>(FUs)];
-        if (FSquares[cached] != FSides.OurKing) {
+        int& cached = FGenerator.FKingCache[static_cast<std::size_t>(Us())];
+        if (FSquares[cached] != Sides().OurKing) {
             cached = 0;
             if (cBits) {
                 if (FOurKings != 0)
-                    cached = BitSquare(__builtin_ctzll(FOurKings));
+                    cached = BitTableSquare(__builtin_ctzll(FOurKings));
             } else {
                 for (std::int64_t n = 0; n < FOurCount; ++n)
-                    if (FSquares[FOurs[n]] == FSides.OurKing) {
+                    if (FSquares[FOurs[n]] == Sides().OurKing) {
                         cached = FOurs[n];
                         break;
                     }
             }
         }
         FKing = cached;
-        FGenerator.FKingPos[static_cast<std::size_t>(FUs)]               = static_cast<std::int8_t>(FKing);
-        FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(FUs)] = {0, 0};
+        FGenerator.FKingPos[static_cast<std::size_t>(Us())]               = static_cast<std::int8_t>(FKing);
+        FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(Us())] = {0, 0};
         if (FKing == 0)
             return false;
-        int& cachedEnemy = FGenerator.FEnemyKingCache[static_cast<std::size_t>(FUs)];
-        if (FSquares[cachedEnemy] != FSides.TheirKing)
-            cachedEnemy = static_cast<int>(FGenerator.FChessPosition->Board().FindPiecePos(FSides.TheirKing));
+        int& cachedEnemy = FGenerator.FEnemyKingCache[static_cast<std::size_t>(Us())];
+        if (FSquares[cachedEnemy] != Sides().TheirKing)
+            cachedEnemy = static_cast<int>(FGenerator.FChessPosition->Board().FindPiecePos(Sides().TheirKing));
         FEnemyKing  = cachedEnemy;
         FKingsTouch = FEnemyKing != 0 && Adjacent(FKing, FEnemyKing);
         return true;
@@ -124,10 +160,10 @@ private:
     bool Adjacent(int AFirst, int ASecond) const
     {
         const int d = AFirst > ASecond ? AFirst - ASecond : ASecond - AFirst;
-        return d == 1 || d == FStride - 1 || d == FStride || d == FStride + 1;
+        return d == 1 || d == Stride() - 1 || d == Stride() || d == Stride() + 1;
     }
     // Whether the opponent's men (its king attacks nothing) attack the square as the board stands.
-    bool AttackedAt(int ASquare) const { return Attacked<false>(FSquares, ASquare, FDirections, FSides); }
+    bool AttackedAt(int ASquare) const { return AttackedByMen(FSquares, ASquare, Directions(), Sides()); }
 
     __attribute__((always_inline)) void Emit(int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured,
                                              std::int8_t AKind)
@@ -203,7 +239,7 @@ private:
         if (AVictim != ATo)
             lift(AVictim);
         for (std::size_t d = 0; d < 8; ++d) {
-            const int         square = ATo + FDirections[d];
+            const int         square = ATo + Directions()[d];
             const std::int8_t cell   = FSquares[square];
             if (cell != cEmptySquare && cell != cOffBoardSquare && cell != cPawn && cell != -cPawn)
                 lift(square);
@@ -226,12 +262,12 @@ private:
             break;
         case cKnight:
             for (std::size_t d = 8; d < 16; ++d) {
-                const int         to   = AFrom + FDirections[d];
+                const int         to   = AFrom + Directions()[d];
                 const std::int8_t cell = FSquares[to];
                 if (cell == cEmptySquare) {
                     if (QuietAllowed(to, pin, 255))
                         Emit(AFrom, to, piece, cEmptySquare, mkOrdinary);
-                } else if (FSides.IsOpponent(cell) && CaptureAllowed(AFrom, to, to)) {
+                } else if (Sides().IsOpponent(cell) && CaptureAllowed(AFrom, to, to)) {
                     Emit(AFrom, to, piece, cell, mkOrdinary);
                 }
             }
@@ -254,24 +290,24 @@ private:
     __attribute__((always_inline)) void PawnMoves(int AFrom, std::int8_t APiece, std::uint8_t APin)
     {
         for (std::size_t d = 0; d < 2; ++d) {
-            const int         to   = AFrom + FDirections[d];
+            const int         to   = AFrom + Directions()[d];
             const std::int8_t cell = FSquares[to];
-            if (FSides.IsOpponent(cell)) {
+            if (Sides().IsOpponent(cell)) {
                 if (CaptureAllowed(AFrom, to, to))
                     PawnMove(AFrom, to, APiece, cell);
             } else if (cell == cEmptySquare && to == FEnPassant && FEnPassant != 0) {
-                const int victim = to + FDirections[7];
-                if (FSquares[victim] == FSides.TheirPawn && CaptureAllowed(AFrom, to, victim))
+                const int victim = to + Directions()[7];
+                if (FSquares[victim] == Sides().TheirPawn && CaptureAllowed(AFrom, to, victim))
                     Emit(AFrom, to, APiece, cEmptySquare, mkEnPassant);
             }
         }
-        const int to = AFrom + FDirections[4];
+        const int to = AFrom + Directions()[4];
         if (FSquares[to] != cEmptySquare)
             return;
         if (QuietAllowed(to, APin, 1))
             PawnMove(AFrom, to, APiece, cEmptySquare);
-        const int twice = to + FDirections[4];
-        if (FGenerator.FDoubleSquares[static_cast<std::size_t>(AFrom)] == FSides.OurPawn && FSquares[twice] == cEmptySquare &&
+        const int twice = to + Directions()[4];
+        if (FGenerator.FDoubleSquares[static_cast<std::size_t>(AFrom)] == Sides().OurPawn && FSquares[twice] == cEmptySquare &&
             QuietAllowed(twice, APin, 1))
             Emit(AFrom, twice, APiece, cEmptySquare, mkDoubleStep);
     }
@@ -280,13 +316,13 @@ private:
         const std::size_t first = Kind(APiece) == cRook ? 4 : 0;
         const std::size_t last  = Kind(APiece) == cBishop ? 3 : 7;
         for (std::size_t d = first; d <= last; ++d) {
-            const int          step = FDirections[d];
+            const int          step = Directions()[d];
             const std::uint8_t line = cPinCodeOfDirection[d];
             int                to   = AFrom + step;
             for (; FSquares[to] == cEmptySquare; to += step)
                 if (QuietAllowed(to, APin, line))
                     Emit(AFrom, to, APiece, cEmptySquare, mkOrdinary);
-            if (FSides.IsOpponent(FSquares[to]) && CaptureAllowed(AFrom, to, to))
+            if (Sides().IsOpponent(FSquares[to]) && CaptureAllowed(AFrom, to, to))
                 Emit(AFrom, to, APiece, FSquares[to], mkOrdinary);
         }
     }
@@ -295,7 +331,7 @@ private:
     {
         FSquares[AFrom] = cEmptySquare;  // lifted: it must not shield the squares behind it
         for (std::size_t d = 0; d < 8; ++d) {
-            const int to = AFrom + FDirections[d];
+            const int to = AFrom + Directions()[d];
             if (FSquares[to] == cEmptySquare && ((FEnemyKing != 0 && Adjacent(to, FEnemyKing)) || !AttackedAt(to)))
                 Emit(AFrom, to, APiece, cEmptySquare, mkOrdinary);
         }
@@ -306,15 +342,15 @@ private:
     void Castling(int AFrom, std::int8_t APiece)
     {
         const TCastles&   castles = FGenerator.FChessPosition->Castles();
-        const std::size_t base    = static_cast<std::size_t>(FUs * 3);
+        const std::size_t base    = static_cast<std::size_t>(Us() * 3);
         if (castles[base + caKing] != AFrom || FInCheck)
             return;
-        const auto ourRook = static_cast<std::int8_t>(FSides.UsSign * cRook);
+        const auto ourRook = static_cast<std::int8_t>(Sides().UsSign * cRook);
         for (int type = caKingSide; type <= caQueenSide; ++type) {
             const int rook = castles[base + static_cast<std::size_t>(type)];
             if (rook == 0 || FSquares[rook] != ourRook)
                 continue;
-            const int  destination     = FGenerator.FFinalKPos[static_cast<std::size_t>(FUs * 2 + type)];
+            const int  destination     = FGenerator.FFinalKPos[static_cast<std::size_t>(Us() * 2 + type)];
             const int  rookDestination = type == caKingSide ? destination - 1 : destination + 1;
             const auto clear           = [&](int AFirst, int ALast) {  // every cell from AFirst to ALast
                 const int step = ALast >= AFirst ? 1 : -1;
@@ -348,40 +384,41 @@ private:
     }
 
     // Counting on bit sets with every quiet move legal: pushes as sets, captures one by one.
-    void CountPawns()
+    __attribute__((always_inline)) void CountPawns()
     {
-        const std::uint64_t lastRow   = FUs == 0 ? 0xFF00000000000000ULL : 0xFFULL;
-        const std::uint64_t doubleRow = FUs == 0 ? 0xFF00ULL : 0x00FF000000000000ULL;
-        const auto forward = [this](std::uint64_t ASet) { return FUs == 0 ? ASet << 8 : ASet >> 8; };
+        const std::uint64_t lastRow   = Us() == 0 ? 0xFF00000000000000ULL : 0xFFULL;
+        const std::uint64_t doubleRow = Us() == 0 ? 0xFF00ULL : 0x00FF000000000000ULL;
+        const auto forward = [this](std::uint64_t ASet) { return Us() == 0 ? ASet << 8 : ASet >> 8; };
         const std::uint64_t single     = forward(FOurPawns) & FEmpty;
         const auto          promotions = static_cast<std::uint64_t>(FPromoteTo >= 2 ? FPromoteTo - 1 : 0);
         FCounted += static_cast<std::uint64_t>(BitCount(single & ~lastRow)) +
                    static_cast<std::uint64_t>(BitCount(single & lastRow)) * promotions;
         FCounted += static_cast<std::uint64_t>(BitCount(forward(forward(FOurPawns & doubleRow) & FEmpty) & FEmpty));
         // o[0] steps to the column on the left, o[1] to the right.
-        const std::uint64_t left  = (FUs == 0 ? FOurPawns << 7 : FOurPawns >> 9) & ~cFileH & FTheirMen;
-        const std::uint64_t right = (FUs == 0 ? FOurPawns << 9 : FOurPawns >> 7) & ~cFileA & FTheirMen;
+        const std::uint64_t left  = (Us() == 0 ? FOurPawns << 7 : FOurPawns >> 9) & ~cFileH & FTheirMen;
+        const std::uint64_t right = (Us() == 0 ? FOurPawns << 9 : FOurPawns >> 7) & ~cFileA & FTheirMen;
         for (std::size_t d = 0; d < 2; ++d)
             for (std::uint64_t targets = d == 0 ? left : right; targets != 0; targets &= targets - 1) {
-                const int to   = BitSquare(__builtin_ctzll(targets));
-                const int from = to - FDirections[d];
+                const int to   = BitTableSquare(__builtin_ctzll(targets));
+                const int from = to - Directions()[d];
                 if (CaptureAllowed(from, to, to))
                     FCounted += FPromotion[to] != 0 ? promotions : 1;
             }
-        if (FEnPassant != 0 && FSquares[FEnPassant] == cEmptySquare && FSquares[FEnPassant + FDirections[7]] == FSides.TheirPawn)
+        if (FEnPassant != 0 && FSquares[FEnPassant] == cEmptySquare && FSquares[FEnPassant + Directions()[7]] == Sides().TheirPawn)
             for (std::size_t d = 0; d < 2; ++d) {
-                const int from = FEnPassant - FDirections[d];
-                if (FSquares[from] == FSides.OurPawn && CaptureAllowed(from, FEnPassant, FEnPassant + FDirections[7]))
+                const int from = FEnPassant - Directions()[d];
+                if (FSquares[from] == Sides().OurPawn && CaptureAllowed(from, FEnPassant, FEnPassant + Directions()[7]))
                     ++FCounted;
             }
     }
 
     TAtomicChessMoveGenerator& FGenerator;
+    TKingSafety&               FSafety;  // apart: its arrays would keep the rest out of registers
     std::int8_t* const         FSquares;
-    const int                  FUs;
-    const TOffsetA&            FDirections;
-    const TSides               FSides;
-    const int                  FStride;
+    const int                  FSideToMove;
+    const TOffsetA&            FBoardDirections;
+    const TSides               FBoardSides;
+    const int                  FRowStride;
     const std::uint8_t*        FPromotion;
     const std::int64_t         FPromoteTo;
     const int                  FEnPassant;
@@ -397,7 +434,6 @@ private:
     int         FKing       = 0;
     int         FEnemyKing  = 0;
     bool        FKingsTouch = false;
-    TKingSafety FSafety;
     bool        FInCheck   = false;
     bool        FQuietFree = false;
 
@@ -446,7 +482,8 @@ std::uint64_t TAtomicChessMoveGenerator::CountMoves()
 template <bool ACount, int ASide>
 std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 {
-    TAtomicMoves<ACount, ASide> moves(*this);
+    TKingSafety                 safety;
+    TAtomicMoves<ACount, ASide> moves(*this, safety);
     return moves.Run();
 }
 }  // namespace app
