@@ -76,24 +76,45 @@ public:
     }
 
 protected:
+    // What variant generators build on: the board tables, the pieces in used-square order,
+    // and the checks and pins the last generation found (IsLegal, FCheckingPiecePosition).
     void PrepareTables();
     // The direction table of ASide on the current board (PrepareTables builds it).
     const TOffsetA& Directions(int ASide) const { return FOffsets[static_cast<std::size_t>(ASide & 1)]; }
     // 8 × 8 boards: the squares are those of uChessGeometry.h's bit sets.
     bool            BitBoard() const { return FBitRows; }
 
-    // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void CollectPieces();
     // The squares CollectPieces found for the side, in used-square order.
     const std::int8_t* PieceSquares(int ASide) const { return FPieceSquares[static_cast<std::size_t>(ASide & 1)].data(); }
     std::int64_t       PieceCount(int ASide) const { return FPieceCount[static_cast<std::size_t>(ASide & 1)]; }
-    void PrepareRowCollect();
-    bool CanGenerateFast() const;
-    void GenerateFast();
     static constexpr std::int8_t Kind(std::int8_t APiece)
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
+    bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
+    bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
+    bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
+    bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
+
+    TMoveList*                                 FMoveList  = nullptr;
+    std::array<std::int8_t, 4>                 FFinalKPos{};  // per side: king side, queen side
+    std::array<std::array<std::uint8_t, 128>, 2> FPromotionSquares{};
+    std::array<std::int8_t, 128>               FDoubleSquares{};  // pawn code that may double-step
+    std::int64_t                               FPromotePawnTo = 5;
+    TPreciseScores                             FScores;
+    std::array<std::int8_t, 2>                 FKingPos{};
+    std::array<std::array<std::int8_t, 2>, 2>  FCheckingPiecePosition{};
+    std::int64_t                               FSide    = 0;
+    std::int8_t*                               Squares = nullptr;  // the position's cells
+    TChessPosition*                            FChessPosition = nullptr;
+    std::unique_ptr<TChessEvaluation>          FEvaluation;
+
+private:
+    // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
+    void PrepareRowCollect();
+    bool CanGenerateFast() const;
+    void GenerateFast();
     template <bool AMovePass, bool AEvaluate> void RunPass();
     template <bool AMovePass, bool AEvaluate> void GeneratePieces();
     template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
@@ -112,40 +133,23 @@ protected:
     void AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
                  std::int8_t AKind);
     template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
-    bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
-    bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
     // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
     template <int AUs, bool APopCount> std::uint64_t CountBits();
-    bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
-    bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
 
-    TMoveList*                                 FMoveList  = nullptr;
     std::uint64_t                              FMoveCount = 0;
-    std::array<std::int8_t, 4>                 FFinalKPos{};  // per side: king side, queen side
-    std::array<std::array<std::uint8_t, 128>, 2> FPromotionSquares{};
-    std::array<std::int8_t, 128>               FDoubleSquares{};  // pawn code that may double-step
     std::unique_ptr<TEndGameHash>              FEndGameHash;  // made on first use
-    std::int64_t                               FPromotePawnTo = 5;
     bool                                       FMustCapture   = false;
     bool                                       FMateKing      = true;
     bool                                       FSelfCaptures  = false;
-    TPreciseScores                             FScores;
     std::array<std::uint8_t, 128>              FPinned{};
     bool                                       FCanPromote = false;
     std::array<bool, 2>                        FRemove{};
-    std::array<std::int8_t, 2>                 FKingPos{};
-    std::array<std::array<std::int8_t, 2>, 2>  FCheckingPiecePosition{};
     std::int64_t                               FMaxPrior = 0;
     TOffsetA                                   Ofst{};  // directions of FSide
-    std::int64_t                               FSide    = 0;
-    std::int8_t*                               Squares = nullptr;  // the position's cells
     TPreciseScore*                             FScoreOfSide = nullptr;
     std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
-    TChessPosition*                            FChessPosition = nullptr;
-    std::unique_ptr<TChessEvaluation>          FEvaluation;
 
-private:
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
     std::array<std::int64_t, 2>                 FPieceCount{};
