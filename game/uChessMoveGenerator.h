@@ -98,15 +98,27 @@ protected:
     bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
 
     TMoveList*                                 FMoveList  = nullptr;
+    std::uint64_t                              FMoveCount = 0;
     std::array<std::int8_t, 4>                 FFinalKPos{};  // per side: king side, queen side
     std::array<std::array<std::uint8_t, 128>, 2> FPromotionSquares{};
     std::array<std::int8_t, 128>               FDoubleSquares{};  // pawn code that may double-step
+    std::unique_ptr<TEndGameHash>              FEndGameHash;  // made on first use
     std::int64_t                               FPromotePawnTo = 5;
+    bool                                       FMustCapture   = false;
+    bool                                       FMateKing      = true;
+    bool                                       FSelfCaptures  = false;
     TPreciseScores                             FScores;
+    std::array<std::uint8_t, 128>              FPinned{};
+    bool                                       FCanPromote = false;
+    std::array<bool, 2>                        FRemove{};
     std::array<std::int8_t, 2>                 FKingPos{};
     std::array<std::array<std::int8_t, 2>, 2>  FCheckingPiecePosition{};
+    std::int64_t                               FMaxPrior = 0;
+    TOffsetA                                   Ofst{};  // directions of FSide
     std::int64_t                               FSide    = 0;
     std::int8_t*                               Squares = nullptr;  // the position's cells
+    TPreciseScore*                             FScoreOfSide = nullptr;
+    std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
     TChessPosition*                            FChessPosition = nullptr;
     std::unique_ptr<TChessEvaluation>          FEvaluation;
 
@@ -136,19 +148,6 @@ private:
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
     // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
     template <int AUs, bool APopCount> std::uint64_t CountBits();
-
-    std::uint64_t                              FMoveCount = 0;
-    std::unique_ptr<TEndGameHash>              FEndGameHash;  // made on first use
-    bool                                       FMustCapture   = false;
-    bool                                       FMateKing      = true;
-    bool                                       FSelfCaptures  = false;
-    std::array<std::uint8_t, 128>              FPinned{};
-    bool                                       FCanPromote = false;
-    std::array<bool, 2>                        FRemove{};
-    std::int64_t                               FMaxPrior = 0;
-    TOffsetA                                   Ofst{};  // directions of FSide
-    TPreciseScore*                             FScoreOfSide = nullptr;
-    std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};

@@ -1,9 +1,9 @@
-// The plain-chess fast path of TChessMoveGenerator (Evaluate off, no variant hooks): the same
-// moves as the general routines, but without an attack pass over the other side. Checks and
-// pins are found by looking outward from the king of the side to move, and a square the king
-// wants to step on is tested for attackers when it is needed. Everything is written over
-// local variables: byte stores through the board and move pointers may alias anything, so
-// state kept in members would be reloaded after every store.
+// The plain-chess fast path of TChessMoveGenerator (Evaluate off, chess's own capture and check
+// rules): the same moves as the general routines, but without an attack pass over the other
+// side. Checks and pins are found by looking outward from the king of the side to move (see
+// uChessGeometry.h), and a square the king wants to step on is tested for attackers when it is
+// needed. Everything is written over local variables: byte stores through the board and move
+// pointers may alias anything, so state kept in members would be reloaded after every store.
 //
 // CountMoves (perft's last ply) counts the same moves without listing them: pawns as whole
 // 8 × 8 bit sets, the other pieces along their rays.

@@ -4,8 +4,9 @@
 #include "game/uChessPosition.h"
 
 namespace app {
-// The state of one generation, held as the members of an object on the caller's stack; the
-// routines that run per square are inlined, so the compiler keeps that state in registers.
+// The state of one generation, held as the members of an object on the caller's stack. The
+// routines that run per square are inlined into GenerateAtomic, so the compiler can keep that
+// state in registers; the king-safety record lives apart (see FSafety).
 template <bool ACount, int ASide>
 class TAtomicChessMoveGenerator::TAtomicMoves {
 public:
