@@ -2,58 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
-#include <type_traits>
 #include <typeinfo>
 
 #include "game/uChessPosition.h"
 #include "support/uFormatting.h"
 
 namespace app {
-namespace {
-// Pin code of a line, expressed in the directions of the side owning the pinned piece, when a
-// slider of the other side walks along its own direction d (0 … 7) and finds it.
-constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2, 1};
-// Pin code a slider's own direction d may still move along.
-constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2, 1};
-
-// Calls AAction with the pass and evaluation flags as compile-time constants
-// (std::bool_constant arguments), so that each routine is instantiated once per combination.
-template <class TAction>
-void WithPassFlags(bool AMovePass, bool AEvaluate, TAction&& AAction)
-{
-    if (AMovePass) {
-        if (AEvaluate)
-            AAction(std::true_type {}, std::true_type {});
-        else
-            AAction(std::true_type {}, std::false_type {});
-    } else {
-        if (AEvaluate)
-            AAction(std::false_type {}, std::true_type {});
-        else
-            AAction(std::false_type {}, std::false_type {});
-    }
-}
-}  // namespace
-
 TChessMoveGenerator::TChessMoveGenerator()
 {
     __builtin_cpu_init();
     SetPopCount(true);
-    for (std::size_t kind = 1; kind <= 6; ++kind)
-        FPieceMethodAddresses[kind] = &TChessMoveGenerator::PieceRoutine;
 }
 
 TChessMoveGenerator::~TChessMoveGenerator() = default;
-
-void TChessMoveGenerator::SetPieceRoutine(std::size_t AKind, TPieceMethod AMethod)
-{
-    if (AKind == 0 || AKind >= cPieceKinds)
-        return;
-    FPieceMethodAddresses[AKind] = AMethod;
-    if (AKind <= 6)
-        FStandardRoutines = false;
-}
 
 void TChessMoveGenerator::SetPosition(TPosition* APosition)
 {
@@ -89,13 +50,7 @@ void TChessMoveGenerator::PrepareTables()
             FDoubleSquares[static_cast<std::size_t>(board.XYToI(x, height - 2))] = -1;
         }
     }
-    const auto i8 = [](int AValue) { return static_cast<std::int8_t>(AValue); };
-    FOffsets[0] = {i8(s - 1), i8(s + 1), i8(-s - 1), i8(-s + 1), i8(s), i8(-1), i8(1), i8(-s),
-                   i8(2 * s - 1), i8(2 * s + 1), i8(s - 2), i8(-s - 2), i8(s + 2), i8(-s + 2),
-                   i8(-2 * s - 1), i8(-2 * s + 1)};
-    FOffsets[1] = {i8(-s - 1), i8(-s + 1), i8(s - 1), i8(s + 1), i8(-s), i8(-1), i8(1), i8(s),
-                   i8(-2 * s - 1), i8(-2 * s + 1), i8(-s - 2), i8(s - 2), i8(-s + 2), i8(s + 2),
-                   i8(2 * s - 1), i8(2 * s + 1)};
+    FOffsets = {DirectionTable(s, 0), DirectionTable(s, 1)};
     PrepareRowCollect();
     FKingCache  = {};
     FTableStart = static_cast<std::int64_t>(board.StP());
@@ -149,7 +104,6 @@ void TChessMoveGenerator::RunPass()
 {
     const int sideToMove = FChessPosition->Side();
     FSide        = AMovePass ? sideToMove : sideToMove ^ 1;
-    FAddMove     = AMovePass;
     Ofst         = FOffsets[static_cast<std::size_t>(FSide)];
     FMoveCount   = 0;
     FScoreOfSide = &FScores.Scores[static_cast<std::size_t>(FSide)];
@@ -237,15 +191,12 @@ void TChessMoveGenerator::CollectPieces()
     std::int64_t       blacks  = 0;
     if (FRowCollect) {
         // A row of 8 cells is one load; its occupancy masks pick the columns in row order.
-        const __m128i zero    = _mm_setzero_si128();
-        const __m128i offside = _mm_set1_epi8(cOffBoardSquare);
         const std::int64_t rows = board.SqYC();
         for (std::int64_t row = 0; row < rows; ++row) {
-            const std::int8_t start = FRowStart[static_cast<std::size_t>(row)];
-            const __m128i     cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(squares + start));
-            const auto whiteMask = static_cast<std::size_t>(
-                _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(cells, offside), _mm_cmpgt_epi8(cells, zero))) & 0xFF);
-            const auto blackMask = static_cast<std::size_t>(_mm_movemask_epi8(cells) & 0xFF);
+            const std::int8_t start     = FRowStart[static_cast<std::size_t>(row)];
+            const __m128i     cells     = LoadRow(squares + start);
+            const auto        whiteMask = static_cast<std::size_t>(RowWhite(cells));
+            const auto        blackMask = static_cast<std::size_t>(RowBlack(cells));
             const TRowOrder&    order = FRowOrders[FRowOrderIndex[static_cast<std::size_t>(row)]];
             // Square numbers stay below 128, so adding the row start to every byte never carries.
             const std::uint64_t base  = std::uint64_t(static_cast<std::uint8_t>(start)) * 0x0101010101010101ULL;
@@ -275,14 +226,7 @@ void TChessMoveGenerator::CollectPieces()
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::PieceMoves(std::int8_t ASquare, std::int8_t APiece)
 {
-    const std::int8_t kind = Kind(APiece);
-    if (!FStandardRoutines || kind > cKing) {
-        SqS    = ASquare;
-        PieceS = APiece;
-        (this->*FPieceMethodAddresses[static_cast<std::size_t>(kind) & (cPieceKinds - 1)])();
-        return;
-    }
-    switch (kind) {
+    switch (Kind(APiece)) {
     case cPawn:
         PawnMoves<AMovePass, AEvaluate>(ASquare, APiece);
         break;
@@ -298,28 +242,12 @@ void TChessMoveGenerator::PieceMoves(std::int8_t ASquare, std::int8_t APiece)
     case cQueen:
         SliderMoves<AMovePass, AEvaluate>(ASquare, APiece, 0, 7);
         break;
-    default:
-        if (FHasKingHook) {
-            SqS    = ASquare;
-            PieceS = APiece;
-            GenerateKingSteps();
-        } else {
-            KingMoves<AMovePass, AEvaluate>(ASquare, APiece);
-        }
+    case cKing:
+        KingMoves<AMovePass, AEvaluate>(ASquare, APiece);
         break;
+    default:
+        break;  // chess knows no other piece
     }
-}
-
-void TChessMoveGenerator::PieceRoutine()
-{
-    const std::int8_t square = SqS;
-    const std::int8_t piece  = PieceS;
-    const bool        saved  = FStandardRoutines;
-    FStandardRoutines        = true;
-    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
-        PieceMoves<decltype(AMovePass)::value, decltype(AEvaluate)::value>(square, piece);
-    });
-    FStandardRoutines = saved;
 }
 
 template <bool AEvaluate>
@@ -413,20 +341,28 @@ void TChessMoveGenerator::PawnMoves(std::int8_t ASquare, std::int8_t APiece)
     }
 }
 
+template <bool AEvaluate>
+inline std::int8_t TChessMoveGenerator::StepOnto(int ATo, std::int8_t APiece, TScoreType AScoreType)
+{
+    const std::int8_t cell = Squares[ATo];
+    if (cell == cOffBoardSquare)
+        return cell;
+    ++FAffectedSquares[static_cast<std::size_t>(FSide)][static_cast<std::size_t>(ATo)];
+    if (AEvaluate)
+        FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, AScoreType);
+    return cell;
+}
+
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::KnightMoves(std::int8_t ASquare, std::int8_t APiece)
 {
     if (AMovePass && FPinned[static_cast<std::size_t>(ASquare)] != 0)
         return;
-    std::uint8_t* attacks = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
     for (std::size_t direction = 8; direction < 16; ++direction) {
         const int         to   = ASquare + Ofst[direction];
-        const std::int8_t cell = Squares[to];
+        const std::int8_t cell = StepOnto<AEvaluate>(to, APiece, stSpace);
         if (cell == cOffBoardSquare)
             continue;
-        ++attacks[to];
-        if (AEvaluate)
-            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSpace);
         if (cell == cEmptySquare || FSelfCaptures) {
             AddMove<AMovePass, AEvaluate>(ASquare, to, APiece, cell, mkOrdinary);
         } else if (IsOpponent(cell)) {
@@ -493,17 +429,13 @@ void TChessMoveGenerator::SliderMoves(std::int8_t ASquare, std::int8_t APiece, i
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::KingMoves(std::int8_t ASquare, std::int8_t APiece)
 {
-    std::uint8_t*       attacks         = FAffectedSquares[static_cast<std::size_t>(FSide)].data();
     const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
     const std::int8_t   opponentKing    = APiece < 0 ? cKing : static_cast<std::int8_t>(-cKing);
     for (std::size_t direction = 0; direction < 8; ++direction) {
         const int         to   = ASquare + Ofst[direction];
-        const std::int8_t cell = Squares[to];
+        const std::int8_t cell = StepOnto<AEvaluate>(to, APiece, stSafety);
         if (cell == cOffBoardSquare)
             continue;
-        ++attacks[to];
-        if (AEvaluate)
-            FScoreOfSide->Add(FEvaluation->Activity(APiece, cell), APiece, stSafety);
         if (cell != cEmptySquare && !IsOpponent(cell) && !FSelfCaptures)
             continue;
         if (FMateKing && opponentAttacks[to] != 0)
@@ -520,57 +452,15 @@ void TChessMoveGenerator::KingMoves(std::int8_t ASquare, std::int8_t APiece)
 template <bool AMovePass, bool AEvaluate>
 void TChessMoveGenerator::Castling(std::int8_t ASquare, std::int8_t APiece)
 {
-    const TCastles&     castles         = FChessPosition->Castles();
-    const std::size_t   base            = static_cast<std::size_t>(FSide * 3);
     const std::uint8_t* opponentAttacks = FAffectedSquares[static_cast<std::size_t>(FSide ^ 1)].data();
-    if (castles[base + caKing] != ASquare || (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0))
-        return;
     if (FMateKing && opponentAttacks[ASquare] != 0)
         return;
-    for (int type = caKingSide; type <= caQueenSide; ++type) {
-        const std::int8_t rook = castles[base + static_cast<std::size_t>(type)];
-        if (rook == 0)
-            continue;
-        const std::int8_t destination = FFinalKPos[static_cast<std::size_t>(FSide * 2 + type)];
-        const auto        rookDestination =
-            static_cast<std::int8_t>(type == caKingSide ? destination - 1 : destination + 1);
-        bool free = true;
-        if (rook != rookDestination) {
-            const int step = rookDestination > rook ? 1 : -1;
-            for (int square = rook + step;; square += step) {
-                if (Squares[square] != cEmptySquare && square != ASquare) {
-                    free = false;
-                    break;
-                }
-                if (square == rookDestination)
-                    break;
-            }
-        }
-        if (free && ASquare != destination) {
-            const int step = destination > ASquare ? 1 : -1;
-            for (int square = ASquare + step;; square += step) {
-                if ((Squares[square] != cEmptySquare && square != rook) ||
-                    (FMateKing && opponentAttacks[square] != 0)) {
-                    free = false;
-                    break;
-                }
-                if (square == destination)
-                    break;
-            }
-        }
-        if (free && FMateKing && CastlingRookShields(Squares, ASquare, rook, destination, static_cast<int>(FSide)))
-            free = false;
-        if (free)
-            AddMove<AMovePass, AEvaluate>(ASquare, destination, APiece, cEmptySquare,
-                                          type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
-    }
-}
-
-void TChessMoveGenerator::GenerateKingSteps()
-{
-    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
-        KingMoves<decltype(AMovePass)::value, decltype(AEvaluate)::value>(SqS, PieceS);
-    });
+    Castle(Squares, ASquare, FChessPosition->Castles(), static_cast<int>(FSide), FFinalKPos, FMateKing,
+           [&](int ASquareOnPath) { return FMateKing && opponentAttacks[ASquareOnPath] != 0; },
+           [&](int ADestination, std::int8_t AKind) {
+               AddMove<AMovePass, AEvaluate>(ASquare, static_cast<std::int8_t>(ADestination), APiece, cEmptySquare,
+                                             AKind);
+           });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -579,29 +469,6 @@ void TChessMoveGenerator::GenerateKingSteps()
 template <bool AMovePass, bool AEvaluate>
 inline void TChessMoveGenerator::AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece,
                                          std::int8_t ACaptured, std::int8_t AKind)
-{
-    if (FHasAddHook) [[unlikely]] {
-        SqS    = AFrom;
-        SqD    = ATo;
-        PieceS = APiece;
-        PieceD = ACaptured;
-        FTM    = AKind;
-        AddChessMove();
-        return;
-    }
-    AddMoveImpl<AMovePass, AEvaluate>(AFrom, ATo, APiece, ACaptured, AKind);
-}
-
-void TChessMoveGenerator::AddChessMove()
-{
-    WithPassFlags(FAddMove, FEvaluate, [&](auto AMovePass, auto AEvaluate) {
-        AddMoveImpl<decltype(AMovePass)::value, decltype(AEvaluate)::value>(SqS, SqD, PieceS, PieceD, FTM);
-    });
-}
-
-template <bool AMovePass, bool AEvaluate>
-inline void TChessMoveGenerator::AddMoveImpl(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece,
-                                             std::int8_t ACaptured, std::int8_t AKind)
 {
     if (!AMovePass && !AEvaluate)
         return;  // only mobility would count it
@@ -708,20 +575,8 @@ bool TChessMoveGenerator::EnPassantExposesKing(std::int8_t AFrom, std::int8_t AT
     const std::int64_t king  = board.FindPiecePos(Squares[AFrom] < 0 ? static_cast<std::int8_t>(-cKing) : cKing);
     if (king == 0 || !FMateKing)
         return false;
-    std::int64_t kx, ky, fx, fy;
-    board.IToXY(king, kx, ky);
-    board.IToXY(AFrom, fx, fy);
-    if (ky != fy)
-        return false;
-    const std::int64_t victim = ATo + Ofst[7];
-    const int          step   = AFrom > king ? 1 : -1;
-    std::int64_t       square = king + step;
-    while (Squares[square] == cEmptySquare || square == AFrom || square == victim)
-        square += step;
-    const std::int8_t cell = Squares[square];
-    const std::int8_t kind = Kind(cell);
-    return cell != cOffBoardSquare && (kind == cRook || kind == cQueen) &&
-           (cell < 0) != (Squares[AFrom] < 0);
+    return EnPassantOpensRow(Squares, board, static_cast<int>(king), AFrom, ATo + Ofst[7],
+                             TSides(Squares[AFrom] < 0 ? 1 : 0));
 }
 
 // ---------------------------------------------------------------------------------------------

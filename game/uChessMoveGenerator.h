@@ -6,8 +6,9 @@
 // one call gives the moves and the score.
 //
 // Order of moves: pieces along the board's used-square list (White forward, Black backward),
-// directions in table order. Variants change single steps by overriding AddChessMove,
-// GenerateKingSteps or Generate, or by adding piece routines for further piece kinds.
+// directions in table order (see uChessGeometry.h). Variants extend the generator by
+// overriding Generate (editing the finished list through TMoveList's operations) and
+// CountMoves, and reuse the checks and pins the passes recorded (IsLegal, the checkers).
 //
 // A generator, its move stack and its position belong to one thread.
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "game/uChessEvaluation.h"
+#include "game/uChessGeometry.h"
 #include "game/uChessTypes.h"
 #include "game/uEndGameHash.h"
 #include "game/uMoveGenerator.h"
@@ -23,13 +25,9 @@
 namespace app {
 class TChessPosition;
 
-using TOffsetA = std::array<std::int8_t, 16>;
-
 class TChessMoveGenerator : public TMoveGenerator {
 public:
-    using inherited     = TMoveGenerator;
-    using TPieceMethod  = void (TChessMoveGenerator::*)();
-    static constexpr std::size_t cPieceKinds = 16;
+    using inherited = TMoveGenerator;
 
     TChessMoveGenerator();
     ~TChessMoveGenerator() override;
@@ -38,20 +36,6 @@ public:
     void       SetPosition(TPosition* APosition) override;
     TMoveList* Generate() override;
     void       UpdateScore() override;
-    // The king's one-step moves and castling of the king on SqS (piece PieceS).
-    virtual void GenerateKingSteps();
-    // Appends (move pass) or counts (attack pass) the move in SqS, SqD, PieceS, PieceD, FTM.
-    virtual void AddChessMove();
-
-    // A routine for the piece kind AKind (1 … 15) working on SqS / PieceS. Replacing a chess
-    // kind's routine leaves the fast inline path for the table.
-    void SetPieceRoutine(std::size_t AKind, TPieceMethod AMethod);
-
-    // Whether an opposing rook or queen behind the castling rook (seen from the king) would
-    // reach the king's path or destination once king and rook are lifted: the attack tests
-    // count the castling rook as a shield, which it stops being when it castles (Chess960).
-    static bool CastlingRookShields(const std::int8_t* ASquares, int AKing, int ARook, int ADestination,
-                                    int ASide);
 
     // Properties
     std::int64_t             PromotePawnTo() const { return FPromotePawnTo; }
@@ -89,51 +73,24 @@ public:
     }
 
 protected:
-    // Subclasses that override AddChessMove or GenerateKingSteps say so here, so that the
-    // inline path calls them.
-    void SetHooks(bool AAddChessMove, bool AGenerateKingSteps)
-    {
-        FHasAddHook  = AAddChessMove;
-        FHasKingHook = AGenerateKingSteps;
-    }
+    // What variant generators build on: the board tables, the pieces in used-square order,
+    // and the checks and pins the last generation found (IsLegal, FCheckingPiecePosition).
     void PrepareTables();
+    // The direction table of ASide on the current board (PrepareTables builds it).
+    const TOffsetA& Directions(int ASide) const { return FOffsets[static_cast<std::size_t>(ASide & 1)]; }
+    // 8 × 8 boards: the squares are those of uChessGeometry.h's bit sets.
+    bool            BitBoard() const { return FBitRows; }
 
-    // Passes and routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void CollectPieces();
     // The squares CollectPieces found for the side, in used-square order.
     const std::int8_t* PieceSquares(int ASide) const { return FPieceSquares[static_cast<std::size_t>(ASide & 1)].data(); }
     std::int64_t       PieceCount(int ASide) const { return FPieceCount[static_cast<std::size_t>(ASide & 1)]; }
-    void PrepareRowCollect();
-    bool CanGenerateFast() const;
-    void GenerateFast();
     static constexpr std::int8_t Kind(std::int8_t APiece)
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
-    template <bool AMovePass, bool AEvaluate> void RunPass();
-    template <bool AMovePass, bool AEvaluate> void GeneratePieces();
-    template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
-    template <bool AMovePass, bool AEvaluate> void PawnMoves(std::int8_t ASquare, std::int8_t APiece);
-    template <bool AMovePass, bool AEvaluate> void PawnTarget(std::int8_t AFrom, std::int8_t ATo,
-                                                              std::int8_t APiece, std::int8_t ACaptured);
-    template <bool AMovePass, bool AEvaluate> void KnightMoves(std::int8_t ASquare, std::int8_t APiece);
-    template <bool AMovePass, bool AEvaluate> void SliderMoves(std::int8_t ASquare, std::int8_t APiece,
-                                                               int AFirstDirection, int ALastDirection);
-    template <bool AMovePass, bool AEvaluate> void KingMoves(std::int8_t ASquare, std::int8_t APiece);
-    template <bool AMovePass, bool AEvaluate> void Castling(std::int8_t ASquare, std::int8_t APiece);
-    template <bool AMovePass, bool AEvaluate>
-    void AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
-                 std::int8_t AKind);
-    template <bool AMovePass, bool AEvaluate>
-    void AddMoveImpl(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
-                     std::int8_t AKind);
-    template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
     bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
     bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
-    bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
-    // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
-    template <int AUs, bool APopCount> std::uint64_t CountBits();
-    void        PieceRoutine();  // the chess routine of PieceS on SqS, for the table
     bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
     bool        IsOpponent(std::int8_t ACell) const { return FSide == 0 ? ACell < 0 : (ACell > 0 && ACell != cOffBoardSquare); }
 
@@ -142,7 +99,6 @@ protected:
     std::array<std::int8_t, 4>                 FFinalKPos{};  // per side: king side, queen side
     std::array<std::array<std::uint8_t, 128>, 2> FPromotionSquares{};
     std::array<std::int8_t, 128>               FDoubleSquares{};  // pawn code that may double-step
-    std::array<TPieceMethod, cPieceKinds>      FPieceMethodAddresses{};
     std::unique_ptr<TEndGameHash>              FEndGameHash;  // made on first use
     std::int64_t                               FPromotePawnTo = 5;
     bool                                       FMustCapture   = false;
@@ -157,19 +113,39 @@ protected:
     std::int64_t                               FMaxPrior = 0;
     TOffsetA                                   Ofst{};  // directions of FSide
     std::int64_t                               FSide    = 0;
-    bool                                       FAddMove = false;
-    std::int8_t                                PieceS = 0;
-    std::int8_t                                PieceD = 0;
-    std::int8_t                                SqS    = 0;
-    std::int8_t                                SqD    = 0;
     std::int8_t*                               Squares = nullptr;  // the position's cells
     TPreciseScore*                             FScoreOfSide = nullptr;
-    std::int8_t                                FTM = 0;
     std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
     TChessPosition*                            FChessPosition = nullptr;
     std::unique_ptr<TChessEvaluation>          FEvaluation;
 
 private:
+    // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
+    void PrepareRowCollect();
+    bool CanGenerateFast() const;
+    void GenerateFast();
+    template <bool AMovePass, bool AEvaluate> void RunPass();
+    template <bool AMovePass, bool AEvaluate> void GeneratePieces();
+    template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void PawnMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void PawnTarget(std::int8_t AFrom, std::int8_t ATo,
+                                                              std::int8_t APiece, std::int8_t ACaptured);
+    // The cell of a step onto ATo, counted as attacked and, evaluating, as the piece's activity;
+    // cOffBoardSquare when the step leaves the board.
+    template <bool AEvaluate> std::int8_t StepOnto(int ATo, std::int8_t APiece, TScoreType AScoreType);
+    template <bool AMovePass, bool AEvaluate> void KnightMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void SliderMoves(std::int8_t ASquare, std::int8_t APiece,
+                                                               int AFirstDirection, int ALastDirection);
+    template <bool AMovePass, bool AEvaluate> void KingMoves(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate> void Castling(std::int8_t ASquare, std::int8_t APiece);
+    template <bool AMovePass, bool AEvaluate>
+    void AddMove(std::int8_t AFrom, std::int8_t ATo, std::int8_t APiece, std::int8_t ACaptured,
+                 std::int8_t AKind);
+    template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
+    bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
+    // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
+    template <int AUs, bool APopCount> std::uint64_t CountBits();
+
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
     std::array<std::int64_t, 2>                 FPieceCount{};
@@ -194,8 +170,5 @@ private:
     std::int64_t            FTableHeight  = -1;
     std::int64_t            FTableWidth   = -1;
     bool                    FEvaluate     = true;
-    bool                    FHasAddHook   = false;
-    bool                    FHasKingHook  = false;
-    bool                    FStandardRoutines = true;
 };
 }  // namespace app

@@ -1,54 +1,22 @@
-// The plain-chess fast path of TChessMoveGenerator (Evaluate off, no variant hooks): the same
-// moves as the general routines, but without an attack pass over the other side. Checks and
-// pins are found by looking outward from the king of the side to move, and a square the king
-// wants to step on is tested for attackers when it is needed. Everything is written over
-// local variables: byte stores through the board and move pointers may alias anything, so
-// state kept in members would be reloaded after every store.
+// The plain-chess fast path of TChessMoveGenerator (Evaluate off, chess's own capture and check
+// rules): the same moves as the general routines, but without an attack pass over the other
+// side. Checks and pins are found by looking outward from the king of the side to move (see
+// uChessGeometry.h), and a square the king wants to step on is tested for attackers when it is
+// needed. Everything is written over local variables: byte stores through the board and move
+// pointers may alias anything, so state kept in members would be reloaded after every store.
 //
 // CountMoves (perft's last ply) counts the same moves without listing them: pawns as whole
 // 8 × 8 bit sets, the other pieces along their rays.
 
 #include "game/uChessMoveGenerator.h"
 
-#include <cstring>
 #include <emmintrin.h>
-#include <typeinfo>
 
+#include "game/uChessGeometry.h"
 #include "game/uChessPosition.h"
 
 namespace app {
 namespace {
-// Pin code a piece keeps when it stands on the line of its own direction d (0 … 7).
-constexpr std::array<std::uint8_t, 8> cPinCodeOfDirectionFast = {4, 8, 8, 4, 1, 2, 2, 1};
-
-// A set of square numbers (all below 128).
-__extension__ typedef unsigned __int128 TSquareMask;
-inline bool InMask(TSquareMask AMask, int ASquare)
-{
-    return static_cast<bool>((AMask >> ASquare) & 1);
-}
-inline TSquareMask SquareBit(int ASquare)
-{
-    return TSquareMask(1) << ASquare;
-}
-
-// AHardware: the caller runs with the popcnt instruction enabled.
-template <bool AHardware = false>
-inline __attribute__((always_inline)) int BitCount(std::uint64_t AValue)
-{
-    if (AHardware) {
-        // The instruction itself: the compiler may not use it without a target option.
-        std::uint64_t result;
-        asm("popcnt %1, %0" : "=r"(result) : "r"(AValue) : "cc");
-        return static_cast<int>(result);
-    }
-    // No popcnt instruction in the baseline instruction set.
-    AValue = AValue - ((AValue >> 1) & 0x5555555555555555ULL);
-    AValue = (AValue & 0x3333333333333333ULL) + ((AValue >> 2) & 0x3333333333333333ULL);
-    AValue = (AValue + (AValue >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((AValue * 0x0101010101010101ULL) >> 56);
-}
-
 // Per side to move and cell value: 1 when a piece of that side may go there (empty or
 // an opposing piece).
 struct TTargetTable {
@@ -63,333 +31,11 @@ struct TTargetTable {
     }
 };
 constexpr TTargetTable cTargets;
-
-// The 8 × 8 board as bit sets: bit y × 8 + x is square 21 + x + 10 y.
-constexpr int cBitBoardStart  = 21;
-constexpr int cBitBoardStride = 10;
-constexpr int BitSquare(int ABit)
-{
-    return cBitBoardStart + (ABit & 7) + cBitBoardStride * (ABit >> 3);
-}
-struct TBitGeometry {
-    // Per direction in White's numbering (0 … 7), the squares along the ray from each square.
-    std::array<std::array<std::uint64_t, 64>, 8> Rays{};
-    std::array<std::uint64_t, 64> Diagonals{};  // union of directions 0 … 3
-    std::array<std::uint64_t, 64> Lines{};      // union of directions 4 … 7
-    std::array<std::uint64_t, 64> Knight{};
-    std::array<std::uint64_t, 64> King{};
-    std::array<std::uint8_t, 128> SquareBit{};
-    constexpr TBitGeometry()
-    {
-        constexpr int dx[8]  = {-1, 1, -1, 1, 0, -1, 1, 0};
-        constexpr int dy[8]  = {1, 1, -1, -1, 1, 0, 0, -1};
-        constexpr int kdx[8] = {-1, 1, -2, -2, 2, 2, -1, 1};
-        constexpr int kdy[8] = {2, 2, 1, -1, 1, -1, -2, -2};
-        const auto    on    = [](int AX, int AY) { return AX >= 0 && AX < 8 && AY >= 0 && AY < 8; };
-        for (int bit = 0; bit < 64; ++bit) {
-            const int x = bit & 7;
-            const int y = bit >> 3;
-            SquareBit[static_cast<std::size_t>(BitSquare(bit))] = static_cast<std::uint8_t>(bit);
-            for (int d = 0; d < 8; ++d) {
-                for (int tx = x + dx[d], ty = y + dy[d]; on(tx, ty); tx += dx[d], ty += dy[d])
-                    Rays[static_cast<std::size_t>(d)][static_cast<std::size_t>(bit)] |= std::uint64_t(1) << (ty * 8 + tx);
-                if (on(x + dx[d], y + dy[d]))
-                    King[static_cast<std::size_t>(bit)] |= std::uint64_t(1) << ((y + dy[d]) * 8 + x + dx[d]);
-                if (on(x + kdx[d], y + kdy[d]))
-                    Knight[static_cast<std::size_t>(bit)] |= std::uint64_t(1) << ((y + kdy[d]) * 8 + x + kdx[d]);
-            }
-            for (int d = 0; d < 4; ++d) {
-                Diagonals[static_cast<std::size_t>(bit)] |= Rays[static_cast<std::size_t>(d)][static_cast<std::size_t>(bit)];
-                Lines[static_cast<std::size_t>(bit)] |= Rays[static_cast<std::size_t>(d + 4)][static_cast<std::size_t>(bit)];
-            }
-        }
-    }
-};
-constexpr TBitGeometry cGeometry;
-// The direction tables of both sides on the 8 × 8 board (row stride 10).
-constexpr std::array<TOffsetA, 2> cOffsets8 = {
-    TOffsetA{9, 11, -11, -9, 10, -1, 1, -10, 19, 21, 8, -12, 12, -8, -21, -19},
-    TOffsetA{-11, -9, 9, 11, -10, -1, 1, 10, -21, -19, -12, 8, -8, 12, 19, 21}};
-// Black's direction d in White's numbering.
-constexpr std::array<std::size_t, 8> cBlackDirection = {2, 3, 0, 1, 7, 5, 6, 4};
-
-// The squares a slider on ABit reaches along one ray, up to and with the first piece in
-// AOccupied. Rays towards higher bits meet it at their lowest set bit, the others at their
-// highest; a sentinel bit stands for "none" (the ray beyond it is empty).
-template <std::size_t ADirection>
-inline std::uint64_t RayAttacks(int ABit, std::uint64_t AOccupied)
-{
-    constexpr bool upward = ADirection == 0 || ADirection == 1 || ADirection == 4 || ADirection == 6;
-    const std::uint64_t ray = cGeometry.Rays[ADirection][static_cast<std::size_t>(ABit)];
-    const int blocker = upward ? __builtin_ctzll((ray & AOccupied) | 0x8000000000000000ULL)
-                               : 63 - __builtin_clzll((ray & AOccupied) | 1);
-    return ray ^ cGeometry.Rays[ADirection][static_cast<std::size_t>(blocker)];
-}
-inline std::uint64_t DiagonalAttacks(int ABit, std::uint64_t AOccupied)
-{
-    return RayAttacks<0>(ABit, AOccupied) | RayAttacks<1>(ABit, AOccupied) | RayAttacks<2>(ABit, AOccupied) |
-           RayAttacks<3>(ABit, AOccupied);
-}
-inline std::uint64_t LineAttacks(int ABit, std::uint64_t AOccupied)
-{
-    return RayAttacks<4>(ABit, AOccupied) | RayAttacks<5>(ABit, AOccupied) | RayAttacks<6>(ABit, AOccupied) |
-           RayAttacks<7>(ABit, AOccupied);
-}
-
-// What CountMoves knows of the other side as bit sets: rays and knight steps are walked only
-// where such a piece can stand.
-struct TTheirBits {
-    std::uint64_t Diagonal;  // bishops and queens
-    std::uint64_t Line;      // rooks and queens
-    std::uint64_t Knights;
-    std::uint64_t King;
-    const std::uint64_t* Rays[8];  // per direction of the side to move
-};
-
-// The pieces as the side to move sees them.
-struct TSides {
-    std::int8_t UsSign, OurPawn, OurKing, TheirPawn, TheirKnight, TheirBishop, TheirRook, TheirQueen, TheirKing;
-    constexpr explicit TSides(int AUs)
-        : UsSign(static_cast<std::int8_t>(AUs == 0 ? 1 : -1)),
-          OurPawn(static_cast<std::int8_t>(UsSign * cPawn)),
-          OurKing(static_cast<std::int8_t>(UsSign * cKing)),
-          TheirPawn(static_cast<std::int8_t>(-UsSign * cPawn)),
-          TheirKnight(static_cast<std::int8_t>(-UsSign * cKnight)),
-          TheirBishop(static_cast<std::int8_t>(-UsSign * cBishop)),
-          TheirRook(static_cast<std::int8_t>(-UsSign * cRook)),
-          TheirQueen(static_cast<std::int8_t>(-UsSign * cQueen)),
-          TheirKing(static_cast<std::int8_t>(-UsSign * cKing))
-    {
-    }
-    constexpr bool IsOpponent(std::int8_t ACell) const
-    {
-        return ACell != cOffBoardSquare && ACell != cEmptySquare && (ACell ^ UsSign) < 0;
-    }
-};
-
-// Checks against the king of the side to move and the pieces pinned to it.
-struct TKingSafety {
-    std::int8_t  Checks[2] = {0, 0};
-    TSquareMask  Evasion   = 0;  // first check: the checker and the squares between it and the king
-    TSquareMask  Pinned    = 0;
-    std::int8_t  PinSquares[8];
-    std::uint8_t PinCodes[8];
-    int          Pins = 0;
-
-    std::uint8_t PinOf(int ASquare) const
-    {
-        if (!InMask(Pinned, ASquare))
-            return 0;
-        for (int i = 0;; ++i)
-            if (PinSquares[i] == ASquare)
-                return PinCodes[i];
-    }
-};
-
-template <bool ABits>
-inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets, const TSides& ASides,
-              TKingSafety& AResult, const TTheirBits* ABitSets = nullptr)
-{
-    const int kingBit = ABits ? cGeometry.SquareBit[static_cast<std::size_t>(AKing)] : 0;
-    const auto check = [&](int AFrom, int AStep) {
-        if (AResult.Checks[0] != 0) {
-            AResult.Checks[1] = static_cast<std::int8_t>(AFrom);
-            return;
-        }
-        AResult.Checks[0] = static_cast<std::int8_t>(AFrom);
-        for (int s = AKing + AStep; s != AFrom; s += AStep)
-            AResult.Evasion |= SquareBit(s);
-        AResult.Evasion |= SquareBit(AFrom);
-    };
-    if (ABits) {
-        for (std::size_t d = 0; d < 2; ++d) {
-            const int s = AKing + AOffsets[d];
-            if (ASquares[s] == ASides.TheirPawn)
-                check(s, AOffsets[d]);
-        }
-    }
-    for (std::size_t d = 0; d < 8; ++d) {
-        if (ABits && (ABitSets->Rays[d][kingBit] & (d < 4 ? ABitSets->Diagonal : ABitSets->Line)) == 0)
-            continue;
-        const int step = AOffsets[d];
-        int       s    = AKing + step;
-        while (ASquares[s] == cEmptySquare)
-            s += step;
-        const std::int8_t cell = ASquares[s];
-        if (cell == cOffBoardSquare)
-            continue;
-        const std::int8_t slider = d < 4 ? ASides.TheirBishop : ASides.TheirRook;
-        if ((cell ^ ASides.UsSign) >= 0) {  // own piece: pinned when a slider stands behind it
-            int t = s + step;
-            while (ASquares[t] == cEmptySquare)
-                t += step;
-            if (ASquares[t] == slider || ASquares[t] == ASides.TheirQueen) {
-                AResult.PinSquares[AResult.Pins] = static_cast<std::int8_t>(s);
-                AResult.PinCodes[AResult.Pins++] = cPinCodeOfDirectionFast[d];
-                AResult.Pinned |= SquareBit(s);
-            }
-        } else if (cell == slider || cell == ASides.TheirQueen) {
-            check(s, step);
-        } else if (!ABits && d < 2 && cell == ASides.TheirPawn && s == AKing + step) {
-            check(s, step);
-        }
-    }
-    if (ABits && (cGeometry.Knight[static_cast<std::size_t>(kingBit)] & ABitSets->Knights) == 0)
-        return;
-    for (std::size_t d = 8; d < 16; ++d) {
-        const int s = AKing + AOffsets[d];
-        if (ASquares[s] == ASides.TheirKnight)
-            check(s, AOffsets[d]);
-    }
-}
-
-// Whether the other side attacks ASquare; the caller lifts its king first when the king is
-// the piece that wants to go there.
-inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides);
-
-// The same with the other side's bit sets (8 × 8 boards).
-inline __attribute__((always_inline)) bool AttackedBits(const std::int8_t* ASquares, int ASquare,
-                                                        const TOffsetA& AOffsets, const TSides& ASides,
-                                                        const TTheirBits& ABits)
-{
-    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
-        return true;
-    const auto bit = static_cast<std::size_t>(cGeometry.SquareBit[static_cast<std::size_t>(ASquare)]);
-    if ((cGeometry.Knight[bit] & ABits.Knights) != 0 || (cGeometry.King[bit] & ABits.King) != 0)
-        return true;
-    const auto ray = [&](std::size_t ADirection, std::int8_t ASlider) __attribute__((always_inline)) {
-        const int   step = AOffsets[ADirection];
-        int         s    = ASquare + step;
-        std::int8_t cell = ASquares[s];
-        while (cell == cEmptySquare) {
-            s += step;
-            cell = ASquares[s];
-        }
-        return cell == ASlider || cell == ASides.TheirQueen;
-    };
-    if ((cGeometry.Diagonals[bit] & ABits.Diagonal) != 0)
-        for (std::size_t d = 0; d < 4; ++d)
-            if ((ABits.Rays[d][bit] & ABits.Diagonal) != 0 && ray(d, ASides.TheirBishop))
-                return true;
-    if ((cGeometry.Lines[bit] & ABits.Line) != 0)
-        for (std::size_t d = 4; d < 8; ++d)
-            if ((ABits.Rays[d][bit] & ABits.Line) != 0 && ray(d, ASides.TheirRook))
-                return true;
-    return false;
-}
-
-inline bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets, const TSides& ASides)
-{
-    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
-        return true;
-    for (std::size_t d = 8; d < 16; ++d)
-        if (ASquares[ASquare + AOffsets[d]] == ASides.TheirKnight)
-            return true;
-    for (std::size_t d = 0; d < 8; ++d) {
-        const int   step = AOffsets[d];
-        int         s    = ASquare + step;
-        std::int8_t cell = ASquares[s];
-        if (cell == ASides.TheirKing)
-            return true;
-        while (cell == cEmptySquare) {
-            s += step;
-            cell = ASquares[s];
-        }
-        if (cell == ASides.TheirQueen || cell == (d < 4 ? ASides.TheirBishop : ASides.TheirRook))
-            return true;
-    }
-    return false;
-}
-
-// An en-passant capture takes two pawns off the row of the capturing pawn: the king must not
-// be left open along that row.
-bool EnPassantOpensRow(const std::int8_t* ASquares, const TChessBoard& ABoard, int AKing, int AFrom,
-                       int AVictim, const TSides& ASides)
-{
-    std::int64_t kx, ky, fx, fy;
-    ABoard.IToXY(AKing, kx, ky);
-    ABoard.IToXY(AFrom, fx, fy);
-    if (ky != fy)
-        return false;
-    const int step   = AFrom > AKing ? 1 : -1;
-    int       square = AKing + step;
-    while (ASquares[square] == cEmptySquare || square == AFrom || square == AVictim)
-        square += step;
-    return ASquares[square] == ASides.TheirRook || ASquares[square] == ASides.TheirQueen;
-}
-
-// Castling of the king on AKing (not in check) under the same tests as the general routine;
-// AAdd (destination, kind) for each one allowed. The king is lifted by the caller.
-template <typename TAttacked, typename TAdd>
-inline void Castle(const std::int8_t* ASquares, int AKing, const TCastles& ACastles, int AUs,
-                   const std::array<std::int8_t, 4>& AFinalKPos, TAttacked AAttacked, TAdd AAdd)
-{
-    const std::size_t base = static_cast<std::size_t>(AUs * 3);
-    if (ACastles[base + caKing] != AKing || (ACastles[base + caKingRook] == 0 && ACastles[base + caQueenRook] == 0))
-        return;
-    for (int type = caKingSide; type <= caQueenSide; ++type) {
-        const int rook = ACastles[base + static_cast<std::size_t>(type)];
-        if (rook == 0)
-            continue;
-        const int destination     = AFinalKPos[static_cast<std::size_t>(AUs * 2 + type)];
-        const int rookDestination = type == caKingSide ? destination - 1 : destination + 1;
-        bool      free            = true;
-        if (rook != rookDestination) {
-            const int step = rookDestination > rook ? 1 : -1;
-            for (int s = rook + step;; s += step) {
-                if (ASquares[s] != cEmptySquare && s != AKing) {
-                    free = false;
-                    break;
-                }
-                if (s == rookDestination)
-                    break;
-            }
-        }
-        if (free && AKing != destination) {
-            const int step = destination > AKing ? 1 : -1;
-            for (int s = AKing + step;; s += step) {
-                if ((ASquares[s] != cEmptySquare && s != rook) || AAttacked(s)) {
-                    free = false;
-                    break;
-                }
-                if (s == destination)
-                    break;
-            }
-        }
-        if (free && TChessMoveGenerator::CastlingRookShields(ASquares, AKing, rook, destination, AUs))
-            free = false;
-        if (free)
-            AAdd(destination, type == caKingSide ? mkKingSideCastle : mkQueenSideCastle);
-    }
-}
-
 }  // namespace
-
-bool TChessMoveGenerator::CastlingRookShields(const std::int8_t* ASquares, int AKing, int ARook,
-                                              int ADestination, int ASide)
-{
-    const std::int8_t theirRook  = ASide == 0 ? static_cast<std::int8_t>(-cRook) : cRook;
-    const std::int8_t theirQueen = ASide == 0 ? static_cast<std::int8_t>(-cQueen) : cQueen;
-    const int         outward    = ARook > AKing ? 1 : -1;
-    int               square     = ARook + outward;
-    while (ASquares[square] == cEmptySquare)
-        square += outward;
-    if (ASquares[square] != theirRook && ASquares[square] != theirQueen)
-        return false;  // the usual case: the rook stands at the edge or nothing sees through it
-    const int low  = AKing < ADestination ? AKing : ADestination;
-    const int high = AKing < ADestination ? ADestination : AKing;
-    for (square = ARook - outward;; square -= outward) {
-        if (square == ADestination || (square != AKing && square >= low && square <= high))
-            return true;
-        if (ASquares[square] != cEmptySquare && square != AKing)
-            return false;
-    }
-}
 
 bool TChessMoveGenerator::CanGenerateFast() const
 {
-    return !FEvaluate && !FHasAddHook && !FHasKingHook && FStandardRoutines && !FMustCapture &&
-           !FSelfCaptures && FMateKing;
+    return !FEvaluate && !FMustCapture && !FSelfCaptures && FMateKing;
 }
 
 void TChessMoveGenerator::GenerateFast()
@@ -415,7 +61,7 @@ void TChessMoveGenerator::GenerateFast()
     }
     TKingSafety safety;
     if (king != 0)
-        ScanKing<false>(sq, king, o, sides, safety);
+        ScanKing<TPawnChecks::WithSliders>(sq, king, o, sides, safety);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     FSide                                                = us;
@@ -424,7 +70,7 @@ void TChessMoveGenerator::GenerateFast()
     const TSquareMask evasion = safety.Evasion;
 
     TMoveList* list = FMoveList;
-    TMove*     out  = list->FAddMovePointer;
+    TMove*     out  = list->AddPosition();
     const auto put  = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
                          __attribute__((always_inline)) {
         *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
@@ -502,7 +148,7 @@ void TChessMoveGenerator::GenerateFast()
             const std::size_t first = Kind(piece) == cRook ? 4 : 0;
             const std::size_t last  = Kind(piece) == cBishop ? 3 : 7;
             for (std::size_t d = first; d <= last; ++d) {
-                if (pin != 0 && pin != cPinCodeOfDirectionFast[d])
+                if (pin != 0 && pin != cPinCodeOfDirection[d])
                     continue;
                 const int step = o[d];
                 int       to   = AFrom + step;
@@ -525,7 +171,7 @@ void TChessMoveGenerator::GenerateFast()
                     put(AFrom, to, piece, cell, mkOrdinary);
             }
             if (!inCheck)
-                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos,
+                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos, true,
                        [&](int ASquare) { return Attacked(sq, ASquare, o, sides); },
                        [&](int ADestination, std::int8_t AKind) { put(AFrom, ADestination, piece, cEmptySquare, AKind); });
             sq[AFrom] = piece;
@@ -545,10 +191,7 @@ void TChessMoveGenerator::GenerateFast()
         for (std::int64_t n = count - 1; n >= 0; --n)
             pieceMoves(pieces[n]);
     }
-    const auto added      = static_cast<std::uint64_t>(out - list->FAddMovePointer);
-    list->FAddMovePointer = out;
-    list->Count += added;
-    list->Size += added * sizeof(TMove);
+    list->Commit(out);
 }
 
 std::uint64_t TChessMoveGenerator::CountMoves()
@@ -573,7 +216,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
 {
     std::int8_t* const  sq = Squares;
     constexpr int       us = AUs;
-    constexpr TOffsetA  o  = cOffsets8[AUs];
+    constexpr TOffsetA  o  = cDirections8[AUs];
     constexpr TSides    sides(AUs);
     const TChessBoard&  board = FChessPosition->Board();
 
@@ -582,8 +225,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
     constexpr std::size_t stride = cBitBoardStride;
     __m128i            rows[4];
     for (std::size_t i = 0; i < 4; ++i)
-        rows[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + 2 * i * stride)),
-                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + (2 * i + 1) * stride)));
+        rows[i] = _mm_unpacklo_epi64(LoadRow(first + 2 * i * stride), LoadRow(first + (2 * i + 1) * stride));
     // Bit planes of the cell values: the sign and the three low bits tell every chess piece, an
     // empty square and a hole (127) apart. A 16-bit shift brings bit k of every byte to its top.
     const auto plane = [&](auto AShift) __attribute__((always_inline)) {
@@ -614,7 +256,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
     their.Knights  = cells(sides.TheirKnight);
     their.King     = cells(sides.TheirKing);
     for (std::size_t d = 0; d < 8; ++d)
-        their.Rays[d] = cGeometry.Rays[us == 0 ? d : cBlackDirection[d]].data();
+        their.Rays[d] = cBitGeometry.Rays[us == 0 ? d : cBlackDirection[d]].data();
     const auto square = [](int ABit) { return BitSquare(ABit); };
     if ((kings & (kings - 1)) != 0) {
         // With several kings the list decides.
@@ -626,7 +268,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
     const int   king    = hasKing ? square(__builtin_ctzll(kings)) : 0;
     TKingSafety safety;
     if (hasKing)
-        ScanKing<true>(sq, king, o, sides, safety, &their);
+        ScanKing<TPawnChecks::First, true>(sq, king, o, sides, safety, &their);
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     const bool          inCheck  = safety.Checks[0] != 0;
@@ -637,33 +279,31 @@ std::uint64_t TChessMoveGenerator::CountBits()
     if (safety.Checks[1] == 0) {
         std::uint64_t pinned = 0;
         for (int i = 0; i < safety.Pins; ++i)
-            pinned |= std::uint64_t(1) << cGeometry.SquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
+            pinned |= std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
         std::uint64_t evasion = ~std::uint64_t(0);
         if (inCheck) {
             evasion = 0;
             for (TSquareMask m = safety.Evasion; m != 0; m &= m - 1) {
                 const auto low = static_cast<std::uint64_t>(m);
                 const int  s   = low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
-                evasion |= std::uint64_t(1) << cGeometry.SquareBit[static_cast<std::size_t>(s)];
+                evasion |= std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(s)];
             }
         }
 
         // Pawns that are not pinned, all at once.
         const std::uint64_t free      = pawns & ~pinned;
-        constexpr std::uint64_t fileA = 0x0101010101010101ULL;
-        constexpr std::uint64_t fileH = 0x8080808080808080ULL;
         std::uint64_t single, twice, west, east, last;
         if (us == 0) {
             single = (free << 8) & empty;
             twice  = ((single & 0x0000000000FF0000ULL) << 8) & empty;
-            west   = ((free & ~fileA) << 7) & opponent;
-            east   = ((free & ~fileH) << 9) & opponent;
+            west   = ((free & ~cFileA) << 7) & opponent;
+            east   = ((free & ~cFileH) << 9) & opponent;
             last   = 0xFF00000000000000ULL;
         } else {
             single = (free >> 8) & empty;
             twice  = ((single & 0x0000FF0000000000ULL) >> 8) & empty;
-            west   = ((free & ~fileA) >> 9) & opponent;
-            east   = ((free & ~fileH) >> 7) & opponent;
+            west   = ((free & ~cFileA) >> 9) & opponent;
+            east   = ((free & ~cFileH) >> 7) & opponent;
             last   = 0x00000000000000FFULL;
         }
         single &= evasion;
@@ -681,7 +321,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
         const std::uint64_t allowed  = (empty | opponent) & evasion;
         for (std::uint64_t knights = cells(static_cast<std::int8_t>(sides.UsSign * cKnight)) & ~pinned; knights != 0;
              knights &= knights - 1)
-            result += static_cast<std::uint64_t>(BitCount<APopCount>(cGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
+            result += static_cast<std::uint64_t>(BitCount<APopCount>(cBitGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
         for (std::uint64_t diagonal = (cells(static_cast<std::int8_t>(sides.UsSign * cBishop)) | queens) & ~pinned;
              diagonal != 0; diagonal &= diagonal - 1)
             result += static_cast<std::uint64_t>(BitCount<APopCount>(DiagonalAttacks(__builtin_ctzll(diagonal), occupied) & allowed));
@@ -716,7 +356,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
                     const std::size_t firstDirection = kind == cRook ? 4 : 0;
                     const std::size_t lastDirection  = kind == cBishop ? 3 : 7;
                     for (std::size_t d = firstDirection; d <= lastDirection; ++d) {
-                        if (cPinCodeOfDirectionFast[d] != pin)
+                        if (cPinCodeOfDirection[d] != pin)
                             continue;
                         const int step = o[d];
                         int       to   = from + step;
@@ -758,7 +398,7 @@ std::uint64_t TChessMoveGenerator::CountBits()
             ++result;
     }
     if (!inCheck)
-        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos,
+        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos, true,
                [&](int ASquare) { return AttackedBits(sq, ASquare, o, sides, their); },
                [&](int, std::int8_t) { ++result; });
     sq[king] = sides.OurKing;

@@ -13,14 +13,16 @@
 
 namespace app {
 // The list header; its moves follow it directly in memory.
+//
+// Generators append either one record at a time (Add) or, in their hot loops, by writing
+// fixed-size records straight from AddPosition and handing the end to Commit. The operations
+// on the finished list (Moves, RemoveIf) assume chess-sized records, which is all chess and its
+// variants make.
 struct TMoveList {
     std::uint64_t Size;  // header plus moves, in bytes
     std::uint64_t Count;
     TMoveList*    LastMoveList;
     std::uint64_t Index;
-    TMove*        FStartMovePointer;
-    TMove*        FGetMovePointer;
-    TMove*        FAddMovePointer;
 
     // Reserves AMoveSize bytes at the add position, writes the size into its first byte.
     TMove* Add(std::uint8_t AMoveSize)
@@ -31,6 +33,34 @@ struct TMoveList {
         Size += AMoveSize;
         ++Count;
         return move;
+    }
+    // Where the next record goes. A generator writes TMove records from here on and then
+    // calls Commit with the end of what it wrote; until then the list does not hold them.
+    TMove* AddPosition() const { return FAddMovePointer; }
+    void   Commit(TMove* AEnd)
+    {
+        const auto added = static_cast<std::uint64_t>(AEnd - FAddMovePointer);
+        FAddMovePointer  = AEnd;
+        Count += added;
+        Size += added * sizeof(TMove);
+    }
+    // The records as an array (chess-sized records only).
+    TMove*       Moves() { return FStartMovePointer; }
+    const TMove* Moves() const { return FStartMovePointer; }
+    // Drops the records for which APredicate holds; the rest keep their order.
+    template <class TPredicate>
+    void RemoveIf(TPredicate APredicate)
+    {
+        TMove* out = FStartMovePointer;
+        for (std::uint64_t i = 0; i < Count; ++i) {
+            const TMove& move = FStartMovePointer[i];
+            if (!APredicate(move))
+                *out++ = move;
+        }
+        const auto kept = static_cast<std::uint64_t>(out - FStartMovePointer);
+        Size -= (Count - kept) * sizeof(TMove);
+        Count           = kept;
+        FAddMovePointer = out;
     }
     // nullptr when empty.
     TMove* FirstMove()
@@ -60,11 +90,25 @@ struct TMoveList {
         Size            = sizeof(TMoveList);
         FAddMovePointer = FStartMovePointer;
     }
-    void SetStartMovePointer(TMove* AMove)
+
+private:
+    friend class TMoveStack;
+
+    // Opens an empty list whose records start at AMove.
+    void Open(TMoveList* ALast, TMove* AMove)
     {
+        Size              = sizeof(TMoveList);
+        Count             = 0;
+        LastMoveList      = ALast;
+        Index             = 0;
         FStartMovePointer = AMove;
+        FGetMovePointer   = AMove;
         FAddMovePointer   = AMove;
     }
+
+    TMove* FStartMovePointer;
+    TMove* FGetMovePointer;
+    TMove* FAddMovePointer;
 };
 
 class TMoveStack {
@@ -82,13 +126,8 @@ public:
                                ? FMemory.get()
                                : reinterpret_cast<std::uint8_t*>(FLastMoveList) + FLastMoveList->Size;
         auto* list = reinterpret_cast<TMoveList*>(at);
-        list->Size         = sizeof(TMoveList);
-        list->Count        = 0;
-        list->LastMoveList = FLastMoveList;
-        list->Index        = 0;
-        list->SetStartMovePointer(reinterpret_cast<TMove*>(at + sizeof(TMoveList)));
-        list->FGetMovePointer = list->FStartMovePointer;
-        FLastMoveList         = list;
+        list->Open(FLastMoveList, reinterpret_cast<TMove*>(at + sizeof(TMoveList)));
+        FLastMoveList = list;
         return list;
     }
     void RemovePrevious()

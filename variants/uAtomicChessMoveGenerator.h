@@ -26,16 +26,17 @@ public:
     std::uint64_t CountMoves() override;
 
 private:
+    // One generation or count; split by job (checks and pins, captures and their explosions,
+    // quiet moves, king steps and castling, counting pawns in bulk).
+    template <bool ACount, int ASide> class TAtomicMoves;
+
     void PrepareBoard();
-    void PrepareDirections();
     // Lists the moves, or with ACount only counts them; either way the number of moves.
     // ASide ≥ 0: an 8 × 8 board with that side to move (fixed directions; counting on bit sets).
     template <bool ACount, int ASide> std::uint64_t GenerateAtomic();
 
-    std::array<TOffsetA, 2> FDirections{};    // per side: as the chess direction tables
-    std::int64_t            FDirectionStride = -1;
-    std::array<std::int8_t, 64> FBitSquares{};  // 8 × 8 boards: the square of bit y × 8 + x; else zeros
-    std::array<int, 2>      FKingCache{};       // per side to move: where its king stood last time
-    std::array<int, 2>      FEnemyKingCache{};  // per side to move: where the other king stood
+    std::int64_t       FBoardStride = -1;  // board shape the tables were prepared for
+    std::array<int, 2> FKingCache{};       // per side to move: where its king stood last time
+    std::array<int, 2> FEnemyKingCache{};  // per side to move: where the other king stood
 };
 }  // namespace app

@@ -44,17 +44,14 @@ TMoveList* TCrazyhouseChessMoveGenerator::Generate()
         if (checks[1] != 0)
             continue;  // double check: only the king moves
         const auto piece = static_cast<std::int8_t>(side == 0 ? kind : -kind);
-        TMove*     out   = list->FAddMovePointer;
+        TMove*     out   = list->AddPosition();
         for (std::int64_t n = 0; n < empties; ++n) {
             const std::int8_t square = empty[n];
             if ((kind == cPawn && !pawnRow[n]) || (checks[0] != 0 && !IsLegal(square, piece, mkDrop)))
                 continue;
             *out++ = TMove{sizeof(TMove), 0, square, square, piece, cEmptySquare, mkDrop, 0};
         }
-        const auto added = static_cast<std::uint64_t>(out - list->FAddMovePointer);
-        list->FAddMovePointer = out;
-        list->Count += added;
-        list->Size += added * sizeof(TMove);
+        list->Commit(out);
     }
     return list;
 }

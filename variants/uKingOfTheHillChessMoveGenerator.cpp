@@ -33,7 +33,7 @@ TMoveList* TKingOfTheHillChessMoveGenerator::Generate()
     // generation; castling never ends on the hill.
     FWinMove = false;
     for (std::uint64_t i = 0; i < list->Count; ++i) {
-        const TMove& move = list->FStartMovePointer[i];
+        const TMove& move = list->Moves()[i];
         if ((move.MovingPiece == cKing || move.MovingPiece == -cKing) && move.Kind == mkOrdinary &&
             FHillSquares[static_cast<std::size_t>(move.ToSquare)]) {
             FWinMove = true;

@@ -116,20 +116,13 @@ TMoveList* TRacingKingsChessMoveGenerator::Generate()
     FOpponentKingPos = static_cast<std::int8_t>(board.FindKingPos(FSide ^ 1));
     Squares          = FChessPosition->Board().Squares().data();
     // Moves that would give check leave the list; the rest keep their order.
-    TMove*       out   = list->FStartMovePointer;
-    const TMove* moves = list->FStartMovePointer;
-    for (std::uint64_t i = 0; i < list->Count; ++i) {
-        const TMove& move = moves[i];
-        if (FOpponentKingPos != 0 && GivesCheck(move))
-            continue;
-        if (Kind(move.MovingPiece) == cKing && FWinSquares[static_cast<std::size_t>(move.ToSquare)])
+    list->RemoveIf([this](const TMove& AMove) {
+        if (FOpponentKingPos != 0 && GivesCheck(AMove))
+            return true;
+        if (Kind(AMove.MovingPiece) == cKing && FWinSquares[static_cast<std::size_t>(AMove.ToSquare)])
             FWinMove = true;
-        *out++ = move;
-    }
-    const auto kept = static_cast<std::uint64_t>(out - list->FStartMovePointer);
-    list->Size -= (list->Count - kept) * sizeof(TMove);
-    list->Count           = kept;
-    list->FAddMovePointer = out;
+        return false;
+    });
     if (FWinMove)
         FScore = cWinningMoveScore;
     return list;
