@@ -47,6 +47,8 @@ class TMoveListScope {
 public:
     explicit TMoveListScope(TMoveGenerator& AGenerator)
         : FGenerator(AGenerator), FList(AGenerator.Generate()) { }
+    // Takes over a list the caller generated itself (perft binds Generate statically).
+    TMoveListScope(TMoveGenerator& AGenerator, TMoveList* AList) : FGenerator(AGenerator), FList(AList) { }
     TMoveListScope(const TMoveListScope&)            = delete;
     TMoveListScope& operator=(const TMoveListScope&) = delete;
     ~TMoveListScope() { FGenerator.RemovePrevious(); }

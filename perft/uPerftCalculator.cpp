@@ -55,18 +55,6 @@ struct TGenericCalls {
     static void Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
 };
 
-// Closes the list opened by a Generate call on every way out of a node.
-class TListCloser {
-public:
-    explicit TListCloser(TMoveGenerator& AGenerator) : FGenerator(AGenerator) { }
-    TListCloser(const TListCloser&)            = delete;
-    TListCloser& operator=(const TListCloser&) = delete;
-    ~TListCloser() { FGenerator.RemovePrevious(); }
-
-private:
-    TMoveGenerator& FGenerator;
-};
-
 // Every record starts with its own size.
 const TMove* NextRecord(const TMove* AMove)
 {
@@ -141,8 +129,8 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
         FMoveCountStatistics.Add(static_cast<double>(count));
         return count;
     }
-    TMoveList*          list = ACalls::Generate(AGenerator);
-    TListCloser         closer(AGenerator);
+    TMoveListScope      scope(AGenerator, ACalls::Generate(AGenerator));
+    TMoveList*          list = &scope.List();
     const std::uint64_t moveCount = list->Count;
     FMoveCountStatistics.Add(static_cast<double>(moveCount));
     if (moveCount == 0)
