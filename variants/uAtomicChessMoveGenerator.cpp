@@ -4,15 +4,31 @@
 #include "game/uChessPosition.h"
 
 namespace app {
+// What the test of a capture reads. Captures are few, so that test runs out of line; it gets
+// this record rather than the generation's state, whose address would otherwise escape and
+// keep the whole state (counter, pins, flags) in memory through the hot loops.
+struct TAtomicCaptureScene {
+    std::int8_t*       Squares    = nullptr;
+    const TKingSafety* Safety     = nullptr;
+    const TOffsetA*    Directions = nullptr;
+    int                Side       = 0;
+    int                Stride     = 0;
+    int                King       = 0;
+    int                EnemyKing  = 0;
+    bool               KingsTouch = false;
+    bool               InCheck    = false;
+};
+
 // The state of one generation, held as the members of an object on the caller's stack. The
 // routines that run per square are inlined into GenerateAtomic, so the compiler can keep that
-// state in registers; the king-safety record lives apart (see FSafety).
+// state in registers; the king-safety record and the capture scene live apart.
 template <bool ACount, int ASide>
 class TAtomicChessMoveGenerator::TAtomicMoves {
 public:
-    TAtomicMoves(TAtomicChessMoveGenerator& AGenerator, TKingSafety& ASafety)
+    TAtomicMoves(TAtomicChessMoveGenerator& AGenerator, TKingSafety& ASafety, TAtomicCaptureScene& AScene)
         : FGenerator(AGenerator),
           FSafety(ASafety),
+          FScene(AScene),
           FSquares(AGenerator.Squares),
           FSideToMove(ASide < 0 ? AGenerator.FChessPosition->Side() : ASide),
           FBoardDirections(AGenerator.Directions(FSideToMove)),
@@ -34,7 +50,9 @@ public:
             return 0;  // the king has exploded: the game is over
         ScanKing<TPawnChecks::Last, false, true>(FSquares, FKing, Directions(), Sides(), FSafety);
         FInCheck   = FSafety.Checks[0] != 0 && !FKingsTouch;
-        FQuietFree = FKingsTouch || (!FInCheck && FSafety.Pins == 0);  // every quiet move of a man is legal
+        FPins      = FSafety.Pins;
+        FQuietFree = FKingsTouch || (!FInCheck && FPins == 0);  // every quiet move of a man is legal
+        FScene     = {FSquares, &FSafety, &Directions(), Us(), Stride(), FKing, FEnemyKing, FKingsTouch, FInCheck};
         if (FInCheck)
             FGenerator.FCheckingPiecePosition[static_cast<std::size_t>(Us())] = {FSafety.Checks[0], FSafety.Checks[1]};
         if (ACount)
@@ -158,11 +176,12 @@ private:
 
     // Playable squares one king step apart (a step from a playable square that leaves the
     // board lands on the border, so the difference alone decides).
-    bool Adjacent(int AFirst, int ASecond) const
+    static bool Adjacent(int AFirst, int ASecond, int AStride)
     {
         const int d = AFirst > ASecond ? AFirst - ASecond : ASecond - AFirst;
-        return d == 1 || d == Stride() - 1 || d == Stride() || d == Stride() + 1;
+        return d == 1 || d == AStride - 1 || d == AStride || d == AStride + 1;
     }
+    bool Adjacent(int AFirst, int ASecond) const { return Adjacent(AFirst, ASecond, Stride()); }
     // Whether the opponent's men (its king attacks nothing) attack the square as the board stands.
     bool AttackedAt(int ASquare) const { return AttackedByMen(FSquares, ASquare, Directions(), Sides()); }
 
@@ -203,52 +222,70 @@ private:
     }
 
     // A capture from AFrom on ATo taking the piece on AVictim.
-    bool CaptureAllowed(int AFrom, int ATo, int AVictim)
+    bool CaptureAllowed(int AFrom, int ATo, int AVictim) const { return CaptureAllowed(FScene, AFrom, ATo, AVictim); }
+    static const TOffsetA& Directions(const TAtomicCaptureScene& AScene)
     {
-        if (Adjacent(FKing, ATo))
+        if constexpr (ASide >= 0)
+            return cDirections8[ASide];
+        else
+            return *AScene.Directions;
+    }
+    static int Stride(const TAtomicCaptureScene& AScene)
+    {
+        if constexpr (ASide >= 0)
+            return cBitBoardStride;
+        else
+            return AScene.Stride;
+    }
+    static bool CaptureAllowed(const TAtomicCaptureScene& AScene, int AFrom, int ATo, int AVictim)
+    {
+        const int stride = Stride(AScene);
+        if (Adjacent(AScene.King, ATo, stride))
             return false;  // our own king would explode
-        if (FEnemyKing != 0 && (FEnemyKing == ATo || Adjacent(FEnemyKing, ATo)))
+        if (AScene.EnemyKing != 0 && (AScene.EnemyKing == ATo || Adjacent(AScene.EnemyKing, ATo, stride)))
             return true;  // theirs explodes: the game is won whatever attacks ours
-        if (FKingsTouch)
+        if (AScene.KingsTouch)
             return true;
-        if (!FInCheck && !CaptureMayOpenLine(AFrom, ATo, AVictim))
+        if (!AScene.InCheck && !CaptureMayOpenLine(AScene, AFrom, ATo, AVictim))
             return true;
-        return !ExplosionExposesKing(AFrom, ATo, AVictim);
+        return !ExplosionExposesKing(AScene, AFrom, ATo, AVictim);
     }
     // Not in check, only a line from our king can open: one whose first piece leaves.
-    bool CaptureMayOpenLine(int AFrom, int ATo, int AVictim) const
+    static bool CaptureMayOpenLine(const TAtomicCaptureScene& AScene, int AFrom, int ATo, int AVictim)
     {
-        for (const int blocker : FSafety.Blockers)
+        for (const int blocker : AScene.Safety->Blockers)
             if (blocker != 0 && (blocker == AFrom || blocker == ATo || blocker == AVictim ||
-                                 (Adjacent(blocker, ATo) && Kind(FSquares[blocker]) != cPawn)))
+                                 (Adjacent(blocker, ATo, Stride(AScene)) && Kind(AScene.Squares[blocker]) != cPawn)))
                 return true;
         return false;
     }
     // Tried on the board: lift what the explosion clears and look at our king.
-    bool ExplosionExposesKing(int AFrom, int ATo, int AVictim)
+    static bool ExplosionExposesKing(const TAtomicCaptureScene& AScene, int AFrom, int ATo, int AVictim)
     {
-        std::int8_t lifted[11];
-        int         liftedSquares[11];
-        int         liftCount = 0;
-        const auto  lift      = [&](int ASquare) {
+        std::int8_t* const squares = AScene.Squares;
+        std::int8_t        lifted[11];
+        int                liftedSquares[11];
+        int                liftCount = 0;
+        const auto         lift      = [&](int ASquare) {
             liftedSquares[liftCount] = ASquare;
-            lifted[liftCount++]      = FSquares[ASquare];
-            FSquares[ASquare]              = cEmptySquare;
+            lifted[liftCount++]      = squares[ASquare];
+            squares[ASquare]         = cEmptySquare;
         };
         lift(AFrom);
         lift(ATo);
         if (AVictim != ATo)
             lift(AVictim);
         for (std::size_t d = 0; d < 8; ++d) {
-            const int         square = ATo + Directions()[d];
-            const std::int8_t cell   = FSquares[square];
+            const int         square = ATo + Directions(AScene)[d];
+            const std::int8_t cell   = squares[square];
             if (cell != cEmptySquare && cell != cOffBoardSquare && cell != cPawn && cell != -cPawn)
                 lift(square);
         }
-        const bool attacked = AttackedAt(FKing);
+        const TSides sides(ASide >= 0 ? ASide : AScene.Side);
+        const bool   attacked = AttackedByMen(squares, AScene.King, Directions(AScene), sides);
         while (liftCount > 0) {
             --liftCount;
-            FSquares[liftedSquares[liftCount]] = lifted[liftCount];
+            squares[liftedSquares[liftCount]] = lifted[liftCount];
         }
         return attacked;
     }
@@ -256,7 +293,7 @@ private:
     __attribute__((always_inline)) void PieceMoves(int AFrom)
     {
         const std::int8_t  piece = FSquares[AFrom];
-        const std::uint8_t pin   = FSafety.Pins == 0 ? 0 : FSafety.PinOf(AFrom);
+        const std::uint8_t pin   = FPins == 0 ? 0 : FSafety.PinOf(AFrom);
         switch (Kind(piece)) {
         case cPawn:
             PawnMoves(AFrom, piece, pin);
@@ -415,6 +452,7 @@ private:
 
     TAtomicChessMoveGenerator& FGenerator;
     TKingSafety&               FSafety;  // apart: its arrays would keep the rest out of registers
+    TAtomicCaptureScene&       FScene;
     std::int8_t* const         FSquares;
     const int                  FSideToMove;
     const TOffsetA&            FBoardDirections;
@@ -432,6 +470,7 @@ private:
     const std::int8_t* FOurs     = nullptr;
     std::int64_t       FOurCount = 0;
 
+    int         FPins       = 0;  // the count in FSafety, kept where the piece loop reads it
     int         FKing       = 0;
     int         FEnemyKing  = 0;
     bool        FKingsTouch = false;
@@ -484,7 +523,8 @@ template <bool ACount, int ASide>
 std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 {
     TKingSafety                 safety;
-    TAtomicMoves<ACount, ASide> moves(*this, safety);
+    TAtomicCaptureScene         scene;
+    TAtomicMoves<ACount, ASide> moves(*this, safety, scene);
     return moves.Run();
 }
 }  // namespace app
