@@ -299,6 +299,10 @@ private:
             PawnMoves(AFrom, piece, pin);
             break;
         case cKnight:
+            if (cBits && (FQuietFree || (pin == 0 && !FInCheck))) {
+                CountFreeMoves(AFrom, cBitGeometry.Knight[BitOf(AFrom)]);
+                break;
+            }
             for (std::size_t d = 8; d < 16; ++d) {
                 const int         to   = AFrom + Directions()[d];
                 const std::int8_t cell = FSquares[to];
@@ -351,6 +355,18 @@ private:
     }
     __attribute__((always_inline)) void SliderMoves(int AFrom, std::int8_t APiece, std::uint8_t APin)
     {
+        if (cBits && (FQuietFree || (APin == 0 && !FInCheck))) {
+            const std::size_t   bit      = BitOf(AFrom);
+            const std::uint64_t occupied = ~FEmpty;
+            const std::int8_t   kind     = Kind(APiece);
+            std::uint64_t       reach    = 0;
+            if (kind != cRook)
+                reach |= DiagonalAttacks(static_cast<int>(bit), occupied);
+            if (kind != cBishop)
+                reach |= LineAttacks(static_cast<int>(bit), occupied);
+            CountFreeMoves(AFrom, reach);
+            return;
+        }
         const std::size_t first = Kind(APiece) == cRook ? 4 : 0;
         const std::size_t last  = Kind(APiece) == cBishop ? 3 : 7;
         for (std::size_t d = first; d <= last; ++d) {
@@ -364,8 +380,22 @@ private:
                 Emit(AFrom, to, APiece, FSquares[to], mkOrdinary);
         }
     }
+    static std::size_t BitOf(int ASquare) { return cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)]; }
+    // Counting on bit sets a man whose quiet moves are all legal: AReach, the squares it
+    // reaches (up to and with the first piece on each line); the empty ones counted at once,
+    // the captures tested one by one.
+    __attribute__((always_inline)) void CountFreeMoves(int AFrom, std::uint64_t AReach)
+    {
+        FCounted += static_cast<std::uint64_t>(BitCount(AReach & FEmpty));
+        for (std::uint64_t targets = AReach & FTheirMen; targets != 0; targets &= targets - 1) {
+            const int to = BitTableSquare(__builtin_ctzll(targets));
+            if (CaptureAllowed(AFrom, to, to))
+                ++FCounted;
+        }
+    }
+
     // Kings never capture; a square next to the opposing king is safe.
-    void KingSteps(int AFrom, std::int8_t APiece)
+    __attribute__((always_inline)) void KingSteps(int AFrom, std::int8_t APiece)
     {
         FSquares[AFrom] = cEmptySquare;  // lifted: it must not shield the squares behind it
         for (std::size_t d = 0; d < 8; ++d) {
@@ -377,7 +407,7 @@ private:
     }
     // No square the king crosses or reaches may be attacked (a square next to the opposing
     // king counts as safe), and the king may not be in check.
-    void Castling(int AFrom, std::int8_t APiece)
+    __attribute__((always_inline)) void Castling(int AFrom, std::int8_t APiece)
     {
         const TCastles&   castles = FGenerator.FChessPosition->Castles();
         const std::size_t base    = static_cast<std::size_t>(Us() * 3);
