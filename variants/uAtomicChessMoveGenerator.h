@@ -27,7 +27,8 @@ public:
 
 private:
     // One generation or count; split by job (checks and pins, captures and their explosions,
-    // quiet moves, king steps and castling, counting pawns in bulk).
+    // quiet moves, king steps and castling, counting pawns in bulk and the free moves of
+    // knights and sliders as bit sets).
     template <bool ACount, int ASide> class TAtomicMoves;
 
     void PrepareBoard();
