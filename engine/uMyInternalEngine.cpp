@@ -247,7 +247,7 @@ void TMyInternalEngine::DoMove(const std::string& AMove)
     if (!FindLegalMove(AMove, move)) {
         // Unreadable text raises the reader's own error; readable text is an illegal move.
         FPosition->StringToMove(AMove);
-        throw EConvertError("Illegal move " + AMove);
+        throw EConvertError("Illegal move " + EchoedToken(AMove));
     }
     inherited::DoMove(AMove);
     FPosition->MakeRevertableMove(move);

@@ -46,7 +46,7 @@ std::string ReplaceFirstArgument(const std::string& AFormat, const std::string& 
     std::string result = AFormat;
     const auto  at     = result.find("%1");
     if (at != std::string::npos)
-        result.replace(at, 2, AValue);
+        result.replace(at, 2, EchoedToken(AValue));
     return result;
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "support/uFormatting.h"
+
 namespace app {
 std::string EParseError::ExpectedList(const std::vector<std::string>& AExpected)
 {
@@ -18,7 +20,7 @@ std::string EParseError::ExpectedList(const std::vector<std::string>& AExpected)
 
 EParseError::EParseError(const std::vector<std::string>& AExpected, const std::string& AFound,
                          const std::string& ALeadingWord)
-    : EError(ALeadingWord + " " + ExpectedList(AExpected) + " expected but token '" + AFound
+    : EError(ALeadingWord + " " + ExpectedList(AExpected) + " expected but token '" + EchoedToken(AFound)
              + "' found.")
 {
 }
@@ -53,7 +55,7 @@ long long StrToInt64(const std::string& AText)
             value = negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
     }
     if (!ok)
-        throw EConvertError("'" + AText + "' is not a valid integer value");
+        throw EConvertError("'" + EchoedToken(AText) + "' is not a valid integer value");
     return value;
 }
 }  // namespace app

@@ -631,6 +631,20 @@ std::string QuotedStr(const std::string& AText)
     return "'" + AText + "'";
 }
 
+std::string EchoedToken(const std::string& AToken)
+{
+    // Counts lead bytes, so a multi-byte character is never cut in two.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < AToken.size(); ++i) {
+        if ((static_cast<unsigned char>(AToken[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters == cEchoedTokenLength)
+            return AToken.substr(0, i) + "\xE2\x80\xA6";  // "…"
+        ++characters;
+    }
+    return AToken;
+}
+
 std::string DoubleQuotedStr(const std::string& AText)
 {
     return "\"" + AText + "\"";

@@ -118,6 +118,11 @@ void AppendUtf8(std::string& AText, std::uint32_t ACodePoint);
 std::string Trim(const std::string& AText);  // blanks, no-break spaces, tabs, line breaks, NUL
 std::string QuotedStr(const std::string& AText);        // 'text'
 std::string DoubleQuotedStr(const std::string& AText);  // "text"
+// An input token as an error message echoes it: whole up to cEchoedTokenLength characters (UTF-8
+// code points), else its first cEchoedTokenLength characters and "…", so that a huge word typed or
+// piped in never comes back in full.
+constexpr std::size_t cEchoedTokenLength = 100;
+std::string           EchoedToken(const std::string& AToken);
 std::string Plural(std::int64_t ACount);                // "s" unless the count is 1
 std::string FirstUpper(const std::string& AText);       // "fATAL" → "Fatal" (ASCII)
 std::string PadLeft(const std::string& AText, std::size_t AWidth, char AFill = ' ');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/uFormatting.h"
+
 namespace app {
 TEST(EParseError, JoinsExpectedTokens)
 {
@@ -10,6 +12,41 @@ TEST(EParseError, JoinsExpectedTokens)
     EXPECT_STREQ(EParseError({"Valid command"}, "").what(),
                  "Parse: 'Valid command' expected but token '' found.");
     EXPECT_STREQ(EParseError({}, "y", "Read:").what(), "Read: nothing expected but token 'y' found.");
+}
+
+TEST(EParseError, EchoesAtMostAHundredCharactersOfTheToken)
+{
+    const std::string a100(100, 'a');
+    std::string       e100;  // 100 two-byte characters: 200 bytes, still echoed whole
+    for (int i = 0; i < 100; ++i)
+        e100 += "\xC3\xA9";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string Token;
+        std::string Echoed;
+    } cases[] = {
+        {"", ""},
+        {std::string(99, 'a'), std::string(99, 'a')},
+        {a100, a100},
+        {a100 + "b", a100 + ellipsis},
+        {std::string(5'000'000, 'a'), a100 + ellipsis},
+        {e100, e100},
+        {e100 + "\xC3\xA9", e100 + ellipsis},
+        // The cut falls after the hundredth character, never inside one.
+        {std::string(99, 'a') + "\xE2\x82\xACz", std::string(99, 'a') + "\xE2\x82\xAC" + ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Token.size());
+        EXPECT_EQ(EchoedToken(c.Token), c.Echoed);
+        EXPECT_EQ(std::string(EParseError({"Valid command"}, c.Token).what()),
+                  "Parse: 'Valid command' expected but token '" + c.Echoed + "' found.");
+        try {
+            StrToInt64(c.Token);
+            FAIL() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + c.Echoed + "' is not a valid integer value");
+        }
+    }
 }
 
 TEST(StrToInt64, ConvertsOrRefuses)
