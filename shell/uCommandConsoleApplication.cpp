@@ -31,7 +31,7 @@ void TCommandConsoleApplication::Initialize()
     FConsoleReader = std::make_unique<TConsoleReader>();
     if (!FStartupArgument.Value().empty())
         FConsoleReader->SetStartupText(ReadTextFile(FStartupArgument.Value()));
-    FConsoleReader->SetOnReadInputText([this](const std::string& AText) { ExecuteText(AText); });
+    FConsoleReader->SetOnReadInputText([this](const std::string& AText) { ExecuteInput(AText); });
     // The end of standard input ends the program as quit does.
     FConsoleReader->SetOnEndOfInput([this] { Terminate(); });
     FCommands = std::make_unique<TDefaultCommands>();
@@ -67,6 +67,22 @@ void TCommandConsoleApplication::Terminate()
     TConsoleApplication::Terminate();
     if (FConsoleReader)
         FConsoleReader->Terminate();
+}
+
+void TCommandConsoleApplication::ExecuteInput(const std::string& AText)
+{
+    // Whatever a command throws (out of memory, a library's own exception) fails that command
+    // only: the reader goes on with the next line. ExecuteText's overrides see it first.
+    FFailedCommand = nullptr;
+    try {
+        ExecuteText(AText);
+    } catch (const EError&) {
+        throw;
+    } catch (const std::exception& e) {
+        ReportCommandError(FFailedCommand, e);
+    } catch (...) {
+        ReportCommandError(FFailedCommand, std::runtime_error("Unknown exception"));
+    }
 }
 
 void TCommandConsoleApplication::ExecuteText(const std::string& AText)
@@ -109,6 +125,9 @@ void TCommandConsoleApplication::ExecuteCommand(const std::string& ACommandName,
             ShowInformation(command->Response());
     } catch (const EError& e) {
         ReportCommandError(command, e);
+    } catch (...) {
+        FFailedCommand = command;
+        throw;
     }
 }
 

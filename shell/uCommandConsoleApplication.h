@@ -34,6 +34,9 @@ protected:
     void         Finalize() override;
     virtual void ReportCommandError(TCustomCommand* ACommand, const std::exception& AError);
 
+    // The reader's entry: ExecuteText, with any failure that is not an EError reported through
+    // ReportCommandError against the command that raised it.
+    void ExecuteInput(const std::string& AText);
     void ExecuteLine(const std::string& ALine);
     void ExecuteCommand(const std::string& ACommandName, const std::string& AParameters);
 
@@ -41,5 +44,6 @@ private:
     std::unique_ptr<TConsoleReader> FConsoleReader;
     std::unique_ptr<TCommands>      FCommands;
     TFileNameArgument               FStartupArgument;
+    TCustomCommand*                 FFailedCommand = nullptr;  // the command whose failure ExecuteInput reports
 };
 }  // namespace app

@@ -27,8 +27,11 @@ void TConsoleReader::Deliver(const std::string& AText)
         return;
     try {
         FOnReadInputText(AText);
-    } catch (const EError& e) {
+    } catch (const std::exception& e) {
+        // No failure of one input text may end the reading.
         ShowException(e);
+    } catch (...) {
+        ShowError("Unknown exception");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "console/uMsg.h"
+
 namespace app {
 TVyThread::TVyThread(const std::string& AClassName) : FName(AClassName) { }
 
@@ -33,8 +35,15 @@ void TVyThread::Start()
 
 void TVyThread::Run()
 {
-    if (!Terminated())
-        Execute();
+    // An exception leaving a thread would end the process: it is reported, and the thread ends.
+    try {
+        if (!Terminated())
+            Execute();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowError("Unknown exception in thread " + FName);
+    }
     FFinished.store(true, std::memory_order_release);
 }
 
