@@ -32,6 +32,8 @@ void TCommandConsoleApplication::Initialize()
     if (!FStartupArgument.Value().empty())
         FConsoleReader->SetStartupText(ReadTextFile(FStartupArgument.Value()));
     FConsoleReader->SetOnReadInputText([this](const std::string& AText) { ExecuteInput(AText); });
+    FConsoleReader->SetOnInputError(
+        [this](const std::string& AMessage) { ReportCommandError(nullptr, EError(AMessage)); });
     // The end of standard input ends the program as quit does.
     FConsoleReader->SetOnEndOfInput([this] { Terminate(); });
     FCommands = std::make_unique<TDefaultCommands>();

@@ -11,6 +11,7 @@
 namespace app {
 namespace {
 constexpr int cPollIntervalMs = 40;
+const char* const cOverlongLineMessage = "Input line longer than 1 MiB dropped.";
 }
 
 TConsoleReader::TConsoleReader(int AInputHandle) : TVyThread("TConsoleReader"), FInputHandle(AInputHandle)
@@ -35,18 +36,58 @@ void TConsoleReader::Deliver(const std::string& AText)
     }
 }
 
+void TConsoleReader::ReportInputError(const std::string& AMessage)
+{
+    try {
+        if (FOnInputError)
+            FOnInputError(AMessage);
+        else
+            ShowError(AMessage);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowError("Unknown exception");
+    }
+}
+
+bool TConsoleReader::TakeLine(std::string& ALine)
+{
+    // Only the bytes not yet scanned are searched for the line end: a long line arriving in many
+    // reads costs linear time, and it never holds more than the longest line allowed.
+    for (;;) {
+        const std::size_t end = FBuffer.find('\n', FScanned);
+        if (end == std::string::npos) {
+            FScanned = FBuffer.size();
+            if (!FDropping && FBuffer.size() > cMaxInputLineLength) {
+                FDropping = true;
+                ReportInputError(cOverlongLineMessage);
+            }
+            if (FDropping) {
+                FBuffer.clear();
+                FScanned = 0;
+            }
+            return false;
+        }
+        const std::size_t length  = end > 0 && FBuffer[end - 1] == '\r' ? end - 1 : end;
+        const bool        dropped = FDropping || length > cMaxInputLineLength;
+        if (!dropped)
+            ALine.assign(FBuffer, 0, length);
+        FBuffer.erase(0, end + 1);
+        FScanned = 0;
+        if (!dropped)
+            return true;
+        if (!FDropping)
+            ReportInputError(cOverlongLineMessage);
+        FDropping = false;
+    }
+}
+
 TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine)
 {
     bool flushed = false;
     for (;;) {
-        const std::size_t end = FBuffer.find('\n');
-        if (end != std::string::npos) {
-            ALine.assign(FBuffer, 0, end);
-            FBuffer.erase(0, end + 1);
-            if (!ALine.empty() && ALine.back() == '\r')
-                ALine.pop_back();
+        if (TakeLine(ALine))
             return rrLine;
-        }
         if (Terminated())
             return rrTerminated;
         // Whoever waits for our answer must have it before we wait for their next line.
@@ -65,11 +106,13 @@ TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine)
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (count <= 0) {
-            // A last line without its line end still counts as a line.
+            // A last line without its line end still counts as a line (an over-long one was
+            // dropped as it came).
             if (FBuffer.empty())
                 return rrEndOfInput;
             ALine.swap(FBuffer);
             FBuffer.clear();
+            FScanned = 0;
             if (!ALine.empty() && ALine.back() == '\r')
                 ALine.pop_back();
             return rrLine;

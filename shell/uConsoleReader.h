@@ -8,6 +8,10 @@
 namespace app {
 using TReadInputText = std::function<void(const std::string& AText)>;
 using TEndOfInput    = std::function<void()>;
+using TInputError    = std::function<void(const std::string& AMessage)>;
+
+// The longest line read; a longer one is reported and dropped up to its line end.
+constexpr std::size_t cMaxInputLineLength = 1024 * 1024;
 
 // The only place where input enters the program: runs the startup text, then every line of
 // standard input, each on this thread and completely before the next is read. A GUI that closes
@@ -22,6 +26,8 @@ public:
     void                  SetOnReadInputText(TReadInputText AValue) { FOnReadInputText = std::move(AValue); }
     const TEndOfInput&    OnEndOfInput() const { return FOnEndOfInput; }
     void                  SetOnEndOfInput(TEndOfInput AValue) { FOnEndOfInput = std::move(AValue); }
+    // Reports an input line that is dropped (shown as an error when not set).
+    void                  SetOnInputError(TInputError AValue) { FOnInputError = std::move(AValue); }
     const std::string&    StartupText() const { return FStartupText; }
     void                  SetStartupText(const std::string& AValue) { FStartupText = AValue; }
 
@@ -32,12 +38,19 @@ private:
     enum TReadResult { rrLine, rrEndOfInput, rrTerminated };
     // Waits in short steps so that a terminate request is seen even while no input comes.
     TReadResult ReadLine(std::string& ALine);
+    // Takes the next complete line out of the buffer, dropping over-long ones; false when the
+    // buffer holds no complete line.
+    bool        TakeLine(std::string& ALine);
+    void        ReportInputError(const std::string& AMessage);
     void        Deliver(const std::string& AText);
 
     TReadInputText FOnReadInputText;
     TEndOfInput    FOnEndOfInput;
     std::string    FStartupText;
     int            FInputHandle;
-    std::string    FBuffer;  // bytes read past the last complete line
+    TInputError    FOnInputError;
+    std::string    FBuffer;           // bytes read past the last complete line
+    std::size_t    FScanned  = 0;     // FBuffer holds no line end before this
+    bool           FDropping = false; // the rest of an over-long line is skipped up to its line end
 };
 }  // namespace app

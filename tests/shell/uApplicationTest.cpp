@@ -151,4 +151,43 @@ TEST(TConsoleEngine, ControlSignalsEndTheProgramInOrder)
         EXPECT_TRUE(InOrder(ReadFile(home.LocalIni()), {"RunCount=1"}));
     }
 }
+
+TEST(TConsoleEngine, OverLongInputLinesAreReportedOnceAndDropped)
+{
+    const std::string mib(1024 * 1024, 'x');
+    const std::string dropped = "Input line longer than 1 MiB dropped.\n";
+    const struct {
+        const char* Name;
+        std::string Input;
+        std::string Answer;  // what the line after the dropped one gives
+        std::size_t Dropped;
+    } cases[] = {
+        {"2 MiB line", mib + mib + "\nabout\nquit\n", "Product Name=Marrow", 1},
+        {"2 MiB line ended by CR LF", mib + mib + "\r\nabout\r\n", "Product Name=Marrow", 1},
+        {"1 MiB and one byte", mib + "x\nabout\n", "Product Name=Marrow", 1},
+        {"2 MiB at the end of input, no line end", "about\n" + mib + mib, "Product Name=Marrow", 1},
+        {"protocol mode", "uci\n" + mib + mib + "\nisready\nquit\n",
+         "info string Error: Input line longer than 1 MiB dropped.\nreadyok\n", 1},
+        // A line of exactly 1 MiB is read: its word comes back shortened in the error line.
+        {"exactly 1 MiB", mib + "\nabout\n",
+         "Parse: 'Valid command' expected but token '" + std::string(100, 'x') + "\xE2\x80\xA6' found.\n"
+             "File Version=",
+         0},
+    };
+    TProgramHome home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramResult result = home.Run({}, c.Input);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Errors, "");
+        std::size_t count = 0;
+        for (std::size_t at = result.Output.find(dropped); at != std::string::npos;
+             at = result.Output.find(dropped, at + 1))
+            ++count;
+        EXPECT_EQ(count, c.Dropped);
+        EXPECT_NE(result.Output.find(c.Answer), std::string::npos) << result.Output.substr(0, 2000);
+        // No line of the input comes back whole.
+        EXPECT_LT(result.Output.size(), 100'000u);
+    }
+}
 }  // namespace app::test
