@@ -1,5 +1,7 @@
 #include "engine/uCommonProtocol.h"
 
+#include <functional>
+
 #include "engine/uInternalEngine.h"
 #include "support/uErrors.h"
 #include "support/uLog.h"
@@ -23,13 +25,13 @@ void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::str
     if (MainLogInformation())
         MainLogAdd("setoption " + AName + "=" + AValue, mlInformation);
     // A refused value changes nothing: the option classes keep an out-of-range number, which
-    // a running engine must never use (Threads 0).
-    const std::string previous = option->GetValueAsString();
+    // a running engine must never use (Threads 0). The refused value's own error is the one
+    // reported, so the old value is put back without being read again.
+    const std::function<void()> restore = option->Restorer();
     try {
         option->SetValueFromString(AValue);
     } catch (const EError&) {
-        if (option->GetValueAsString() != previous)
-            option->SetValueFromString(previous);
+        restore();
         throw;
     }
 }

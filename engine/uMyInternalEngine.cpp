@@ -287,9 +287,9 @@ void TMyInternalEngine::EngineStateToConsole()
     FPosition->InitializeHash();
     const THash& hash = FPosition->Hash();
     // The code is shown as a signed number's magnitude.
-    const auto code = static_cast<std::int64_t>(hash.Code);
-    const std::uint64_t magnitude = code < 0 ? 0 - hash.Code : hash.Code;
-    Output()->TellGUIInfo("Hash Index: 0x" + UpperHex(hash.Index));
+    const auto code = static_cast<std::int64_t>(hash.Code());
+    const std::uint64_t magnitude = code < 0 ? 0 - hash.Code() : hash.Code();
+    Output()->TellGUIInfo("Hash Index: 0x" + UpperHex(hash.Index()));
     Output()->TellGUIInfo("Hash Code: 0x" + UpperHex(magnitude));
     std::string moves;
     std::uint64_t count = 0;

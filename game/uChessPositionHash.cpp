@@ -9,8 +9,8 @@ void TChessPositionHash::Initialize(const TChessPosition& AChessPosition)
     TVyRandomGenerator random;
     random.SetSeed(0);
     auto draw = [&random](THash& AKey) {
-        AKey.Index = random.RandomU4();
-        AKey.Code  = random.RandomU8();
+        const std::uint32_t index = random.RandomU4();  // drawn before the code
+        AKey                      = THash(index, random.RandomU8());
     };
     random.RandomU4();
     for (auto& row : FSquares)

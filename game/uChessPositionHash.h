@@ -18,7 +18,7 @@ class TChessPositionHash {
 public:
     // Fills the table from the used squares of the position's board.
     void  Initialize(const TChessPosition& AChessPosition);
-    bool  Initialized() const { return FPlayer.Code != 0; }
+    bool  Initialized() const { return FPlayer.Code() != 0; }
     // The full key; initialises the table from this position first if needed.
     THash GetHash(const TChessPosition& AChessPosition);
 

@@ -14,8 +14,8 @@ TDepthHashCodes CreateDepthHashCodes()
     generator.RandomU4();  // the first draw is discarded
     TDepthHashCodes codes {};
     for (THash& code : codes) {
-        code.Index = generator.RandomU4();
-        code.Code  = generator.RandomU8();
+        const std::uint32_t index = generator.RandomU4();  // drawn before the code
+        code                      = THash(index, generator.RandomU8());
     }
     return codes;
 }

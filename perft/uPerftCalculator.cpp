@@ -164,8 +164,8 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
         ACalls::Make(APosition, *move);
         const THash&        hash      = APosition.Hash();
-        const std::uint32_t hashIndex = hash.Index ^ depthKey.Index;
-        const std::uint64_t hashCode  = hash.Code ^ depthKey.Code;
+        const std::uint32_t hashIndex = hash.Index() ^ depthKey.Index();
+        const std::uint64_t hashCode  = hash.Code() ^ depthKey.Code();
 
         THashEntry* entry = table != nullptr ? table->Find(hashIndex, hashCode, statistics) : nullptr;
         bool        valid = false;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <ostream>
 
@@ -142,7 +144,7 @@ TPerftLine ParsePerftLine(const std::string& ALine)
             throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
         const long long depth = StrToInt64(field.substr(1, blank - 1));
         const long long nodes = StrToInt64(TrimLine(field.substr(blank)));
-        if (depth < 1 || depth > 64 || nodes < 0)
+        if (depth < 1 || depth > TPerftSuite::cMaxDepth || nodes < 0)
             throw EConvertError("Field '" + field + "' is not 'D<depth> <nodes>'");
         result.Depths.emplace_back(static_cast<int>(depth), static_cast<std::uint64_t>(nodes));
     }
@@ -195,6 +197,14 @@ void TPerftSuite::SetThreads(std::int64_t AValue)
         throw EArgumentOutOfRangeException("Thread count " + std::to_string(AValue) + " is outside 0.." +
                                            std::to_string(cMaxThreads) + " (0 counts without threads).");
     FThreads = static_cast<int>(AValue);
+}
+
+void TPerftSuite::SetMaxDepth(std::int64_t AValue)
+{
+    if (AValue < 0 || AValue > cMaxDepth)
+        throw EArgumentOutOfRangeException("Depth limit " + std::to_string(AValue) + " is outside 0.." +
+                                           std::to_string(cMaxDepth) + " (0 sets no limit).");
+    FMaxDepth = static_cast<int>(AValue);
 }
 
 void TPerftSuite::SetHashInMB(std::int64_t AValue)
@@ -284,24 +294,39 @@ bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
     return false;
 }
 
-void TPerftSuite::RunFile(const std::string& AFileName)
+void TPerftSuite::CheckFile(const std::string& AFileName)
+{
+    std::error_code                   error;
+    const std::filesystem::file_status status = std::filesystem::status(AFileName, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw EIOException("File " + AFileName + " not found.");
+    if (status.type() != std::filesystem::file_type::regular)
+        throw EIOException("File " + AFileName + " is not a regular file.");
+    if (std::filesystem::file_size(AFileName, error) == 0 && !error)
+        throw EIOException("File " + AFileName + " is empty.");
+}
+
+std::size_t TPerftSuite::RunFile(const std::string& AFileName)
 {
     std::ifstream file(AFileName);
     if (!file) {
         FOutput << "FAILED " << AFileName << ": cannot read the file" << std::endl;
         ++FFailed;
-        return;
+        return 0;
     }
     const std::string variant = FVariant.empty() ? FileStem(AFileName) : FVariant;
     std::string       line;
     std::size_t       number = 0;
+    std::size_t       lines  = 0;
     while (std::getline(file, line)) {
         ++number;
         const std::string text = TrimLine(line);
         if (text.empty() || text[0] == '#')
             continue;
         RunLine(variant, text, number);
+        ++lines;
     }
+    return lines;
 }
 
 std::string TPerftSuite::Summary() const

@@ -44,6 +44,8 @@ TPerftLine ParsePerftLine(const std::string& ALine);
 class TPerftSuite {
 public:
     static constexpr int          cMaxThreads      = 512;
+    // The deepest count a suite line may ask for.
+    static constexpr int          cMaxDepth        = 64;
     // Small, so that suites run side by side do not each take gigabytes.
     static constexpr std::int64_t cDefaultHashInMB = 64;
 
@@ -52,8 +54,9 @@ public:
     TPerftSuite& operator=(const TPerftSuite&) = delete;
     ~TPerftSuite();
 
-    // Depths above it are skipped; 0 = no limit.
-    void SetMaxDepth(int AValue) { FMaxDepth = AValue; }
+    // Depths above it are skipped; 0 = no limit. Raises EArgumentOutOfRangeException outside
+    // 0 … cMaxDepth.
+    void SetMaxDepth(std::int64_t AValue);
     // Overrides the variant taken from each file's name.
     void SetVariant(const std::string& AValue) { FVariant = AValue; }
     // 0 counts with the plain recursive perft; 1 … 512 with the threaded calculator and that
@@ -65,8 +68,13 @@ public:
     void         SetHashInMB(std::int64_t AValue);
     std::int64_t HashInMB() const;
 
-    // Runs every line of the file; an unreadable file or line counts as a failure.
-    void RunFile(const std::string& AFileName);
+    // Raises EIOException naming the file unless it is a regular file with something in it:
+    // a directory or an empty file would pass with nothing checked, and a FIFO or a device
+    // would block the reader. Checked before the file is opened.
+    static void CheckFile(const std::string& AFileName);
+    // Runs every line of the file; an unreadable file or line counts as a failure. Returns the
+    // number of suite lines found (comments and blank lines aside).
+    std::size_t RunFile(const std::string& AFileName);
     // Runs one line for the variant; false when it failed.
     bool RunLine(const std::string& AVariant, const std::string& ALine, std::size_t ALineNumber);
     // "N passed, M failed"

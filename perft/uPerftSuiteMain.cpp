@@ -1,5 +1,5 @@
 // marrow-perft FILE…: checks perft suites; exits 1 on any mismatch or unreadable line, 2 on a
-// bad command line.
+// bad command line (an option refused, a file that is not a regular file or holds no line).
 
 #include <iostream>
 #include <string>
@@ -21,7 +21,7 @@ void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::
     if (AOption == "--variant")
         ASuite.SetVariant(AValue);
     else if (AOption == "--max-depth")
-        ASuite.SetMaxDepth(static_cast<int>(app::StrToInt64(AValue)));
+        ASuite.SetMaxDepth(app::StrToInt64(AValue));
     else if (AOption == "--threads")
         ASuite.SetThreads(app::StrToInt64(AValue));
     else
@@ -61,8 +61,22 @@ int main(int argc, char* argv[])
         std::cerr << "Option --hash: only the threaded count (--threads 1 or more) uses a table." << std::endl;
         return 2;
     }
-    for (const std::string& file : files)
-        suite.RunFile(file);
+    // A file that checks nothing is a mistake on the command line, not a passed suite; all
+    // are checked before any count starts.
+    try {
+        for (const std::string& file : files)
+            app::TPerftSuite::CheckFile(file);
+    } catch (const app::EError& error) {
+        std::cerr << error.what() << std::endl;
+        return 2;
+    }
+    for (const std::string& file : files) {
+        const int failedBefore = suite.Failed();
+        if (suite.RunFile(file) == 0 && suite.Failed() == failedBefore) {
+            std::cerr << "File " << file << " holds no perft line." << std::endl;
+            return 2;
+        }
+    }
     std::cout << suite.Summary() << std::endl;
     return suite.Failed() == 0 ? 0 : 1;
 }

@@ -28,6 +28,10 @@ public:
     virtual std::string GetRequiredOrOptional() const;
     virtual std::string GetValueAsString() const = 0;
     virtual void        SetValueFromString(const std::string& AValue) = 0;
+    // Undoes a refused SetValueFromString when called: puts back the value stored now without
+    // reading text, since a stored text need not read back (an empty opponent, a file gone since).
+    // The change event runs again only where the refused value already ran it.
+    virtual std::function<void()> Restorer() = 0;
 
     // Lines naming every companion that must be present with this one but is not.
     std::string Check() const;
@@ -83,6 +87,10 @@ public:
     std::string GetRequiredOrOptional() const override { return ""; }
     std::string GetValueAsString() const override { return FValue ? "true" : "false"; }
     void        SetValueFromString(const std::string& AValue) override;
+    std::function<void()> Restorer() override
+    {
+        return [this, value = FValue] { SetValue(value); };
+    }
 
     bool Value() const { return FValue; }
     void SetValue(bool AValue);
@@ -99,6 +107,12 @@ public:
     std::string GetSyntax() const override { return "<text>"; }
     std::string GetValueAsString() const override { return Value(); }
     void        SetValueFromString(const std::string& AValue) override { SetValue(AValue); }
+    // A text is refused by its change event or, for paths, before any event: the engine still
+    // holds the old one, so it is put back silently.
+    std::function<void()> Restorer() override
+    {
+        return [this, value = FValue] { StoreSilently(value); };
+    }
 
     const std::string& Value() const
     {
@@ -180,6 +194,10 @@ public:
     std::string GetValueAsString() const override;
     // Stores the number even when the set refuses it, then raises the range error.
     void SetValueFromString(const std::string& AValue) override;
+    std::function<void()> Restorer() override
+    {
+        return [this, value = FValue] { SetValue(value); };
+    }
 
     std::int64_t Value() const
     {
@@ -221,6 +239,10 @@ public:
     std::string GetSyntax() const override;
     std::string GetValueAsString() const override;
     void        SetValueFromString(const std::string& AValue) override;
+    std::function<void()> Restorer() override
+    {
+        return [this, value = FValue] { SetValue(value); };
+    }
 
     void                            AddCaption(const std::string& ACaption) { FCaptions.push_back(ACaption); }
     const std::vector<std::string>& Captions() const { return FCaptions; }
@@ -240,6 +262,10 @@ public:
     std::string GetSyntax() const override { return ""; }
     std::string GetValueAsString() const override { return ""; }
     void        SetValueFromString(const std::string&) override { Changed(); }
+    std::function<void()> Restorer() override
+    {
+        return [] { };
+    }
 };
 
 // An ordered list of arguments that parses a command line into them, checks them and shows

@@ -184,8 +184,8 @@ TEST(TPerftCalculator, DepthKeysAreFixed)
     constexpr std::uint64_t c  = 1442695040888963407ULL;
     const std::uint64_t     x2 = a * c + c;
     const std::uint64_t     x3 = a * x2 + c;
-    EXPECT_EQ(codes[0].Index, static_cast<std::uint32_t>(x2));
-    EXPECT_EQ(codes[0].Code, x3);
+    EXPECT_EQ(codes[0].Index(), static_cast<std::uint32_t>(x2));
+    EXPECT_EQ(codes[0].Code(), x3);
     for (std::size_t i = 1; i < codes.size(); ++i)
         EXPECT_FALSE(codes[i] == codes[0]) << i;
 }

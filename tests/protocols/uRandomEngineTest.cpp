@@ -14,6 +14,7 @@
 #include "protocols/uLevelManager.h"
 #include "protocols/uMaximalDepthLevel.h"
 #include "protocols/uStopManager.h"
+#include "protocols/uci/uUCICommand.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
@@ -205,5 +206,27 @@ TEST_F(RandomEngineTest, RefusedOptionValueChangesNothing)
         EXPECT_THROW(setOption.Execute(refused), EError);
         EXPECT_EQ(FEngine.Threads().Value(), 2);
     }
+}
+
+// A text refused by its change event is put back without reading the old text again, whose
+// own error (an empty opponent is no opponent) would replace the real one.
+TEST_F(RandomEngineTest, RefusedTextReportsItsOwnErrorAndKeepsTheOldText)
+{
+    TStringArgument opponent;
+    opponent.SetShortcut("UCI_Opponent");
+    opponent.SetOnChange([this, &opponent](TCustomArgument*) { FEngine.SetOpponent(ParseUCIOpponent(opponent.Value())); });
+    FEngine.Options().Add(&opponent);
+    TSetOptionCommand setOption;
+    setOption.SetInternalEngine(&FEngine);
+    const std::string expected = "Parse: 'computer' or 'human' expected but token 'none' found.";
+    for (const char* before : {"", "IM 2400 human Judit"}) {
+        SCOPED_TRACE(before);
+        opponent.SetValue(before);
+        EXPECT_EQ(test::MessageOf<EError>([&] { setOption.Execute("name UCI_Opponent value GM none human X"); }),
+                  expected);
+        EXPECT_EQ(opponent.Value(), before);
+    }
+    EXPECT_EQ(FEngine.Opponent().Name, "Judit");
+    EXPECT_EQ(FEngine.Opponent().Elo, 2400);
 }
 }  // namespace app

@@ -162,6 +162,9 @@ const TSessionCase cSessionCases[] = {
       {"setoption name NalimovPath value x", {}},
       {"setoption name Threads value 0",
        {Error("Command SetOption: Invalid argument 'Threads' value '0'. Interval [1..512] expected.")}},
+      // The refused value's own error, not one from reading the old (empty) value again.
+      {"setoption name UCI_Opponent value GM none human X",
+       {Error("Command SetOption: Parse: 'computer' or 'human' expected but token 'none' found.")}},
       {"position", {Error("Command Position: Parse: 'startpos', 'fen' or 'sfen' expected but token '' found.")}},
       {"position startpos e2e4", {Error("Command Position: Parse: 'moves' expected but token 'e2e4' found.")}},
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
