@@ -5,6 +5,7 @@
 #include "engine/uInternalEngine.h"
 #include "support/uErrors.h"
 #include "support/uLog.h"
+#include "support/uFormatting.h"
 
 namespace app {
 TCustomCommand* TCommonProtocol::AddCommand(std::unique_ptr<TCustomCommand> ACommand)
@@ -20,7 +21,7 @@ void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::str
     if (option == nullptr) {
         if (AName == "NalimovCache" || AName == "NalimovPath")
             return;
-        throw EConvertError("Option '" + AName + "' not found.");
+        throw EConvertError("Option '" + EchoedToken(AName) + "' not found.");
     }
     if (MainLogInformation())
         MainLogAdd("setoption " + AName + "=" + AValue, mlInformation);

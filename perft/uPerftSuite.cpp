@@ -116,7 +116,7 @@ TPerftGame CreatePerftGame(const std::string& AVariant)
     (void)registered;
     TGameVariant* variant = variants.FindByName(AVariant);
     if (variant == nullptr)
-        throw EArgumentException("Unknown variant '" + AVariant + "'");
+        throw EArgumentException("Unknown variant '" + EchoedToken(AVariant) + "'");
     TPerftGame game;
     game.Variant   = variant;
     game.Position  = variant->CreateStartPosition();

@@ -288,7 +288,7 @@ void TArguments::Parse(const std::string& ACommandLine)
         TCustomArgument* argument = FindByString(pair.Name);
         if (argument == nullptr) {
             std::string name;
-            for (char c : pair.Name)
+            for (char c : EchoedToken(pair.Name))
                 name += c == '\'' ? std::string("''") : std::string(1, c);
             throw EArgumentException("Unknown command line argument '" + name + "'.");
         }

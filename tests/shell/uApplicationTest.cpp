@@ -195,11 +195,13 @@ TEST(TConsoleEngine, ErrorLinesEchoAtMostAHundredCharactersOfAToken)
     const std::string ellipsis = "\xE2\x80\xA6";
     TProgramHome      home;
     TProgramResult    result = home.Run({}, std::string(300, 'b') + "\nuci\nposition startpos moves e2e4"
-                                                + std::string(300, 'q') + "\ngo " + std::string(300, 'g') + "\nquit\n");
+                                                + std::string(300, 'q') + "\ngo " + std::string(300, 'g')
+                                                + "\nsetoption name " + std::string(300, 'o') + " value 1\nquit\n");
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_TRUE(InOrder(result.Output, {"token '" + std::string(100, 'b') + ellipsis + "' found.\n",
                                         "Illegal move e2e4" + std::string(96, 'q') + ellipsis + "\n",
-                                        "token '" + std::string(100, 'g') + ellipsis + "' found.\n"}));
+                                        "token '" + std::string(100, 'g') + ellipsis + "' found.\n",
+                                        "Option '" + std::string(100, 'o') + ellipsis + "' not found.\n"}));
 }
 
 }  // namespace app::test
