@@ -355,16 +355,14 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
             std::int64_t column = upper - 'A';
             if (upper == 'K' || upper == 'Q') {
                 // X-FEN: the outermost own rook on that side of the king, wherever it stands.
+                const bool         kingSide = upper == 'K';
+                const std::int64_t edge     = kingSide ? FBoard->SqX() : 0;
+                const std::int64_t step     = kingSide ? -1 : 1;
+                const std::int64_t end      = kingOnRow ? kingX : edge + step * (FBoard->SqX() + 1);
                 column = -1;
-                if (upper == 'K') {
-                    for (std::int64_t x = FBoard->SqX(); x > (kingOnRow ? kingX : -1) && column < 0; --x)
-                        if (squares[static_cast<std::size_t>(FBoard->XYToI(x, row))] == rook)
-                            column = x;
-                } else {
-                    for (std::int64_t x = 0; x < (kingOnRow ? kingX : FBoard->SqX() + 1) && column < 0; ++x)
-                        if (squares[static_cast<std::size_t>(FBoard->XYToI(x, row))] == rook)
-                            column = x;
-                }
+                for (std::int64_t x = edge; x != end && column < 0; x += step)
+                    if (squares[static_cast<std::size_t>(FBoard->XYToI(x, row))] == rook)
+                        column = x;
             }
             if (column < 0 || column > FBoard->SqX())
                 continue;  // a file letter beyond the board names no rook
@@ -393,11 +391,13 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
 
     SkipBlanks(ALine, AInLineIndex);
     if (AInLineIndex < ALine.size() && IsDigit(ALine[AInLineIndex])) {
+        const std::size_t  start = AInLineIndex;
         const std::int64_t clock = ReadTextNumber(ALine, AInLineIndex);
         // The undo record keeps one byte of the clock: a larger clock would not come back
         // from a revert as it was read.
         if (clock > UINT8_MAX)
-            throw EConvertError("Half-move clock " + std::to_string(clock) + " out of range");
+            throw EConvertError("Half-move clock " + ALine.substr(start, AInLineIndex - start) +
+                                " out of range");
         FLongDraw = static_cast<std::uint32_t>(clock);
         ++AInLineIndex;
     }
@@ -576,7 +576,9 @@ bool TChessPosition::IsOutermostRook(int APlayer, std::int64_t ASquare, bool AKi
     std::int64_t      x = 0, y = 0;
     FBoard->IToXY(ASquare, x, y);
     const TSquares& squares = FBoard->Squares();
-    for (std::int64_t column = AKingSide ? x + 1 : 0; column < (AKingSide ? FBoard->SqX() + 1 : x); ++column)
+    const std::int64_t first = AKingSide ? x + 1 : 0;
+    const std::int64_t last  = AKingSide ? FBoard->SqX() : x - 1;
+    for (std::int64_t column = first; column <= last; ++column)
         if (squares[static_cast<std::size_t>(FBoard->XYToI(column, y))] == rook)
             return false;
     return true;
@@ -695,7 +697,8 @@ namespace {
 bool IsCastlingText(const std::string& AMove, const char* AText)
 {
     const std::size_t length = std::strlen(AText);
-    return AMove.size() >= length && SameText(AMove.substr(0, length), AText) && IsMoveTextEnd(AMove, length);
+    return AMove.size() >= length && SameText(AMove.substr(0, length), AText) &&
+           IsMoveTextEnd(AMove, length);
 }
 }  // namespace
 
@@ -779,7 +782,8 @@ std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) co
             const auto base = static_cast<std::size_t>(move->MovingPiece < 0 ? 3 : 0);
             for (const bool kingSide : {true, false}) {
                 const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
-                if (FCastles[base + caKing] == from && rook == to && CastlingDestination(kingSide, from) == to)
+                if (FCastles[base + caKing] == from && rook == to &&
+                    CastlingDestination(kingSide, from) == to)
                     move->Kind = kingSide ? mkKingSideCastle : mkQueenSideCastle;
             }
         }

@@ -50,6 +50,7 @@ public:
     std::string ToFENString() const override;
 
     std::string            MoveToString(const TMove& AMove) const override;
+    // Also reads "O-O" / "O-O-O" (or with zeros) by the castling rights of the side to move.
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
     // UCI and WinBoard write castling as the king's move to its destination ("e1g1") whatever
     // UseCastleStrings says; UCI for Chess960 as the king onto its own rook ("e1h1"). Every

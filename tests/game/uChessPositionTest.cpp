@@ -105,6 +105,7 @@ TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
         // The undo record holds one byte of the clock.
         {"8/8/8/8/8/8/8/8 w - - 256 1", "Half-move clock 256 out of range"},
         {"8/8/8/8/8/8/8/8 w - - 2124 1", "Half-move clock 2124 out of range"},
+        {"8/8/8/8/8/8/8/8 w - - 99999999999999999999 1", "Half-move clock 99999999999999999999 out of range"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
