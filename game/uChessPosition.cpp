@@ -777,8 +777,8 @@ std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) co
         else if (fromX - toX == 2 && fromY == toY)
             move->Kind = mkQueenSideCastle;
         else if (fromY == toY) {
-            // A castling whose king lands on its own rook, or one column away, is written as
-            // the king's move to its destination too: the rook standing there tells it apart.
+            // A castling whose king lands on its own castling rook's square (one column away)
+            // is written as the king's move to it too: the rook there tells it from a capture.
             const auto base = static_cast<std::size_t>(move->MovingPiece < 0 ? 3 : 0);
             for (const bool kingSide : {true, false}) {
                 const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
