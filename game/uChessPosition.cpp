@@ -1,5 +1,6 @@
 #include "game/uChessPosition.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <climits>
@@ -343,19 +344,31 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
             const char letter = ALine[AInLineIndex++];
             const int  player = (letter >= 'a' && letter <= 'z') ? 1 : 0;
             const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-            const std::int64_t row = player == 1 ? FBoard->SqY() : 0;
+            const std::int8_t  rook = player == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+            const std::int8_t  king = FCastles[static_cast<std::size_t>(player * 3 + caKing)];
+            // The rook stands on the king's row, as AutoInitializeCastles finds it (racing
+            // kings' kings start on the second row); without a king, on the back row.
+            std::int64_t kingX = 0, kingY = 0;
+            FBoard->IToXY(king, kingX, kingY);
+            const bool         kingOnRow = king != 0;
+            const std::int64_t row       = kingOnRow ? kingY : (player == 1 ? FBoard->SqY() : 0);
             std::int64_t column = upper - 'A';
-            if (upper == 'Q')
-                column = 0;
-            else if (upper == 'K')
-                column = FBoard->SqX();
+            if (upper == 'K' || upper == 'Q') {
+                // X-FEN: the outermost own rook on that side of the king, wherever it stands.
+                const bool         kingSide = upper == 'K';
+                const std::int64_t edge     = kingSide ? FBoard->SqX() : 0;
+                const std::int64_t step     = kingSide ? -1 : 1;
+                const std::int64_t end      = kingOnRow ? kingX : edge + step * (FBoard->SqX() + 1);
+                column = -1;
+                for (std::int64_t x = edge; x != end && column < 0; x += step)
+                    if (squares[static_cast<std::size_t>(FBoard->XYToI(x, row))] == rook)
+                        column = x;
+            }
             if (column < 0 || column > FBoard->SqX())
                 continue;  // a file letter beyond the board names no rook
             const std::int64_t square = FBoard->XYToI(column, row);
-            const std::int8_t  rook   = player == 0 ? cRook : static_cast<std::int8_t>(-cRook);
             if (squares[static_cast<std::size_t>(square)] != rook)
                 continue;
-            const std::int8_t king = FCastles[static_cast<std::size_t>(player * 3 + caKing)];
             FCastles[static_cast<std::size_t>(player * 3 + (square < king ? caQueenRook : caKingRook))] =
                 static_cast<std::int8_t>(square);
         }
@@ -378,8 +391,14 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
 
     SkipBlanks(ALine, AInLineIndex);
     if (AInLineIndex < ALine.size() && IsDigit(ALine[AInLineIndex])) {
+        const std::size_t  start = AInLineIndex;
         const std::int64_t clock = ReadTextNumber(ALine, AInLineIndex);
-        FLongDraw = clock > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(clock);
+        // The undo record keeps one byte of the clock: a larger clock would not come back
+        // from a revert as it was read.
+        if (clock > UINT8_MAX)
+            throw EConvertError("Half-move clock " + ALine.substr(start, AInLineIndex - start) +
+                                " out of range");
+        FLongDraw = static_cast<std::uint32_t>(clock);
         ++AInLineIndex;
     }
     SkipBlanks(ALine, AInLineIndex);
@@ -431,6 +450,17 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
             grid[row][column] = ACell;
         ++column;
     };
+    auto checkRow = [&] {
+        const char* failure = nullptr;
+        if (column <= 1)
+            failure = "too short";
+        else if (column > width)
+            failure = "too long";
+        else if (row > 0 && column != width)
+            failure = "size mishmash";
+        if (failure != nullptr)
+            throw EConvertError("Row " + std::to_string(row + 1) + " " + failure);
+    };
     while (AInLineIndex < ALine.size()) {
         const char c = ALine[AInLineIndex];
         if (c == ' ' || c == '\t')
@@ -438,15 +468,7 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
         if (IsDigit(c)) {
             column += ReadTextNumber(ALine, AInLineIndex);
         } else if (c == '/') {
-            const char* failure = nullptr;
-            if (column <= 1)
-                failure = "too short";
-            else if (column > width)
-                failure = "too long";
-            else if (row > 0 && column != width)
-                failure = "size mishmash";
-            if (failure != nullptr)
-                throw EConvertError("Row " + std::to_string(row + 1) + " " + failure);
+            checkRow();
             if (row == 0)
                 width = column;
             if (++row >= cMaxBoardRows)
@@ -476,6 +498,9 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
             throw EConvertError(std::string("Piece, integer or '/' expected but ") + c + " found");
         }
     }
+    // The last row has no '/' after it but the same bounds: a longer one would lose pieces.
+    if (row > 0)
+        checkRow();
     if (width < 2)
         throw EConvertError("First row too short");
     const std::int64_t rows = static_cast<std::int64_t>(row) + 1;
@@ -530,8 +555,10 @@ std::string TChessPosition::ToFENString() const
             const std::int8_t square = FCastles[static_cast<std::size_t>(player * 3 + rook)];
             if (square == 0)
                 continue;
+            // X-FEN: K / Q only for the outermost own rook on its side, which is what the
+            // reader takes them for; the file letter for any rook inside it.
             char letter = rook == caKingRook ? 'K' : 'Q';
-            if (FCastleIdAsCoordinate)
+            if (FCastleIdAsCoordinate || !IsOutermostRook(player, square, rook == caKingRook))
                 letter = static_cast<char>('A' + Column(square));
             castling += player == 0 ? letter
                                     : static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
@@ -541,6 +568,20 @@ std::string TChessPosition::ToFENString() const
     result += FEnPassant == 0 ? std::string("-") : FBoard->SquareToString(FEnPassant);
     result += ' ' + std::to_string(FLongDraw) + ' ' + std::to_string(FMoveIndex / 2 + 1);
     return result;
+}
+
+bool TChessPosition::IsOutermostRook(int APlayer, std::int64_t ASquare, bool AKingSide) const
+{
+    const std::int8_t rook = APlayer == 0 ? cRook : static_cast<std::int8_t>(-cRook);
+    std::int64_t      x = 0, y = 0;
+    FBoard->IToXY(ASquare, x, y);
+    const TSquares& squares = FBoard->Squares();
+    const std::int64_t first = AKingSide ? x + 1 : 0;
+    const std::int64_t last  = AKingSide ? FBoard->SqX() : x - 1;
+    for (std::int64_t column = first; column <= last; ++column)
+        if (squares[static_cast<std::size_t>(FBoard->XYToI(column, y))] == rook)
+            return false;
+    return true;
 }
 
 void TChessPosition::AutoInitializeCastles()
@@ -641,8 +682,53 @@ bool TChessPosition::IsAlternativeMoveText(const TMove& AMove, const std::string
         || (std::abs(toX - fromX) >= 2 && SameText(AText, from + FBoard->SquareToString(AMove.ToSquare)));
 }
 
+std::int8_t TChessPosition::CastlingDestination(bool AKingSide, std::int64_t AKing) const
+{
+    // As the generator puts it: the g- and c-files of an 8-wide board, on the king's row.
+    const std::int64_t width  = FBoard->SqXC();
+    const std::int64_t column = AKingSide ? std::min(width - 1, width - width / 2 + 2)
+                                          : std::max<std::int64_t>(0, width / 2 - 2);
+    std::int64_t x = 0, y = 0;
+    FBoard->IToXY(AKing, x, y);
+    return static_cast<std::int8_t>(FBoard->XYToI(column, y));
+}
+
+namespace {
+bool IsCastlingText(const std::string& AMove, const char* AText)
+{
+    const std::size_t length = std::strlen(AText);
+    return AMove.size() >= length && SameText(AMove.substr(0, length), AText) &&
+           IsMoveTextEnd(AMove, length);
+}
+}  // namespace
+
+std::unique_ptr<TMove> TChessPosition::CastlingTextToMove(const std::string& AMove) const
+{
+    bool kingSide = false;
+    if (IsCastlingText(AMove, "O-O-O") || IsCastlingText(AMove, "0-0-0"))
+        kingSide = false;
+    else if (IsCastlingText(AMove, "O-O") || IsCastlingText(AMove, "0-0"))
+        kingSide = true;
+    else
+        return nullptr;
+    const auto        base = static_cast<std::size_t>(FSide * 3);
+    const std::int8_t king = FCastles[base + caKing];
+    const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
+    if (king == 0 || rook == 0 || !PieceOnSquare(FBoard->Squares()[static_cast<std::size_t>(king)]))
+        throw EConvertError(ReplaceFirstArgument("Move %1 has no castling right", AMove));
+    auto move = std::make_unique<TMove>();
+    std::memset(move.get(), 0, sizeof(TMove));
+    move->FromSquare  = king;
+    move->ToSquare    = CastlingDestination(kingSide, king);
+    move->MovingPiece = FBoard->Squares()[static_cast<std::size_t>(king)];
+    move->Kind        = kingSide ? mkKingSideCastle : mkQueenSideCastle;
+    return move;
+}
+
 std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) const
 {
+    if (auto castling = CastlingTextToMove(AMove))
+        return castling;
     if (AMove.size() < 4)
         throw EConvertError(ReplaceFirstArgument("Move %1 too short", AMove));
     auto            move    = std::make_unique<TMove>();
@@ -690,6 +776,20 @@ std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) co
             move->Kind = mkKingSideCastle;
         else if (fromX - toX == 2 && fromY == toY)
             move->Kind = mkQueenSideCastle;
+        else if (fromY == toY) {
+            // A castling whose king lands on its own castling rook's square (one column away)
+            // is written as the king's move to it too: the rook there tells it from a capture.
+            const auto base = static_cast<std::size_t>(move->MovingPiece < 0 ? 3 : 0);
+            for (const bool kingSide : {true, false}) {
+                const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
+                if (FCastles[base + caKing] == from && rook == to &&
+                    CastlingDestination(kingSide, from) == to)
+                    move->Kind = kingSide ? mkKingSideCastle : mkQueenSideCastle;
+            }
+        }
+        // The king never takes on castling: a piece on its destination is its own rook.
+        if (move->Kind == mkKingSideCastle || move->Kind == mkQueenSideCastle)
+            move->CapturedPiece = cEmptySquare;
     }
     return move;
 }

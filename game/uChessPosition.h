@@ -50,6 +50,7 @@ public:
     std::string ToFENString() const override;
 
     std::string            MoveToString(const TMove& AMove) const override;
+    // Also reads "O-O" / "O-O-O" (or with zeros) by the castling rights of the side to move.
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
     // UCI and WinBoard write castling as the king's move to its destination ("e1g1") whatever
     // UseCastleStrings says; UCI for Chess960 as the king onto its own rook ("e1h1"). Every
@@ -128,7 +129,14 @@ protected:
             FHashTable->SwapCastle(FHash, APlayer, ACastleType);
     }
     void UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent);
+    // Whether no own rook stands between the rook on ASquare and the board's edge on its side.
+    bool IsOutermostRook(int APlayer, std::int64_t ASquare, bool AKingSide) const;
     std::int64_t Column(std::int64_t ASquare) const;
+    // "O-O" / "O-O-O" (or with zeros) as the castling of the side to move its rights allow;
+    // nullptr for any other text.
+    std::unique_ptr<TMove> CastlingTextToMove(const std::string& AMove) const;
+    // The square a castling king on AKing lands on.
+    std::int8_t            CastlingDestination(bool AKingSide, std::int64_t AKing) const;
 
     bool                         FUseCastleStrings     = false;
     bool                         FCastleIdAsCoordinate = false;

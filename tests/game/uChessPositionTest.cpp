@@ -97,6 +97,15 @@ TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
         {"8/8/8/8/8/8/8/8 w - e9 0 1", "Invalid coordinate y value: 8"},
         {"8/8/8/8/8/8/8/8 w - - 0 0", "Game offset out of range"},
         {"8/8/8/8/8/8/8/8 w - - 0 99999999999", "Game offset out of range"},
+        // The last row is bounded as the others: no piece may fall off its end.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ99KBNR w KQkq - 0 1", "Row 8 too long"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRRRRR w KQkq - 0 1", "Row 8 too long"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "Row 8 size mishmash"},
+        {"8/8/", "Row 3 too short"},
+        // The undo record holds one byte of the clock.
+        {"8/8/8/8/8/8/8/8 w - - 256 1", "Half-move clock 256 out of range"},
+        {"8/8/8/8/8/8/8/8 w - - 2124 1", "Half-move clock 2124 out of range"},
+        {"8/8/8/8/8/8/8/8 w - - 99999999999999999999 1", "Half-move clock 99999999999999999999 out of range"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -173,6 +182,34 @@ TEST(TChessPosition, MoveTextErrorsChangeNothing)
     EXPECT_EQ(position->ToFENString(), cStartPosition);
 }
 
+TEST(TChessPosition, ReadsCastlingTextsByTheRightsOfTheSideToMove)
+{
+    struct TCase {
+        const char* Position;
+        const char* Text;
+        const char* Move;  // as the king's move
+        int         Kind;
+    };
+    const TCase cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", "e1g1", mkKingSideCastle},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0-0", "e1c1", mkQueenSideCastle},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "o-o ", "e8g8", mkKingSideCastle},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8", mkQueenSideCastle},
+        // Chess960: the king from b1 to c1, the rook from a1 to d1.
+        {"rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "O-O-O", "b1c1", mkQueenSideCastle},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Position) + " " + c.Text);
+        auto position = MakeChessPosition(c.Position);
+        auto move     = position->StringToMove(c.Text);
+        EXPECT_EQ(move->Kind, c.Kind);
+        EXPECT_EQ(position->MoveToString(*move), c.Move);
+        EXPECT_EQ(move->CapturedPiece, 0);
+    }
+    auto position = MakeChessPosition("r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1");
+    EXPECT_EQ(test::MessageOf<EError>([&] { position->StringToMove("O-O"); }), "Move O-O has no castling right");
+}
+
 TEST(TChessPosition, MakeAndRevertRestoreEverythingForEveryMove)
 {
     const char* texts[] = {
@@ -205,14 +242,16 @@ TEST(TChessPosition, MakeAndRevertRestoreEverythingForEveryMove)
     }
 }
 
-TEST(TChessPosition, UndoKeepsOnlyTheLowByteOfTheClock)
+TEST(TChessPosition, RevertRestoresTheLargestClockRead)
 {
-    auto position = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 w - - 300 200");
+    // The undo record keeps one byte of the clock, so the reader takes no larger clock.
+    auto position = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 w - - 255 200");
     auto move     = position->StringToMove("e1e2");
     position->MakeRevertableMove(*move);
-    EXPECT_EQ(position->LongDraw(), 301u);
+    EXPECT_EQ(position->LongDraw(), 256u);
     position->RevertMove(*move);
-    EXPECT_EQ(position->LongDraw(), 44u);
+    EXPECT_EQ(position->LongDraw(), 255u);
+    EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 w - - 255 200");
 }
 
 TEST(TChessPosition, HashesTranspositionsAndSideAlike)

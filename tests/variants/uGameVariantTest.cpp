@@ -75,6 +75,66 @@ TEST(TChessGameVariant, StartPositionsAreIndependent)
     EXPECT_EQ(second.Position->ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }
 
+// Castling rights in X-FEN: K / Q name the outermost rook on the side of the king, a file
+// letter any rook inside it. Every string must read back to the same rights and moves, and every
+// move text the position writes must read back to the same move (chess960 writes "O-O").
+TEST(TChessGameVariant, PositionStringsAndMoveTextsReadBackUnchanged)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        const char* Written;
+        std::size_t Moves;
+    };
+    const TCase cases[] = {
+        {"chess", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
+        {"chess", "r3k2r/8/8/8/8/8/8/RR2K1R1 w KBkq - 0 1", "r3k2r/8/8/8/8/8/8/RR2K1R1 w KBkq - 0 1", 0},
+        {"shuffle", "bnrkrbnq/pppppppp/8/8/8/8/PPPPPPPP/BNRKRBNQ w CEce - 0 1",
+         "bnrkrbnq/pppppppp/8/8/8/8/PPPPPPPP/BNRKRBNQ w KQkq - 0 1", 21},
+        {"shuffle", "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1",
+         "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1", 20},
+        {"shuffle", "bbqk2rr/pppppppp/8/8/8/8/PPPPPPPP/BBQK2RR w Kk - 0 1",
+         "bbqk2rr/pppppppp/8/8/8/8/PPPPPPPP/BBQK2RR w Kk - 0 1", 0},
+        {"chess960", "rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1",
+         0},
+        {"atomic", "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w KQkq - 0 1",
+         "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w KQkq - 0 1", 0},
+        {"atomic", "rr2k2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K2R w Bb - 0 1",
+         "rr2k2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K2R w Bb - 0 1", 0},
+        {"horde", "1r2k1r1/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP b kq - 0 1",
+         "1r2k1r1/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP b kq - 0 1", 0},
+        {"racingKings", "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w Kq - 0 1", "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w Kq - 0 1", 21},
+        {"crazyhouse", "rr2k2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K2R[Nn] w Bb - 0 1",
+         "rr2k2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K2R[Nn] w Bb - 0 1", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Position);
+        test::TVariantGame game = MakeGame(c.Variant, c.Position);
+        const std::string  written = game.Position->ToFENString();
+        EXPECT_EQ(written, c.Written);
+        test::TVariantGame again = MakeGame(c.Variant, written);
+        EXPECT_EQ(again.Position->ToFENString(), written);
+        EXPECT_EQ(again.Position->Castles(), game.Position->Castles());
+        TMoveListScope scope(*game.Generator);
+        TMoveListScope againScope(*again.Generator);
+        EXPECT_EQ(againScope.List().Count, scope.List().Count);
+        if (c.Moves != 0)
+            EXPECT_EQ(static_cast<std::size_t>(scope.List().Count), c.Moves);
+        for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
+            const std::string text = game.Position->MoveToString(*move);
+            SCOPED_TRACE(text);
+            const std::unique_ptr<TMove> read = game.Position->StringToMove(text);
+            if (move->Kind != mkDrop)  // a drop's from-square is the generator's own business
+                EXPECT_EQ(read->FromSquare, move->FromSquare);
+            EXPECT_EQ(read->ToSquare, move->ToSquare);
+            EXPECT_EQ(read->Kind, move->Kind);
+            EXPECT_EQ(read->MovingPiece, move->MovingPiece);
+            EXPECT_EQ(read->CapturedPiece, move->CapturedPiece);
+        }
+    }
+}
+
 namespace {
 // A position of each variant whose tree holds the moves that change its key in its own way.
 // Published perft positions where one exists (tests/data/perft).

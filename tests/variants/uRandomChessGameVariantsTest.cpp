@@ -56,7 +56,7 @@ TEST(TRandomChessGameVariant, NumberedStartPositions)
     const TCase cases[] = {
         {"chess960", 518, 960, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"},
         {"chess960", 0, 960, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"},
-        {"shuffle", 0, 2880, "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Kk - 0 1"},
+        {"shuffle", 0, 2880, "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1"},
         {"random256", 0, 256, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"},
         {"random256", 255, 256, "rnbqkbnr/8/pppppppp/8/8/PPPPPPPP/8/RNBQKBNR w HAha - 0 1"},
         {"random256", 5, 256, "rnbqkbnr/1p1ppppp/p1p5/8/8/P1P5/1P1PPPPP/RNBQKBNR w HAha - 0 1"},
@@ -76,7 +76,7 @@ TEST(TRandomChessGameVariant, CastlingTextsFollowTheVariant)
     // "Gg": the letter K would name the outer rook (h1), which cannot castle past g1.
     test::TVariantGame shuffle = test::MakeGame("shuffle", "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1");
     shuffle.Play({"e2e4", "e7e5", "e1f3", "e8f6", "f1e3", "f8e6"});
-    EXPECT_EQ(shuffle.Position->ToFENString(), "bbqk2rr/pppp1ppp/4nn2/4p3/4P3/4NN2/PPPP1PPP/BBQK2RR w Kk - 4 4");
+    EXPECT_EQ(shuffle.Position->ToFENString(), "bbqk2rr/pppp1ppp/4nn2/4p3/4P3/4NN2/PPPP1PPP/BBQK2RR w Gg - 4 4");
     EXPECT_NE(shuffle.MoveTexts().find("d1g1"), std::string::npos) << shuffle.MoveTexts();
 }
 
