@@ -119,14 +119,16 @@ TEST(TChessGameVariant, PositionStringsAndMoveTextsReadBackUnchanged)
         TMoveListScope scope(*game.Generator);
         TMoveListScope againScope(*again.Generator);
         EXPECT_EQ(againScope.List().Count, scope.List().Count);
-        if (c.Moves != 0)
+        if (c.Moves != 0) {
             EXPECT_EQ(static_cast<std::size_t>(scope.List().Count), c.Moves);
+        }
         for (const TMove* move = scope.List().FirstMove(); move != nullptr; move = scope.List().NextMove()) {
             const std::string text = game.Position->MoveToString(*move);
             SCOPED_TRACE(text);
             const std::unique_ptr<TMove> read = game.Position->StringToMove(text);
-            if (move->Kind != mkDrop)  // a drop's from-square is the generator's own business
+            if (move->Kind != mkDrop) {  // a drop's from-square is the generator's own business
                 EXPECT_EQ(read->FromSquare, move->FromSquare);
+            }
             EXPECT_EQ(read->ToSquare, move->ToSquare);
             EXPECT_EQ(read->Kind, move->Kind);
             EXPECT_EQ(read->MovingPiece, move->MovingPiece);
