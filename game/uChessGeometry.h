@@ -405,6 +405,15 @@ inline bool EnPassantOpensRow(const std::int8_t* ASquares, const TSquaredBoard& 
 // ---------------------------------------------------------------------------------------------
 // Castling
 
+// The column a castling king lands on, on a board AWidth columns wide: the g- and c-files of
+// 8 × 8, and as near to them as a narrower or wider board allows.
+constexpr std::int64_t CastlingKingColumn(std::int64_t AWidth, bool AKingSide)
+{
+    return AKingSide ? (AWidth - 1 < AWidth - AWidth / 2 + 2 ? AWidth - 1 : AWidth - AWidth / 2 + 2)
+                     : (AWidth / 2 - 2 > 0 ? AWidth / 2 - 2 : 0);
+}
+static_assert(CastlingKingColumn(8, true) == 6 && CastlingKingColumn(8, false) == 2);
+
 // Whether an opposing rook or queen behind the castling rook (seen from the king) would reach
 // the king's path or destination once king and rook are lifted: the attack tests count the
 // castling rook as a shield, which it stops being when it castles (Chess960).

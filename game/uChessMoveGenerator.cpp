@@ -55,8 +55,8 @@ void TChessMoveGenerator::PrepareTables()
     FKingCache  = {};
     FTableStart = static_cast<std::int64_t>(board.StP());
     FBitRows    = width == 8 && height == 8;
-    const std::int64_t kingSide  = std::min(width - 1, width - width / 2 + 2);
-    const std::int64_t queenSide = std::max<std::int64_t>(0, width / 2 - 2);
+    const std::int64_t kingSide  = CastlingKingColumn(width, true);
+    const std::int64_t queenSide = CastlingKingColumn(width, false);
     FFinalKPos = {static_cast<std::int8_t>(board.XYToI(kingSide, 0)),
                   static_cast<std::int8_t>(board.XYToI(queenSide, 0)),
                   static_cast<std::int8_t>(board.XYToI(kingSide, height - 1)),

@@ -1,11 +1,12 @@
 #include "game/uChessPosition.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <optional>
 
+#include "game/uChessGeometry.h"
 #include "game/uChessPositionHash.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
@@ -656,6 +657,24 @@ void RefuseUSI(TMoveNotation ANotation)
     if (ANotation == mnUSI)
         throw ENotSupportedException("Chess moves have no USI notation.");
 }
+
+bool IsCastlingText(const std::string& AMove, const char* AText)
+{
+    const std::size_t length = std::strlen(AText);
+    return AMove.size() >= length && SameText(AMove.substr(0, length), AText) &&
+           IsMoveTextEnd(AMove, length);
+}
+
+// The castling that "O-O" / "O-O-O" (or with zeros, any letter case) names; none for any
+// other text.
+std::optional<TCastleType> CastlingTextType(const std::string& AMove)
+{
+    if (IsCastlingText(AMove, "O-O-O") || IsCastlingText(AMove, "0-0-0"))
+        return caQueenSide;
+    if (IsCastlingText(AMove, "O-O") || IsCastlingText(AMove, "0-0"))
+        return caKingSide;
+    return std::nullopt;
+}
 }  // namespace
 
 std::string TChessPosition::MoveToString(const TMove& AMove, TMoveNotation ANotation) const
@@ -677,40 +696,26 @@ bool TChessPosition::IsAlternativeMoveText(const TMove& AMove, const std::string
     std::int64_t      fromX = 0, fromY = 0, toX = 0, toY = 0;
     FBoard->IToXY(AMove.FromSquare, fromX, fromY);
     FBoard->IToXY(AMove.ToSquare, toX, toY);
-    return SameText(AText, kingSide ? "O-O" : "O-O-O") || SameText(AText, kingSide ? "0-0" : "0-0-0")
+    return CastlingTextType(AText) == (kingSide ? caKingSide : caQueenSide)
         || SameText(AText, from + FBoard->SquareToString(CastlingRook(AMove).From))
         || (std::abs(toX - fromX) >= 2 && SameText(AText, from + FBoard->SquareToString(AMove.ToSquare)));
 }
 
 std::int8_t TChessPosition::CastlingDestination(bool AKingSide, std::int64_t AKing) const
 {
-    // As the generator puts it: the g- and c-files of an 8-wide board, on the king's row.
-    const std::int64_t width  = FBoard->SqXC();
-    const std::int64_t column = AKingSide ? std::min(width - 1, width - width / 2 + 2)
-                                          : std::max<std::int64_t>(0, width / 2 - 2);
-    std::int64_t x = 0, y = 0;
+    // The generator's column, on the king's row.
+    const std::int64_t column = CastlingKingColumn(FBoard->SqXC(), AKingSide);
+    std::int64_t       x = 0, y = 0;
     FBoard->IToXY(AKing, x, y);
     return static_cast<std::int8_t>(FBoard->XYToI(column, y));
 }
 
-namespace {
-bool IsCastlingText(const std::string& AMove, const char* AText)
-{
-    const std::size_t length = std::strlen(AText);
-    return AMove.size() >= length && SameText(AMove.substr(0, length), AText) &&
-           IsMoveTextEnd(AMove, length);
-}
-}  // namespace
-
 std::unique_ptr<TMove> TChessPosition::CastlingTextToMove(const std::string& AMove) const
 {
-    bool kingSide = false;
-    if (IsCastlingText(AMove, "O-O-O") || IsCastlingText(AMove, "0-0-0"))
-        kingSide = false;
-    else if (IsCastlingText(AMove, "O-O") || IsCastlingText(AMove, "0-0"))
-        kingSide = true;
-    else
+    const std::optional<TCastleType> type = CastlingTextType(AMove);
+    if (!type)
         return nullptr;
+    const bool kingSide = *type == caKingSide;
     const auto        base = static_cast<std::size_t>(FSide * 3);
     const std::int8_t king = FCastles[base + caKing];
     const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
