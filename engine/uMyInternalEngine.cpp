@@ -224,12 +224,11 @@ std::string TMyInternalEngine::MoveToString(const TMove& AMove) const
 bool TMyInternalEngine::FindLegalMove(const std::string& AMove, TMove& AFound)
 {
     const TMoveNotation notation = MoveNotation();
-    const std::string   text     = LowerCase(AMove);
     FMoveGenerator->SetPosition(FPosition.get());
     TMoveListScope scope(*FMoveGenerator);
     TMoveList&     list = scope.List();
     for (TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove())
-        if (LowerCase(FPosition->MoveToString(*move, notation)) == text) {
+        if (SameText(FPosition->MoveToString(*move, notation), AMove)) {
             AFound = *move;
             return true;
         }
