@@ -495,8 +495,10 @@ std::int32_t TMathExpressionParser::ValueAsS4() const
 
 std::int64_t TMathExpressionParser::ValueAsS8() const
 {
-    std::int64_t value = 0;
-    return BigDecimal(FInputBigDecimal.ToInteger(), 0).ToInt64(value) ? value : 0;
+    if (FInputBigDecimal.Scale() < -19)
+        return 0;  // a magnitude beyond 64 bits, without building it
+    const mpz_class value = FInputBigDecimal.ToInteger();
+    return value.fits_slong_p() ? value.get_si() : 0;
 }
 
 // --- Clock times -------------------------------------------------------------------------------

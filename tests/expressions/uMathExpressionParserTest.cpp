@@ -5,6 +5,7 @@
 
 #include "expressions/uMathExpressionParser.h"
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 #include "support/uVyParser.h"
 
 namespace app {
@@ -200,11 +201,39 @@ TEST(TMathExpressionParser, ReadNumberExpressionClampsAndReports)
     } catch (const EConvertError& error) {
         EXPECT_STREQ(error.what(), "[Error] (1, 4..4): Expression expected but '' found");
     }
+    // Regional separators: "," decimals with "." or a blank (also the no-break space) grouping.
+    const TRegionalSettings saved = RegionalSettings();
+    RegionalSettings().DecimalSeparator  = ",";
+    RegionalSettings().ThousandSeparator = ".";
+    EXPECT_EQ(ReadNumberExpression("1.234,5 * 2", true, BigDecimal()), BigDecimal(2469));
+    RegionalSettings().ThousandSeparator = "\xC2\xA0";
+    EXPECT_EQ(ReadNumberExpression("1 234\xC2\xA0" "567,25 + 0,75", true, BigDecimal()), BigDecimal(1234568));
+    RegionalSettings() = saved;
     TMathExpressionParser parser;
     parser.SetText("2.5");
     EXPECT_EQ(parser.ReadInt(0, 0, 10), 2);
     parser.SetText("3.5");
     EXPECT_EQ(parser.ReadInt(0, 0, 10), 4);
+}
+
+TEST(TMathExpressionParser, TokenValueInTheSignedRanges)
+{
+    struct TCase {
+        const char*  Text;
+        std::int32_t S4;
+        std::int64_t S8;
+    };
+    const TCase cases[] = { { "12.7", 12, 12 }, { "$-80000001", 0, -2147483649LL }, { "$-80000000", INT32_MIN, -2147483648LL }, { "3000000000", 0, 3000000000LL },
+                            { "1E30", 0, 0 }, { "1E-30", 0, 0 } };
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.Text);
+        TMathExpressionParser parser;
+        parser.SetText(item.Text);
+        parser.ReadInput();
+        EXPECT_EQ(parser.InputType(), itNumber);
+        EXPECT_EQ(parser.ValueAsS4(), item.S4);
+        EXPECT_EQ(parser.ValueAsS8(), item.S8);
+    }
 }
 
 TEST(TTimeExpressionParser, ReadsTicksAndIgnoresProblemsWithoutMessages)
