@@ -111,12 +111,6 @@ void TMathExpressionParser::AddMes(TMesId AMesId, const std::vector<std::string>
 {
     if (FTerminated)
         return;
-    if (FErrorCount >= cMaxMessages) {
-        FMessages->Add(0, FInputLine, FInputStart, FSxParser.ColumnIndex(), MessageTemplate(mtCCompilationTerminated),
-                       mlFatalError);
-        FTerminated = true;
-        return;
-    }
     // Parameters are placed as they are: the templates carry their own quotes.
     std::string text = MessageTemplate(AMesId);
     for (std::size_t i = AParameters.size(); i > 0; --i) {
@@ -126,7 +120,11 @@ void TMathExpressionParser::AddMes(TMesId AMesId, const std::vector<std::string>
             text.replace(at, placeholder.size(), EchoedToken(AParameters[i - 1]));
     }
     FMessages->Add(0, FInputLine, FInputStart, FSxParser.ColumnIndex(), text + ASuffix, ALevel);
-    ++FErrorCount;
+    if (++FErrorCount == cMaxMessages) {
+        FMessages->Add(0, FInputLine, FInputStart, FSxParser.ColumnIndex(), MessageTemplate(mtCCompilationTerminated),
+                       mlFatalError);
+        FTerminated = true;  // the reader stops: every further token is the end of the text
+    }
 }
 
 void TMathExpressionParser::ReadNumberToken()

@@ -112,6 +112,8 @@ const TCalcCase cCalcCases[] = {
     { "Elo(0.25)", "-193" },
     { "ArcElo(0)", "0.5" },
     { "EloPerfo(2000; 2100; 1; 1900; 0.5)", "2193" },
+    { "EloC(20; 2000; 2000; 1; 2000; 0.5; 0; 1)", "10" },
+    { "EloDif(10; 2000; 1500; 1)", "1.5" },
     { "sIn(0) + PI - pi", "0" },
     // Messages: parse problems with their positions, evaluation problems for the whole text.
     { "abc", "[Error] (1, 1..4): Undeclared identifier 'abc'" },
@@ -171,7 +173,7 @@ TEST(TMathExpressionParser, BoundsNestingAndLength)
     for (int i = 0; i < 150; ++i)
         unknowns += "+a";
     const std::string messages = Calc(unknowns);
-    const std::string last     = "\r\n[Fatal Error] (1, 201..202): Compilation terminated; too many errors";
+    const std::string last     = "\r\n[Fatal Error] (1, 199..200): Compilation terminated; too many errors";
     ASSERT_GT(messages.size(), last.size());
     EXPECT_EQ(messages.substr(messages.size() - last.size()), last);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 100);  // 100 errors, then the end
@@ -244,6 +246,22 @@ TEST(TTimeExpressionParser, ReadsTicksAndIgnoresProblemsWithoutMessages)
     EXPECT_EQ(ReadTimeExpression("0:30 junk", false), 30 * second);
     EXPECT_EQ(ReadTimeExpression("-5", false), 0u);
     EXPECT_EQ(ReadTimeExpression("999:00:00:00", false), 365 * 86400 * second);
+}
+
+TEST(TParserMessages, ShowAndClearHandsOverAllAtTheErrorLevel)
+{
+    TParserMessages messages;
+    messages.Add(0, 0, 1, 2, "first", mlError);
+    messages.Add(0, 1, 0, 0, "second", mlWarning);
+    TMessageLevel level = mlNone;
+    std::string   shown;
+    messages.ShowAndClear("a.txt", [&](TMessageLevel ALevel, const std::string& AText) {
+        level = ALevel;
+        shown = AText;
+    });
+    EXPECT_EQ(level, mlError);
+    EXPECT_EQ(shown, "Parsing file 'a.txt'\n[Error] (1, 2..3): first\r\n[Warning] (2, 1..1): second");
+    EXPECT_EQ(messages.Count(), 0);
 }
 
 TEST(TVyStringParser, TracksLinesAndColumns)
