@@ -361,7 +361,7 @@ void TMathExpressionParser::ReadArgumentList(TExpressionNode& ANode)
         if (!argument)
             return;
         FExpressionTree->AddFunctionNodeArgument(ANode, std::move(argument));
-        if (ANode.Depth > cMaxTreeDepth) {
+        if (ANode.Depth > cMaxTreeDepth || FExpressionTree->NodeCount() > cMaxNodeCount) {
             AddMes(mtEUserError, { "Expression too long." });
             FTerminated = true;
             return;

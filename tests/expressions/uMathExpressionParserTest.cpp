@@ -169,6 +169,10 @@ TEST(TMathExpressionParser, BoundsNestingAndLength)
     for (int i = 0; i < 5000; ++i)
         chain += "+1";
     EXPECT_NE(Calc(chain).find("Expression too long."), std::string::npos);
+    std::string arguments = "Sum(1";
+    for (int i = 0; i < 5000; ++i)
+        arguments += ";1";
+    EXPECT_NE(Calc(arguments + ")").find("Expression too long."), std::string::npos);
     std::string unknowns = "a";
     for (int i = 0; i < 150; ++i)
         unknowns += "+a";
