@@ -10,6 +10,7 @@
 #include "game/uChessPositionHash.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
@@ -17,13 +18,14 @@ constexpr std::size_t cMaxBoardRows    = 32;
 constexpr std::size_t cMaxBoardColumns = 24;  // the first row may hold 23 squares
 constexpr std::int64_t cFirstRowWidth  = 23;
 
+// Letters and digits as every text reader of the program classifies them ("_" is a letter).
 bool IsLetter(char AChar)
 {
-    return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
+    return IsClassLetter(AChar);
 }
 bool IsDigit(char AChar)
 {
-    return AChar >= '0' && AChar <= '9';
+    return IsClassDigit(AChar);
 }
 void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
 {
