@@ -27,6 +27,12 @@ bool IsDigit(char AChar)
 {
     return IsClassDigit(AChar);
 }
+// Castling rights and en-passant files are board letters only: "_" is a letter to the shared
+// classes but names no file, and a field of it must be refused, not skipped.
+bool IsFileLetter(char AChar)
+{
+    return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
+}
 void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
 {
     while (AInLineIndex < ALine.size() && (ALine[AInLineIndex] == ' ' || ALine[AInLineIndex] == '\t'))
@@ -335,7 +341,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
     if (AInLineIndex >= ALine.size())
         return;
     const char castling = ALine[AInLineIndex];
-    if (!IsLetter(castling)) {
+    if (!IsFileLetter(castling)) {
         if (castling != '-')
             throw EParseError({"-", "letter"}, std::string(1, castling));
         ++AInLineIndex;
@@ -343,7 +349,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
         FCastles[caKing]     = static_cast<std::int8_t>(FBoard->FindKingPos(0));
         FCastles[3 + caKing] = static_cast<std::int8_t>(FBoard->FindKingPos(1));
         const TSquares& squares = FBoard->Squares();
-        while (AInLineIndex < ALine.size() && IsLetter(ALine[AInLineIndex])) {
+        while (AInLineIndex < ALine.size() && IsFileLetter(ALine[AInLineIndex])) {
             const char letter = ALine[AInLineIndex++];
             const int  player = (letter >= 'a' && letter <= 'z') ? 1 : 0;
             const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -385,7 +391,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
         FEnPassant = 0;
         ++AInLineIndex;
     } else {
-        if (!IsLetter(enPassant))
+        if (!IsFileLetter(enPassant))
             throw EParseError({"En passant square"}, std::string(1, enPassant));
         if (AInLineIndex + 1 >= ALine.size())
             return;
