@@ -86,12 +86,22 @@ void TShogiMoveGenerator::PrepareShogiTables()
         }
     FFarDistance = {};
     FColumn      = {};
+    FPlayable    = {};
+    FFarAtLeast  = {};
+    FFile        = {};
     for (std::int64_t y = 0; y < FHeight; ++y)
         for (std::int64_t x = 0; x < FWidth; ++x) {
             const auto square      = static_cast<std::size_t>(board.XYToI(x, y));
             FFarDistance[0][square] = static_cast<std::uint8_t>(FHeight - 1 - y);
             FFarDistance[1][square] = static_cast<std::uint8_t>(y);
             FColumn[square]         = static_cast<std::uint8_t>(x);
+            FPlayable.Toggle(static_cast<std::int64_t>(square));
+            if (x < static_cast<std::int64_t>(FFile.size()))
+                FFile[static_cast<std::size_t>(x)].Toggle(static_cast<std::int64_t>(square));
+            for (int side = 0; side < 2; ++side)
+                for (std::uint8_t n = 0; n < 3; ++n)
+                    if (FFarDistance[static_cast<std::size_t>(side)][square] >= n)
+                        FFarAtLeast[static_cast<std::size_t>(side)][n].Toggle(static_cast<std::int64_t>(square));
         }
 }
 
@@ -192,31 +202,9 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     const int them           = us ^ 1;
     const bool dobutsu       = FRules.Game == sgDobutsu;
 
-    // The board in used-square order (Black from the top row, White from the bottom).
-    std::int8_t        pieces[128];
-    std::int8_t        empties[128];
-    std::int64_t       pieceCount = 0, emptyCount = 0;
-    std::int64_t       king = 0, enemyKing = 0;
-    std::uint32_t      pawnFiles = 0;
-    const std::int8_t* used  = board.UsedSquares().data();
-    const std::int64_t count = board.UsedSquareCount();
-    for (std::int64_t n = 0; n < count; ++n) {
-        const std::int8_t square = used[us == 0 ? n : count - 1 - n];
-        const std::int8_t cell   = cells[square];
-        if (cell == cEmptySquare) {
-            empties[emptyCount++] = square;
-        } else if (IsSide(cell, us)) {
-            const std::int8_t kind = Kind(cell);
-            if (kind == cShogiKing)
-                king = square;
-            else
-                pieces[pieceCount++] = square;
-            if (kind == cShogiPawn)
-                pawnFiles |= 1u << FColumn[static_cast<std::size_t>(square)];
-        } else if (Kind(cell) == cShogiKing) {
-            enemyKing = square;
-        }
-    }
+    const TShogiSquareSet& own       = FShogiPosition->Occupied(us);
+    const std::int64_t     king      = FShogiPosition->KingSquare(us);
+    const std::int64_t     enemyKing = FShogiPosition->KingSquare(them);
     // Dobutsu's try: the lion that has just reached its far rank unattacked has won.
     if (dobutsu && enemyKing != 0 && FFarDistance[static_cast<std::size_t>(them)][static_cast<std::size_t>(enemyKing)] == 0 &&
         !Attacked(enemyKing, us))
@@ -249,14 +237,14 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                         FEvasion[static_cast<std::size_t>(q)] = stamp;
                 }
             } else if (IsSide(c, us) && FSlideKinds[static_cast<std::size_t>(them)][towards] != 0) {
-                const std::int64_t own = p;
+                const std::int64_t blocker = p;
                 do {
                     p += dir;
                     c = cells[p];
                 } while (c == cEmptySquare);
                 if (IsSide(c, them) && ((FSlideKinds[static_cast<std::size_t>(them)][towards] >> Kind(c)) & 1)) {
-                    FPinStamp[static_cast<std::size_t>(own)] = stamp;
-                    FPinAxis[static_cast<std::size_t>(own)]  = static_cast<std::uint8_t>(a & 3);
+                    FPinStamp[static_cast<std::size_t>(blocker)] = stamp;
+                    FPinAxis[static_cast<std::size_t>(blocker)]  = static_cast<std::uint8_t>(a & 3);
                 }
             }
         }
@@ -307,16 +295,20 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                (checks == 0 || FEvasion[static_cast<std::size_t>(ATo)] == stamp);
     };
 
+    std::uint32_t pawnFiles = 0;  // files of the side's unpromoted pawns
     if (checks < 2) {
         const auto& stepMasks  = FStepMask[static_cast<std::size_t>(us)];
         const auto& slideMasks = FSlideMask[static_cast<std::size_t>(us)];
-        for (std::int64_t n = 0; n < pieceCount; ++n) {
-            const std::int64_t s      = pieces[n];
-            const std::int8_t  piece  = cells[s];
-            const std::int8_t  kind   = Kind(piece);
-            const bool         pinned = FPinStamp[static_cast<std::size_t>(s)] == stamp;
-            const int          axis   = FPinAxis[static_cast<std::size_t>(s)];
-            unsigned           mask   = stepMasks[static_cast<std::size_t>(kind)];
+        own.ForEach([&](std::int64_t s) {
+            const std::int8_t piece = cells[s];
+            const std::int8_t kind  = Kind(piece);
+            if (kind == cShogiKing)
+                return;
+            if (kind == cShogiPawn)
+                pawnFiles |= 1u << FColumn[static_cast<std::size_t>(s)];
+            const bool pinned = FPinStamp[static_cast<std::size_t>(s)] == stamp;
+            const int  axis   = FPinAxis[static_cast<std::size_t>(s)];
+            unsigned   mask   = stepMasks[static_cast<std::size_t>(kind)];
             while (mask != 0) {
                 const int a = __builtin_ctz(mask);
                 mask &= mask - 1;
@@ -353,7 +345,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     break;
                 }
             }
-        }
+        });
     }
     if (king != 0) {
         const std::int8_t piece = cells[king];
@@ -369,29 +361,40 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     if (checks < 2) {
         const TShogiCapturedPieces& hands   = FShogiPosition->CapturedPieces();
         const std::int64_t          forward = FDir[us == 0 ? 0 : 4];
+        const TShogiSquareSet       empty   = (own | FShogiPosition->Occupied(them)).Complement(FPlayable);
         for (std::int8_t kind = cShogiRook; kind >= cShogiPawn; --kind) {
             if (hands.Count(us, kind) <= 0)
                 continue;
             const auto piece = static_cast<std::int8_t>(us == 0 ? kind : -kind);
             // Ranks from the far one on which the piece could never move.
-            const std::uint8_t dead = dobutsu                                             ? 0
-                                    : kind == cShogiPawn || kind == cShogiLance ? 1
-                                    : kind == cShogiKnight                              ? 2
-                                                                                        : 0;
-            for (std::int64_t n = 0; n < emptyCount; ++n) {
-                const std::int64_t t = empties[n];
-                if (checks != 0 && FEvasion[static_cast<std::size_t>(t)] != stamp)
-                    continue;
-                if (far[static_cast<std::size_t>(t)] < dead)
-                    continue;
-                if (kind == cShogiPawn && !dobutsu) {
-                    if ((pawnFiles >> FColumn[static_cast<std::size_t>(t)]) & 1)
-                        continue;
-                    if (t + forward == enemyKing && PawnDropMates(t, enemyKing, us))
-                        continue;
-                }
-                emit(t, t, piece, cEmptySquare, mkDrop);
+            const std::size_t dead = dobutsu                                    ? 0
+                                   : kind == cShogiPawn || kind == cShogiLance ? 1
+                                   : kind == cShogiKnight                      ? 2
+                                                                               : 0;
+            TShogiSquareSet allowed = empty & FFarAtLeast[static_cast<std::size_t>(us)][dead];
+            // The pawn that would check the king from in front: allowed unless it mates.
+            std::int64_t mateCandidate = 0;
+            if (kind == cShogiPawn && !dobutsu) {
+                TShogiSquareSet taken;
+                for (std::uint32_t files = pawnFiles; files != 0; files &= files - 1)
+                    taken = taken | FFile[static_cast<std::size_t>(__builtin_ctz(files))];
+                allowed = taken.Complement(allowed);
+                if (enemyKing != 0 && allowed.Has(enemyKing - forward))
+                    mateCandidate = enemyKing - forward;
             }
+            if (ACount && checks == 0) {
+                result += static_cast<std::uint64_t>(BitCount(allowed.Lo) + BitCount(allowed.Hi));
+                if (mateCandidate != 0 && PawnDropMates(mateCandidate, enemyKing, us))
+                    --result;
+                continue;
+            }
+            allowed.ForEach([&](std::int64_t t) {
+                if (checks != 0 && FEvasion[static_cast<std::size_t>(t)] != stamp)
+                    return;
+                if (t == mateCandidate && PawnDropMates(t, enemyKing, us))
+                    return;
+                emit(t, t, piece, cEmptySquare, mkDrop);
+            });
         }
     }
     if (!ACount)

@@ -63,6 +63,9 @@ private:
     std::array<std::array<std::uint16_t, 8>, 2>  FSlideKinds{}; // per side and direction: kinds sliding so
     std::array<std::array<std::uint8_t, cCells>, 2> FFarDistance{};  // per side: ranks to its far rank
     std::array<std::uint8_t, cCells>             FColumn{};
+    TShogiSquareSet                              FPlayable;
+    std::array<std::array<TShogiSquareSet, 3>, 2> FFarAtLeast{};  // per side and n: ranks ≥ n from its far one
+    std::array<TShogiSquareSet, 16>              FFile{};         // per column
     // Marks of the current pass: a square is an evasion / pinned when its stamp is FStamp.
     std::array<std::uint32_t, cCells> FEvasion{};
     std::array<std::uint32_t, cCells> FPinStamp{};
