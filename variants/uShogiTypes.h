@@ -21,6 +21,14 @@ struct TShogiSquareSet {
         else
             Hi ^= bit;
     }
+    void Set(std::int64_t ASquare)
+    {
+        const std::uint64_t bit = 1ULL << (ASquare & 63);
+        if (ASquare < 64)
+            Lo |= bit;
+        else
+            Hi |= bit;
+    }
     bool Has(std::int64_t ASquare) const { return (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0; }
     bool Empty() const { return (Lo | Hi) == 0; }
     TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Lo & AOther.Lo, Hi & AOther.Hi}; }
