@@ -73,7 +73,9 @@ SHOGI_CASES = [
     ("shogi-late", "shogi", "shogi", 4,
      "ln1g1gbn1/3sks3/+Bp5pl/p3rpp1p/1Np2P3/PPPp2P2/4p2PP/2G1G1SR1/L1SK3NL w 2p 22"),
     ("minishogi", "minishogi", "minishogi", 6, "rbsgk/4p/5/P4/KGSBR b - 1"),
-    ("minishogi-end", "minishogi", "minishogi", 5, "+P1g2/4k/3s1/S1G2/1K+b2 b RBPr 13"),
+    # Not the suite's "+P1g2/4k/3s1/S1G2/1K+b2 b RBPr 13": there Fairy-Stockfish counts a pawn
+    # drop that mates (after 3d3e 3a2a B*3a R*1a, P*1c) as legal, 13 nodes more at depth 5.
+    ("minishogi-end", "minishogi", "minishogi", 5, "rB1g1/1s3/5/P2k1/K+r3 b Bgsp 7"),
     ("dobutsu", "dobutsushogi", "dobutsu", 10, "rkb/1p1/1P1/BKR b - 1"),
     ("dobutsu-end", "dobutsushogi", "dobutsu", 9, "pk1/1R1/2K/+p1B w rb 18"),
 ]
