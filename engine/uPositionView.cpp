@@ -86,7 +86,9 @@ void WriteScoresToOutput(const TMoveGenerator& AMoveGenerator)
     if (chess == nullptr || CommonOutput == nullptr)
         return;
     TTable table;
-    table.AddRow({"Name", "White", "Black", "Total"});
+    const TPosition* position = chess->Position();
+    table.AddRow({"Name", position != nullptr ? position->SideColorToString(0) : "White",
+                  position != nullptr ? position->SideColorToString(1) : "Black", "Total"});
     for (const TScoreRow& score : chess->Scores().Rows()) {
         TRow& row = table.AddRow({score.Name, FormatDisplayNumber(score.White), FormatDisplayNumber(score.Black),
                                   FormatDisplayNumber(score.White - score.Black)});

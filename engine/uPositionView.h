@@ -13,8 +13,8 @@ class TPosition;
 // black) and the captured pieces, or the shogi hands, below. Nothing for a game family
 // without a picture.
 void WriteBoardToConsole(const TPosition& APosition);
-// The evaluation table of the generator's last scoring (name, White, Black and their
-// difference) through the program's message output; nothing without one, or for a generator
-// without a table.
+// The evaluation table of the generator's last scoring (name, the first and the second player
+// as the position names them, and their difference) through the program's message output;
+// nothing without one, or for a generator without a table.
 void WriteScoresToOutput(const TMoveGenerator& AMoveGenerator);
 }  // namespace app
