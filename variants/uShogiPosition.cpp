@@ -237,7 +237,7 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
             if (promoted && kind != 0)
                 kind = ShogiPromoted(kind);
             if (kind == 0 || !FRules.OnBoard[static_cast<std::size_t>(kind)])
-                throw EConvertError("Unknown piece " + EchoedToken(written));
+                throw EConvertError("Unknown piece '" + EchoedToken(written) + "'");
             piece = OfSide(kind, letter == upper ? 0 : 1);
         }
         if (column + squares > width)
@@ -282,7 +282,7 @@ void TShogiPosition::FromString(const std::string& AValue)
     }
     if (index < AValue.size()) {
         if (!IsDigit(AValue[index]))
-            throw EConvertError("Move number expected but " + EchoedToken(AValue.substr(index)) + " found");
+            throw EConvertError("Move number expected but '" + EchoedToken(AValue.substr(index)) + "' found");
         scratch.ReadMoveNumber(AValue, index);
     }
     scratch.InitializeHash();
@@ -327,7 +327,7 @@ bool TShogiPosition::IsAlternativeMoveText(const TMove& AMove, const std::string
 std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) const
 {
     auto fail = [&AMove](const char* AWhat) {
-        throw EConvertError("Move " + EchoedToken(AMove) + ": " + AWhat);
+        throw EConvertError("Move '" + EchoedToken(AMove) + "': " + AWhat);
     };
     auto move = std::make_unique<TMove>();
     std::memset(move.get(), 0, sizeof(TMove));
