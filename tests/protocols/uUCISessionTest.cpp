@@ -70,7 +70,7 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
                       "option name UCI_Variant type combo default chess var chess var chess960 var shuffle var random256 "
                       "var nocastle var horde var giveaway var 3Check var kingOfTheHill var racingKings var atomic var "
-                      "crazyhouse ",
+                      "crazyhouse var shogi var minishogi var dobutsushogi ",
                       "option name UCI_Chess960 type check default false",
                       "option name UCI_AnalyseMode type check default false", "option name UCI_Opponent type string default ",
                       "option name Show Current Move type combo default Every second var Every second var On change var "

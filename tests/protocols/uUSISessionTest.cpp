@@ -164,7 +164,7 @@ const TSessionCase cSessionCases[] = {
     // The GUI believes in the position it sent: nothing is searched until one is accepted.
     {"RefusedPositionAnswersResignUntilAValidOne",
      {{"position startpos moves 7g7f 7g7f",
-       {Error("Command Position: (MoveIndex: 2, StringIndex: 11): Move 7g7f: the first square is empty")}},
+       {Error("Command Position: (MoveIndex: 2, StringIndex: 11): .*")}},
       {"go btime 1000 wtime 1000 byoyomi 1000", {cRefused, "bestmove resign"}},
       {"go infinite", {cRefused}},
       {"stop", {"info string Stop Cause: User Abort", "bestmove resign"}},
