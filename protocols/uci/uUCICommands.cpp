@@ -71,10 +71,12 @@ std::int64_t ReadUCINumber(const std::string& AText, std::size_t& AIndex)
 
 const std::vector<std::string>& GoKeywords(TGoDialect ADialect)
 {
-    static const std::vector<std::string> cUCI = {"searchmoves", "infinite",  "depth", "mate",  "movetime", "nodes",
-                                                  "movestogo",   "wtime",     "btime", "winc",  "binc"};
-    static const std::vector<std::string> cUSI = {"searchmoves", "infinite", "depth", "mate", "movetime", "nodes",
-                                                  "movestogo",   "btime",    "wtime", "binc", "winc",     "byoyomi"};
+    static const std::vector<std::string> cUCI = {"searchmoves", "infinite", "depth", "mate",
+                                                  "movetime",    "nodes",    "movestogo", "wtime",
+                                                  "btime",       "winc",     "binc"};
+    static const std::vector<std::string> cUSI = {"searchmoves", "infinite", "depth", "mate",
+                                                  "movetime",    "nodes",    "movestogo", "btime",
+                                                  "wtime",       "binc",     "winc",      "byoyomi"};
     return ADialect == gdUSI ? cUSI : cUCI;
 }
 
@@ -162,6 +164,9 @@ void TSetOptionCommand::Execute(const std::string& AParameters)
         SkipBlanks(AParameters, valueAt);
         value = AParameters.substr(valueAt);
     }
+    for (const std::string& ignored : FIgnored)
+        if (SameText(name, ignored))
+            return;
     for (const auto& [alias, target] : FAliases)
         if (SameText(name, alias)) {
             name = target;

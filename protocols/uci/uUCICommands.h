@@ -38,9 +38,13 @@ public:
     // AName (letter case ignored) then sets the option named ATarget: a dialect may accept the
     // name another dialect's GUIs send for the same setting.
     void        AddAlias(const std::string& AName, const std::string& ATarget);
+    // AName (letter case ignored) is accepted and changes nothing: a setting the GUI sends
+    // whether or not the engine declared it.
+    void        AddIgnored(const std::string& AName) { FIgnored.push_back(AName); }
 
 private:
     std::vector<std::pair<std::string, std::string>> FAliases;
+    std::vector<std::string>                         FIgnored;
 };
 
 class TNewGameCommand final : public TSimpleEngineCommand {

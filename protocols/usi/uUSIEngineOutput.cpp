@@ -1,7 +1,6 @@
 #include "protocols/usi/uUSIEngineOutput.h"
 
 #include "engine/uETypes.h"
-#include "game/uMoveGenerator.h"
 
 namespace app {
 TUSIEngineOutput::TUSIEngineOutput() { SetNoBestMoveStr("resign"); }
@@ -15,8 +14,9 @@ std::string USIScoreToStr(std::int16_t AScore, TScoreBound AScoreBound)
 {
     const int score = AScore;
     // Only the mate distances differ from UCI; every other text is UCI's.
-    if ((score >= -cMaxNormalScore && score <= cMaxNormalScore) || score == cNoScore || score == -cInfiniteScore
-        || score == cInfiniteScore)
+    const bool mate = score > -cInfiniteScore && score < cInfiniteScore
+                   && (score < -cMaxNormalScore || score > cMaxNormalScore);
+    if (!mate)
         return UCIScoreToStr(AScore, AScoreBound);
     std::string text = score < 0 ? "mate -" + std::to_string(score + cInfiniteScore)
                                  : "mate " + std::to_string(cInfiniteScore - score);

@@ -19,8 +19,8 @@ TUSIProtocol::TUSIProtocol() { SetInitializationReply("usiok"); }
 void TUSIProtocol::Initialize()
 {
     // The names change for the rest of the run: setoption then knows only these.
-    ShowCurrentMoveArgument().SetShortcut(BlankFreeName(ShowCurrentMoveArgument().Shortcut()));
-    ShowSelectiveDepthArgument().SetShortcut(BlankFreeName(ShowSelectiveDepthArgument().Shortcut()));
+    for (TComboArgument* display : {&ShowCurrentMoveArgument(), &ShowSelectiveDepthArgument()})
+        display->SetShortcut(BlankFreeName(display->Shortcut()));
     TArguments& options = InternalEngine()->Options();
     for (std::size_t i = 0; i < options.DefinedCount(); ++i)
         options.Get(i)->SetShortcut(BlankFreeName(options.Get(i)->Shortcut()));
@@ -28,6 +28,10 @@ void TUSIProtocol::Initialize()
     NewGameCommand()->SetShortcut("usinewgame");
     // GUIs that speak both dialects (and UCI-minded scripts) name the game as UCI does.
     SetOptionCommand()->AddAlias("UCI_Variant", "USI_Variant");
+    // USI GUIs send these two before every game, declared or not; the engine neither hashes
+    // nor ponders, so they mean nothing here.
+    SetOptionCommand()->AddIgnored("USI_Hash");
+    SetOptionCommand()->AddIgnored("USI_Ponder");
     AddCommand(std::make_unique<TGameOverCommand>());
 }
 }  // namespace app
