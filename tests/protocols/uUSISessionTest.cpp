@@ -115,6 +115,21 @@ TEST(TUSIEngineOutput, MateDistancesCountPlies)
         EXPECT_EQ(output.ScoreToStr(c.Score, c.Bound), c.Text) << c.Score;
 }
 
+// A move list refused halfway leaves the game as it was before the command, not with the moves
+// that were played before the bad one (the engine's own state shows it; go answers no move).
+TEST(TUSIProtocol, RefusedPositionLeavesNoHalfMadeGame)
+{
+    const Lines all = USIAnswer("position startpos moves 7g7f\n"
+                                "position startpos moves 2g2f 8c8d 2g2f\n"
+                                "enginestate\nquit\n");
+    const auto  fen = std::find_if(all.begin(), all.end(), [](const std::string& ALine) {
+        return ALine.rfind("info string FEN: ", 0) == 0;
+    });
+    ASSERT_NE(fen, all.end());
+    EXPECT_EQ(fen->substr(0, fen->rfind(' ')),
+              "info string FEN: lnsgkgsnl/1r5b1/ppppppppp/9/9/2P6/PP1PPPPPP/1B5R1/LNSGKGSNL w -");
+}
+
 namespace {
 // One command and the lines it makes the program write (after USIAnswer's filtering).
 struct TExchange {
