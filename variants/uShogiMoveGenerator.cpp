@@ -1,5 +1,6 @@
 #include "variants/uShogiMoveGenerator.h"
 
+#include "game/uChessGeometry.h"
 #include "variants/uShogiPosition.h"
 
 namespace app {
@@ -84,15 +85,59 @@ void TShogiMoveGenerator::PrepareShogiTables()
                     FSlideKinds[side][a] |= static_cast<std::uint16_t>(1u << kind);
             }
         }
+    FStepTargets = {};
+    FZone        = {};
+    FDead        = {};
     FFarDistance = {};
     FColumn      = {};
+    FPlayable    = {};
+    FFarAtLeast  = {};
+    FFile        = {};
     for (std::int64_t y = 0; y < FHeight; ++y)
         for (std::int64_t x = 0; x < FWidth; ++x) {
             const auto square      = static_cast<std::size_t>(board.XYToI(x, y));
             FFarDistance[0][square] = static_cast<std::uint8_t>(FHeight - 1 - y);
             FFarDistance[1][square] = static_cast<std::uint8_t>(y);
             FColumn[square]         = static_cast<std::uint8_t>(x);
+            FPlayable.Toggle(static_cast<std::int64_t>(square));
+            if (x < static_cast<std::int64_t>(FFile.size()))
+                FFile[static_cast<std::size_t>(x)].Toggle(static_cast<std::int64_t>(square));
+            for (int side = 0; side < 2; ++side) {
+                const std::uint8_t far = FFarDistance[static_cast<std::size_t>(side)][square];
+                for (std::uint8_t n = 0; n < 3; ++n)
+                    if (far >= n)
+                        FFarAtLeast[static_cast<std::size_t>(side)][n].Toggle(static_cast<std::int64_t>(square));
+                if (far < FRules.ZoneDepth)
+                    FZone[static_cast<std::size_t>(side)].Toggle(static_cast<std::int64_t>(square));
+                // Where a piece could never move again: it must promote there, and is not dropped.
+                if (FRules.Game != sgDobutsu) {
+                    auto& dead = FDead[static_cast<std::size_t>(side)];
+                    if (far == 0) {
+                        dead[cShogiPawn].Set(static_cast<std::int64_t>(square));
+                        dead[cShogiLance].Set(static_cast<std::int64_t>(square));
+                    }
+                    if (far <= 1)
+                        dead[cShogiKnight].Set(static_cast<std::int64_t>(square));
+                }
+            }
         }
+    // The squares each kind reaches in one step (a knight in its jump); slides are walked.
+    for (int side = 0; side < 2; ++side)
+        for (std::size_t kind = 1; kind < 16; ++kind)
+            for (std::int64_t y = 0; y < FHeight; ++y)
+                for (std::int64_t x = 0; x < FWidth; ++x) {
+                    const std::int64_t square = board.XYToI(x, y);
+                    TShogiSquareSet&   set    = FStepTargets[static_cast<std::size_t>(side)][kind][static_cast<std::size_t>(square)];
+                    for (unsigned mask = FStepMask[static_cast<std::size_t>(side)][kind]; mask != 0; mask &= mask - 1) {
+                        const std::int64_t t = square + FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
+                        if (t >= 0 && t < 128 && FPlayable.Has(t))
+                            set.Set(t);
+                    }
+                    if (kind == static_cast<std::size_t>(cShogiKnight) && FRules.Game == sgShogi)
+                        for (std::int64_t jump : FKnight[static_cast<std::size_t>(side)])
+                            if (square + jump >= 0 && square + jump < 128 && FPlayable.Has(square + jump))
+                                set.Set(square + jump);
+                }
 }
 
 bool TShogiMoveGenerator::Attacked(std::int64_t ATarget, int ABy) const
@@ -186,89 +231,74 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     const TChessBoard& board = FShogiPosition->Board();
     if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
         PrepareShogiTables();
-    std::int8_t* const cells = FShogiPosition->Board().Squares().data();
-    FCells                   = cells;
-    const int us             = FShogiPosition->Side();
-    const int them           = us ^ 1;
-    const bool dobutsu       = FRules.Game == sgDobutsu;
-
-    // The board in used-square order (Black from the top row, White from the bottom).
-    std::int8_t        pieces[128];
-    std::int8_t        empties[128];
-    std::int64_t       pieceCount = 0, emptyCount = 0;
-    std::int64_t       king = 0, enemyKing = 0;
-    std::uint32_t      pawnFiles = 0;
-    const std::int8_t* used  = board.UsedSquares().data();
-    const std::int64_t count = board.UsedSquareCount();
-    for (std::int64_t n = 0; n < count; ++n) {
-        const std::int8_t square = used[us == 0 ? n : count - 1 - n];
-        const std::int8_t cell   = cells[square];
-        if (cell == cEmptySquare) {
-            empties[emptyCount++] = square;
-        } else if (IsSide(cell, us)) {
-            const std::int8_t kind = Kind(cell);
-            if (kind == cShogiKing)
-                king = square;
-            else
-                pieces[pieceCount++] = square;
-            if (kind == cShogiPawn)
-                pawnFiles |= 1u << FColumn[static_cast<std::size_t>(square)];
-        } else if (Kind(cell) == cShogiKing) {
-            enemyKing = square;
-        }
-    }
+    std::int8_t* const     cells     = FShogiPosition->Board().Squares().data();
+    FCells                           = cells;
+    const int              us        = FShogiPosition->Side();
+    const int              them      = us ^ 1;
+    const bool             dobutsu   = FRules.Game == sgDobutsu;
+    const TShogiSquareSet& own       = FShogiPosition->Occupied(us);
+    const TShogiSquareSet& their     = FShogiPosition->Occupied(them);
+    const std::int64_t     king      = FShogiPosition->KingSquare(us);
+    const std::int64_t     enemyKing = FShogiPosition->KingSquare(them);
     // Dobutsu's try: the lion that has just reached its far rank unattacked has won.
     if (dobutsu && enemyKing != 0 && FFarDistance[static_cast<std::size_t>(them)][static_cast<std::size_t>(enemyKing)] == 0 &&
         !Attacked(enemyKing, us))
         return 0;
 
-    if (++FStamp == 0) {
-        FEvasion.fill(0);
-        FPinStamp.fill(0);
-        FStamp = 1;
-    }
-    const std::uint32_t stamp  = FStamp;
-    int                 checks = 0;
-    if (king != 0) {
-        for (int a = 0; a < 8; ++a) {
-            const std::int64_t dir     = FDir[static_cast<std::size_t>(a)];
-            const auto         towards = static_cast<std::size_t>((a + 4) & 7);  // from the far piece to the king
-            std::int64_t       p       = king + dir;
-            std::int8_t        c       = cells[p];
-            while (c == cEmptySquare) {
-                p += dir;
-                c = cells[p];
+    // The opponent's pass: every square it attacks (through the king, which must not step
+    // back along a slider's line), the checks with the squares that answer them, and the
+    // pieces pinned to the king with the line they may still move on.
+    TShogiSquareSet attacked;
+    TShogiSquareSet evasion;
+    int             checks = 0;
+    struct TPin {
+        std::int64_t    Square;
+        TShogiSquareSet Line;
+    };
+    TPin         pins[16];
+    std::int64_t pinCount = 0;
+    const auto&  theirSteps  = FStepTargets[static_cast<std::size_t>(them)];
+    const auto&  theirSlides = FSlideMask[static_cast<std::size_t>(them)];
+    their.ForEach([&](std::int64_t s) {
+        const std::int8_t      kind  = Kind(cells[s]);
+        const TShogiSquareSet& steps = theirSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)];
+        attacked                     = attacked | steps;
+        if (steps.Has(king)) {
+            ++checks;
+            evasion.Set(s);
+        }
+        for (unsigned mask = theirSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+            const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
+            TShogiSquareSet    ray;
+            std::int64_t       t = s + dir;
+            while (cells[t] == cEmptySquare) {
+                ray.Set(t);
+                t += dir;
             }
-            if (IsSide(c, them)) {
-                const bool adjacent = p == king + dir;
-                const std::uint16_t kinds = adjacent ? FStepKinds[static_cast<std::size_t>(them)][towards]
-                                                     : FSlideKinds[static_cast<std::size_t>(them)][towards];
-                if ((kinds >> Kind(c)) & 1) {
-                    ++checks;
-                    for (std::int64_t q = king + dir; q != p + dir; q += dir)
-                        FEvasion[static_cast<std::size_t>(q)] = stamp;
+            attacked = attacked | ray;
+            if (cells[t] == cOffBoardSquare)
+                continue;
+            attacked.Set(t);
+            if (t == king) {
+                ++checks;
+                ray.Set(s);
+                evasion = evasion | ray;
+                for (t += dir; cells[t] != cOffBoardSquare; t += dir) {
+                    attacked.Set(t);
+                    if (cells[t] != cEmptySquare)
+                        break;
                 }
-            } else if (IsSide(c, us) && FSlideKinds[static_cast<std::size_t>(them)][towards] != 0) {
-                const std::int64_t own = p;
-                do {
-                    p += dir;
-                    c = cells[p];
-                } while (c == cEmptySquare);
-                if (IsSide(c, them) && ((FSlideKinds[static_cast<std::size_t>(them)][towards] >> Kind(c)) & 1)) {
-                    FPinStamp[static_cast<std::size_t>(own)] = stamp;
-                    FPinAxis[static_cast<std::size_t>(own)]  = static_cast<std::uint8_t>(a & 3);
-                }
+            } else if (IsSide(cells[t], us) && king != 0) {
+                const std::int64_t blocker = t;
+                TShogiSquareSet    line    = ray;
+                line.Set(s);
+                for (t += dir; cells[t] == cEmptySquare; t += dir)
+                    line.Set(t);
+                if (t == king && pinCount < 16)
+                    pins[pinCount++] = {blocker, line};
             }
         }
-        if (FRules.Game == sgShogi) {
-            const auto knight = static_cast<std::int8_t>(them == 0 ? cShogiKnight : -cShogiKnight);
-            for (std::int64_t jump : FKnight[static_cast<std::size_t>(them)])
-                if (cells[king - jump] == knight) {
-                    ++checks;
-                    FEvasion[static_cast<std::size_t>(king - jump)] = stamp;
-                }
-        }
-    }
+    });
 
     std::uint64_t result = 0;
     TMove*        out    = AOut;
@@ -280,118 +310,114 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                            APiece, ACaptured, AKind, 0};
     };
-    const auto& far = FFarDistance[static_cast<std::size_t>(us)];
-    const std::int64_t zone = FRules.ZoneDepth;
+    const TShogiSquareSet& zone = FZone[static_cast<std::size_t>(us)];
+    const TShogiSquareSet& far  = FFarAtLeast[static_cast<std::size_t>(us)][1].Complement(FPlayable);  // the last rank
     // A board move with its promotion choices.
-    auto add = [&](std::int64_t AFrom, std::int64_t ATo, std::int8_t APiece, std::int8_t ACaptured,
-                   std::int8_t AKind) {
+    auto add = [&](std::int64_t AFrom, std::int64_t ATo, std::int8_t APiece, std::int8_t AKind) {
+        const std::int8_t captured = cells[ATo];
         const std::int8_t promoted = ShogiPromoted(AKind);
-        const std::uint8_t toFar   = far[static_cast<std::size_t>(ATo)];
         bool canPromote;
         bool mustPromote;
         if (dobutsu) {
-            canPromote  = AKind == cShogiPawn && toFar == 0;
+            canPromote  = AKind == cShogiPawn && far.Has(ATo);
             mustPromote = false;
         } else {
-            canPromote  = promoted != 0 && (toFar < zone || far[static_cast<std::size_t>(AFrom)] < zone);
-            mustPromote = ((AKind == cShogiPawn || AKind == cShogiLance) && toFar == 0) ||
-                          (AKind == cShogiKnight && toFar <= 1);
+            canPromote  = promoted != 0 && (zone.Has(ATo) || zone.Has(AFrom));
+            mustPromote = FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(AKind)].Has(ATo);
         }
         if (canPromote)
-            emit(AFrom, ATo, APiece, ACaptured, promoted);
+            emit(AFrom, ATo, APiece, captured, promoted);
         if (!mustPromote)
-            emit(AFrom, ATo, APiece, ACaptured, mkOrdinary);
-    };
-    auto target = [&](std::int64_t ATo, std::int8_t ACell) {
-        return (ACell == cEmptySquare || IsSide(ACell, them)) &&
-               (checks == 0 || FEvasion[static_cast<std::size_t>(ATo)] == stamp);
+            emit(AFrom, ATo, APiece, captured, mkOrdinary);
     };
 
+    std::uint32_t pawnFiles = 0;  // files of the side's unpromoted pawns
+    TShogiSquareSet reachable = own.Complement(FPlayable);  // empty or opposing
+    if (checks != 0)
+        reachable = reachable & evasion;
     if (checks < 2) {
-        const auto& stepMasks  = FStepMask[static_cast<std::size_t>(us)];
-        const auto& slideMasks = FSlideMask[static_cast<std::size_t>(us)];
-        for (std::int64_t n = 0; n < pieceCount; ++n) {
-            const std::int64_t s      = pieces[n];
-            const std::int8_t  piece  = cells[s];
-            const std::int8_t  kind   = Kind(piece);
-            const bool         pinned = FPinStamp[static_cast<std::size_t>(s)] == stamp;
-            const int          axis   = FPinAxis[static_cast<std::size_t>(s)];
-            unsigned           mask   = stepMasks[static_cast<std::size_t>(kind)];
-            while (mask != 0) {
-                const int a = __builtin_ctz(mask);
-                mask &= mask - 1;
-                if (pinned && (a & 3) != axis)
-                    continue;
-                const std::int64_t t = s + FDir[static_cast<std::size_t>(a)];
-                const std::int8_t  c = cells[t];
-                if (target(t, c))
-                    add(s, t, piece, c, kind);
-            }
-            if (kind == cShogiKnight && !pinned)
-                for (std::int64_t jump : FKnight[static_cast<std::size_t>(us)]) {
-                    const std::int64_t t = s + jump;
-                    const std::int8_t  c = cells[t];
-                    if (c != cOffBoardSquare && target(t, c))
-                        add(s, t, piece, c, kind);
+        const auto& ourSteps  = FStepTargets[static_cast<std::size_t>(us)];
+        const auto& ourSlides = FSlideMask[static_cast<std::size_t>(us)];
+        own.ForEach([&](std::int64_t s) {
+            const std::int8_t piece = cells[s];
+            const std::int8_t kind  = Kind(piece);
+            if (kind == cShogiKing)
+                return;
+            if (kind == cShogiPawn)
+                pawnFiles |= 1u << FColumn[static_cast<std::size_t>(s)];
+            TShogiSquareSet limit = reachable;
+            for (std::int64_t n = 0; n < pinCount; ++n)
+                if (pins[n].Square == s)
+                    limit = limit & pins[n].Line;
+            const TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
+            if (ACount) {
+                result += static_cast<std::uint64_t>(Count(targets));
+                if (dobutsu) {
+                    if (kind == cShogiPawn)
+                        result += static_cast<std::uint64_t>(Count(targets & far));
+                } else if (ShogiPromoted(kind) != 0) {
+                    const TShogiSquareSet promoting = zone.Has(s) ? targets : targets & zone;
+                    result += static_cast<std::uint64_t>(
+                        Count(promoting) - Count(targets & FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(kind)]));
                 }
-            mask = slideMasks[static_cast<std::size_t>(kind)];
-            while (mask != 0) {
-                const int a = __builtin_ctz(mask);
-                mask &= mask - 1;
-                if (pinned && (a & 3) != axis)
-                    continue;
-                const std::int64_t dir = FDir[static_cast<std::size_t>(a)];
+            } else {
+                targets.ForEach([&](std::int64_t t) { add(s, t, piece, kind); });
+            }
+            for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+                const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
                 for (std::int64_t t = s + dir;; t += dir) {
                     const std::int8_t c = cells[t];
-                    if (c == cEmptySquare) {
-                        if (checks == 0 || FEvasion[static_cast<std::size_t>(t)] == stamp)
-                            add(s, t, piece, c, kind);
-                        continue;
-                    }
-                    if (IsSide(c, them) && (checks == 0 || FEvasion[static_cast<std::size_t>(t)] == stamp))
-                        add(s, t, piece, c, kind);
-                    break;
+                    if (c != cEmptySquare && !IsSide(c, them))
+                        break;
+                    if (limit.Has(t))
+                        add(s, t, piece, kind);
+                    if (c != cEmptySquare)
+                        break;
                 }
             }
-        }
+        });
     }
     if (king != 0) {
-        const std::int8_t piece = cells[king];
-        cells[king]             = cEmptySquare;
-        for (int a = 0; a < 8; ++a) {
-            const std::int64_t t = king + FDir[static_cast<std::size_t>(a)];
-            const std::int8_t  c = cells[t];
-            if ((c == cEmptySquare || IsSide(c, them)) && !Attacked(t, them))
-                emit(king, t, piece, c, mkOrdinary);
-        }
-        cells[king] = piece;
+        const TShogiSquareSet targets =
+            attacked.Complement(FStepTargets[static_cast<std::size_t>(us)][cShogiKing][static_cast<std::size_t>(king)] &
+                                own.Complement(FPlayable));
+        if (ACount)
+            result += static_cast<std::uint64_t>(Count(targets));
+        else
+            targets.ForEach([&](std::int64_t t) { emit(king, t, cells[king], cells[t], mkOrdinary); });
     }
     if (checks < 2) {
         const TShogiCapturedPieces& hands   = FShogiPosition->CapturedPieces();
         const std::int64_t          forward = FDir[us == 0 ? 0 : 4];
+        TShogiSquareSet             empty   = (own | their).Complement(FPlayable);
+        if (checks != 0)
+            empty = empty & evasion;
         for (std::int8_t kind = cShogiRook; kind >= cShogiPawn; --kind) {
             if (hands.Count(us, kind) <= 0)
                 continue;
             const auto piece = static_cast<std::int8_t>(us == 0 ? kind : -kind);
-            // Ranks from the far one on which the piece could never move.
-            const std::uint8_t dead = dobutsu                                             ? 0
-                                    : kind == cShogiPawn || kind == cShogiLance ? 1
-                                    : kind == cShogiKnight                              ? 2
-                                                                                        : 0;
-            for (std::int64_t n = 0; n < emptyCount; ++n) {
-                const std::int64_t t = empties[n];
-                if (checks != 0 && FEvasion[static_cast<std::size_t>(t)] != stamp)
-                    continue;
-                if (far[static_cast<std::size_t>(t)] < dead)
-                    continue;
-                if (kind == cShogiPawn && !dobutsu) {
-                    if ((pawnFiles >> FColumn[static_cast<std::size_t>(t)]) & 1)
-                        continue;
-                    if (t + forward == enemyKing && PawnDropMates(t, enemyKing, us))
-                        continue;
-                }
-                emit(t, t, piece, cEmptySquare, mkDrop);
+            TShogiSquareSet allowed = FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(kind)].Complement(empty);
+            // The pawn that would check the king from in front: allowed unless it mates.
+            std::int64_t mateCandidate = 0;
+            if (kind == cShogiPawn && !dobutsu) {
+                TShogiSquareSet taken;
+                for (std::uint32_t files = pawnFiles; files != 0; files &= files - 1)
+                    taken = taken | FFile[static_cast<std::size_t>(__builtin_ctz(files))];
+                allowed = taken.Complement(allowed);
+                if (enemyKing != 0 && allowed.Has(enemyKing - forward))
+                    mateCandidate = enemyKing - forward;
             }
+            if (ACount) {
+                result += static_cast<std::uint64_t>(Count(allowed));
+                if (mateCandidate != 0 && PawnDropMates(mateCandidate, enemyKing, us))
+                    --result;
+                continue;
+            }
+            allowed.ForEach([&](std::int64_t t) {
+                if (t == mateCandidate && PawnDropMates(t, enemyKing, us))
+                    return;
+                emit(t, t, piece, cEmptySquare, mkDrop);
+            });
         }
     }
     if (!ACount)

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/uChessGeometry.h"
 #include "game/uChessMoveGenerator.h"
 #include "variants/uShogiTypes.h"
 
@@ -41,6 +42,10 @@ private:
 
     void PrepareShogiTables();
     template <bool ACount> std::uint64_t Run(TMove* AOut);
+    int Count(const TShogiSquareSet& ASet) const
+    {
+        return PopCount() ? BitCount<true>(ASet.Lo) + BitCount<true>(ASet.Hi) : BitCount(ASet.Lo) + BitCount(ASet.Hi);
+    }
     bool IsSide(std::int8_t ACell, int ASide) const
     {
         return ASide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0;
@@ -63,10 +68,13 @@ private:
     std::array<std::array<std::uint16_t, 8>, 2>  FSlideKinds{}; // per side and direction: kinds sliding so
     std::array<std::array<std::uint8_t, cCells>, 2> FFarDistance{};  // per side: ranks to its far rank
     std::array<std::uint8_t, cCells>             FColumn{};
-    // Marks of the current pass: a square is an evasion / pinned when its stamp is FStamp.
-    std::array<std::uint32_t, cCells> FEvasion{};
-    std::array<std::uint32_t, cCells> FPinStamp{};
-    std::array<std::uint8_t, cCells>  FPinAxis{};
-    std::uint32_t                     FStamp = 0;
+    TShogiSquareSet                              FPlayable;
+    std::array<std::array<TShogiSquareSet, 3>, 2> FFarAtLeast{};  // per side and n: ranks ≥ n from its far one
+    std::array<TShogiSquareSet, 16>              FFile{};         // per column
+    std::array<TShogiSquareSet, 2>               FZone{};         // per side: where it promotes
+    // Per side and kind: the squares where the piece could never move again.
+    std::array<std::array<TShogiSquareSet, 16>, 2> FDead{};
+    // Per side, kind and square: the squares one step (or a knight's jump) reaches.
+    std::array<std::array<std::array<TShogiSquareSet, cCells>, 16>, 2> FStepTargets{};
 };
 }  // namespace app

@@ -36,8 +36,10 @@ void TShogiPosition::Assign(const TPosition& ASource)
     inherited::Assign(ASource);
     const auto* source = dynamic_cast<const TShogiPosition*>(&ASource);
     if (source != nullptr) {
-        FHands = source->FHands;
-        FRules = source->FRules;
+        FHands      = source->FHands;
+        FRules      = source->FRules;
+        FOccupied   = source->FOccupied;
+        FKingSquare = source->FKingSquare;
     } else {
         FHands.Clear();
         UpdateRules();
@@ -53,7 +55,20 @@ std::unique_ptr<TPosition> TShogiPosition::Clone() const
 
 void TShogiPosition::UpdateRules()
 {
-    FRules = TShogiRules::ForBoard(FBoard->SqXC(), FBoard->SqYC());
+    FRules       = TShogiRules::ForBoard(FBoard->SqXC(), FBoard->SqYC());
+    FOccupied    = {};
+    FKingSquare  = {};
+    const TSquares& squares = FBoard->Squares();
+    for (std::int64_t i = 0; i < FBoard->UsedSquareCount(); ++i) {
+        const std::int8_t square = FBoard->UsedSquares()[static_cast<std::size_t>(i)];
+        const std::int8_t piece  = squares[static_cast<std::size_t>(square)];
+        if (!PieceOnSquare(piece))
+            continue;
+        const int side = piece > 0 ? 0 : 1;
+        FOccupied[static_cast<std::size_t>(side)].Toggle(square);
+        if (Kind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
+            FKingSquare[static_cast<std::size_t>(side)] = square;
+    }
 }
 
 std::string TShogiPosition::SideColorToString(std::int64_t APlayerIndex) const
@@ -132,6 +147,7 @@ void TShogiPosition::DoMove(const TMove& AMove)
         FHands.Remove(side, kind);
         squares[to] = piece;
         keys.SwapSquare(FHash, piece, to);
+        FOccupied[static_cast<std::size_t>(side)].Toggle(to);
     } else {
         const std::int8_t from     = AMove.FromSquare;
         const std::int8_t captured = AMove.CapturedPiece;
@@ -140,7 +156,14 @@ void TShogiPosition::DoMove(const TMove& AMove)
             keys.SwapSquare(FHash, captured, to);
             keys.SwapHandIncrement(FHash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
+            FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
+            if (kind == cShogiKing)
+                FKingSquare[static_cast<std::size_t>(side ^ 1)] = 0;
         }
+        FOccupied[static_cast<std::size_t>(side)].Toggle(from);
+        FOccupied[static_cast<std::size_t>(side)].Toggle(to);
+        if (piece == cShogiKing || piece == -cShogiKing)
+            FKingSquare[static_cast<std::size_t>(side)] = to;
         const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : OfSide(AMove.Kind, side);
         keys.SwapSquare(FHash, piece, from);
         keys.SwapSquare(FHash, placed, to);
@@ -175,12 +198,21 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     if (AMove.Kind == mkDrop) {
         squares[AMove.ToSquare] = cEmptySquare;
         FHands.Add(side, Kind(AMove.MovingPiece));
+        FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
         return;
     }
     squares[AMove.FromSquare] = AMove.MovingPiece;
     squares[AMove.ToSquare]   = AMove.CapturedPiece;
-    if (AMove.CapturedPiece != 0)
+    FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
+    FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
+    if (AMove.MovingPiece == cShogiKing || AMove.MovingPiece == -cShogiKing)
+        FKingSquare[static_cast<std::size_t>(side)] = AMove.FromSquare;
+    if (AMove.CapturedPiece != 0) {
         FHands.Remove(side, ShogiUnpromoted(Kind(AMove.CapturedPiece)));
+        FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
+        if (Kind(AMove.CapturedPiece) == cShogiKing)
+            FKingSquare[static_cast<std::size_t>(side ^ 1)] = AMove.ToSquare;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,6 +303,7 @@ void TShogiPosition::FromString(const std::string& AValue)
     if (index >= AValue.size())
         throw EConvertError("Empty position string");
     scratch.ReadBoard(AValue, index);
+    scratch.UpdateRules();
     SkipBlanks(AValue, index);
     if (index < AValue.size()) {
         scratch.ReadSide(AValue, index);

@@ -8,6 +8,7 @@
 // counted from the right edge and the rank letter from the top. Belongs to one thread, as
 // every position.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,8 +60,12 @@ public:
     TShogiCapturedPieces&       CapturedPieces() { return FHands; }
     const TShogiCapturedPieces& CapturedPieces() const { return FHands; }
     const TShogiRules&          Rules() const { return FRules; }
-    // Adopts the board's size for the rules; call after replacing the board.
+    // Adopts the board's size for the rules and its pieces for the square sets and king
+    // squares; call after replacing the board.
     void                        UpdateRules();
+    // The squares of ASide's pieces; where its king stands (0: none). Kept on every move.
+    const TShogiSquareSet&      Occupied(int ASide) const { return FOccupied[static_cast<std::size_t>(ASide & 1)]; }
+    std::int8_t                 KingSquare(int ASide) const { return FKingSquare[static_cast<std::size_t>(ASide & 1)]; }
 
     // The promotion zone of ASide (its far ranks); whether a piece of ASide's kind AKind may
     // promote moving from AFrom to ATo, and whether it must (it could never move again).
@@ -74,5 +79,7 @@ private:
     const TShogiPositionHash* FShogiHash;  // the run's table
     TShogiCapturedPieces      FHands;
     TShogiRules               FRules;
+    std::array<TShogiSquareSet, 2> FOccupied{};
+    std::array<std::int8_t, 2>     FKingSquare{};
 };
 }  // namespace app

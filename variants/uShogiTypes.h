@@ -8,6 +8,44 @@
 #include <cstdint>
 
 namespace app {
+// A set of square indexes 0 … 127.
+struct TShogiSquareSet {
+    std::uint64_t Lo = 0;  // indexes 0 … 63
+    std::uint64_t Hi = 0;  // indexes 64 … 127
+
+    void Toggle(std::int64_t ASquare)
+    {
+        const std::uint64_t bit = 1ULL << (ASquare & 63);
+        if (ASquare < 64)
+            Lo ^= bit;
+        else
+            Hi ^= bit;
+    }
+    void Set(std::int64_t ASquare)
+    {
+        const std::uint64_t bit = 1ULL << (ASquare & 63);
+        if (ASquare < 64)
+            Lo |= bit;
+        else
+            Hi |= bit;
+    }
+    bool Has(std::int64_t ASquare) const { return (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0; }
+    bool Empty() const { return (Lo | Hi) == 0; }
+    TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Lo & AOther.Lo, Hi & AOther.Hi}; }
+    TShogiSquareSet operator|(const TShogiSquareSet& AOther) const { return {Lo | AOther.Lo, Hi | AOther.Hi}; }
+    // The squares of AOther not in this set.
+    TShogiSquareSet Complement(const TShogiSquareSet& AOther) const { return {AOther.Lo & ~Lo, AOther.Hi & ~Hi}; }
+    // Calls AAction with each square, lowest first.
+    template <class TAction>
+    void ForEach(TAction AAction) const
+    {
+        for (std::uint64_t bits = Lo; bits != 0; bits &= bits - 1)
+            AAction(static_cast<std::int64_t>(__builtin_ctzll(bits)));
+        for (std::uint64_t bits = Hi; bits != 0; bits &= bits - 1)
+            AAction(static_cast<std::int64_t>(64 + __builtin_ctzll(bits)));
+    }
+};
+
 // Kinds of Black (the first player); White's are negated.
 constexpr std::int8_t cShogiPawn           = 1;   // dobutsu: chick
 constexpr std::int8_t cShogiLance          = 2;

@@ -114,6 +114,8 @@ TEST(TShogiMoveGenerator, DropsAndPromotionsFollowTheRules)
         {"shogi", "7sk/9/7G1/9/9/9/9/9/4K4 b P 1", "P*1b", true},
         {"shogi", "4R2sk/9/7G1/9/9/9/9/9/4K4 b P 1", "P*1b", false},
         {"minishogi", "4k/2S2/3G1/5/K4 b P 1", "P*1b", false},
+        // The rook behind the king cannot take the pawn: still mate, so no drop.
+        {"minishogi", "+P1Bgr/4k/3s1/S4/1KG2 b RBP 1", "P*1c", false},
         // Into, inside and out of the zone: both; only the promotion where the piece could
         // never move again; gold never.
         {"shogi", promotions, "6b6a+", true},
@@ -145,6 +147,31 @@ TEST(TShogiMoveGenerator, DropsAndPromotionsFollowTheRules)
         test::TVariantGame             game  = MakeGame(c.Variant, c.Position);
         const std::vector<std::string> moves = test::MoveTextList(*game.Generator);
         EXPECT_EQ(std::find(moves.begin(), moves.end(), c.Move) != moves.end(), c.Legal);
+    }
+}
+
+TEST(TShogiMoveGenerator, ScoresMaterialOnTheBoardAndInHand)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        int         Sign;  // of the score, from Black's side
+    };
+    const TCase cases[] = {
+        {"shogi", "", 0},
+        {"minishogi", "", 0},
+        {"dobutsushogi", "", 0},
+        {"shogi", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSN1 w l 1", -1},  // White holds Black's lance
+        {"shogi", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b r 1", -1},
+        {"shogi", "lnsgkgsnl/1r5+B1/pppppp1pp/6p2/9/2P6/PP1PPPPPP/7R1/LNSGKGSNL w B 2", 1},
+        {"dobutsushogi", "rkb/1+P1/3/BKR w p 1", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Position);
+        test::TVariantGame game = MakeGame(c.Variant, c.Position, true);
+        TMoveListScope     scope(*game.Generator);
+        const int          score = game.Generator->Score();
+        EXPECT_EQ((score > 0) - (score < 0), c.Sign) << score;
     }
 }
 
