@@ -19,7 +19,6 @@ void SkipBlanks(const std::string& AText, std::size_t& AIndex)
         ++AIndex;
 }
 
-
 // A GUI's "no limit" clock value.
 constexpr std::int64_t cUnlimitedClock = 2147483647;
 constexpr std::int64_t cUnlimitedClockReplacement = 900000;
