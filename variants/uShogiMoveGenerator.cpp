@@ -349,8 +349,19 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             for (std::int64_t n = 0; n < pinCount; ++n)
                 if (pins[n].Square == s)
                     limit = limit & pins[n].Line;
-            const TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
+            TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
             if (ACount) {
+                // Slides join the steps as one set, counted with them.
+                TShogiSquareSet slides;
+                for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+                    const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
+                    std::int64_t       t   = s + dir;
+                    for (; cells[t] == cEmptySquare; t += dir)
+                        slides.Set(t);
+                    if (IsSide(cells[t], them))
+                        slides.Set(t);
+                }
+                targets = targets | (slides & limit);
                 result += static_cast<std::uint64_t>(Count(targets));
                 if (dobutsu) {
                     if (kind == cShogiPawn)
@@ -360,9 +371,9 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     result += static_cast<std::uint64_t>(
                         Count(promoting) - Count(targets & FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(kind)]));
                 }
-            } else {
-                targets.ForEach([&](std::int64_t t) { add(s, t, piece, kind); });
+                return;
             }
+            targets.ForEach([&](std::int64_t t) { add(s, t, piece, kind); });
             for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
                 const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
                 for (std::int64_t t = s + dir;; t += dir) {

@@ -29,7 +29,11 @@ struct TShogiSquareSet {
         else
             Hi |= bit;
     }
-    bool Has(std::int64_t ASquare) const { return (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0; }
+    // False for any index outside the set's range (a step off a 9 × 9 board reaches 130).
+    bool Has(std::int64_t ASquare) const
+    {
+        return static_cast<std::uint64_t>(ASquare) < 128 && (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0;
+    }
     bool Empty() const { return (Lo | Hi) == 0; }
     TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Lo & AOther.Lo, Hi & AOther.Hi}; }
     TShogiSquareSet operator|(const TShogiSquareSet& AOther) const { return {Lo | AOther.Lo, Hi | AOther.Hi}; }

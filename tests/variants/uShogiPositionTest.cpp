@@ -150,6 +150,35 @@ TEST(TShogiMoveGenerator, DropsAndPromotionsFollowTheRules)
     }
 }
 
+// Perft counts the last ply without listing it; the count must be the list's and must leave
+// the board as it was (the pawn-drop mate test places a pawn for a moment).
+TEST(TShogiMoveGenerator, CountsWhatItListsAndLeavesTheBoard)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        const char* Then;  // a move after the count, whose answers are compared with a fresh game's
+    };
+    const TCase cases[] = {
+        // White holds a pawn; the square in front of Black's king is beyond the top edge.
+        {"shogi", "6K2/8B/9/9/9/9/9/9/4k4 w p 1", "5i4i"},
+        {"shogi", "8k/6S2/7G1/9/9/9/9/9/4K4 b P 1", "5i4i"},
+        {"shogi", "7gk/9/7G1/9/9/9/9/9/4K4 b P 1", "5i4i"},
+        {"minishogi", "+P1Bgr/4k/3s1/S4/1KG2 b RBP 1", "4e4d"},
+        {"dobutsushogi", "1kr/r2/1Kp/+p2 w Bb 15", "2a3a"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Position);
+        test::TVariantGame game   = MakeGame(c.Variant, c.Position);
+        const std::uint64_t count = game.Generator->CountMoves();
+        EXPECT_EQ(count, test::MoveTextList(*game.Generator).size());
+        game.Play({c.Then});
+        test::TVariantGame fresh = MakeGame(c.Variant, game.Position->ToFENString());
+        EXPECT_EQ(test::MoveTexts(*game.Generator), test::MoveTexts(*fresh.Generator));
+        EXPECT_EQ(game.Generator->CountMoves(), fresh.Generator->CountMoves());
+    }
+}
+
 TEST(TShogiMoveGenerator, ScoresMaterialOnTheBoardAndInHand)
 {
     struct TCase {
