@@ -1,5 +1,7 @@
 #include "perft/uPerftCalculatorThreads.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "game/uMoveGenerator.h"
@@ -17,11 +19,18 @@ constexpr std::int64_t cMaxPerftThreads = 512;
 
 // The run's table of small subtrees: every page of it is touched soon, so it is kept small
 // (measured: from 2 to 32 MiB the same speed at depth 7, 2 to 4 MiB best at depth 6), and grows
-// with the depths beyond 7, whose runs hold about four times the small subtrees per ply.
-std::int64_t ShallowHashMiB(std::int64_t ADepth)
+// with the depths beyond 7, whose runs hold about four times the small subtrees per ply. Those
+// figures are chess's, about 20 moves a ply: a game with fewer moves at the root (dobutsu shogi
+// has 4) holds far fewer small subtrees at the same depth, so its depth is first scaled down to
+// the chess depth of a tree as large (dobutsu at depth 10 took 5 times longer with 256 MiB
+// than with 4 MiB, the table's first touches costing more than the whole count).
+std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
 {
+    constexpr double cChessMoves = 20.0;
+    const double moves = std::max(2.0, static_cast<double>(ARootMoves));
+    const double depth = static_cast<double>(ADepth) * std::min(1.0, std::log(moves) / std::log(cChessMoves));
     std::int64_t size = 4;
-    for (std::int64_t depth = 8; depth <= ADepth && size < 256; ++depth)
+    for (std::int64_t d = 8; d <= depth && size < 256; ++d)
         size *= 4;
     return size;
 }
@@ -135,15 +144,15 @@ void TPerftCalculatorThreads::Run()
         FPerftCalculatorThreads.clear();
         FPerftCalculatorThreads.resize(static_cast<std::size_t>(FThreadCount));
     }
-    if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
-        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
-        FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth));
-        FShallowHashTable->ReallocateMemory();
-    }
     std::unique_ptr<TMoveGenerator> generator = FGameVariant->CreateMoveGenerator();
     generator->SetPosition(FPosition);
     TMoveListScope scope(*generator);
     TMoveList&     list = scope.List();
+    if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
+        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
+        FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth, list.Count));
+        FShallowHashTable->ReallocateMemory();
+    }
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         CalculateMove(*move);
         if (Stopped())
