@@ -30,6 +30,8 @@ LAYERS = [
     ("engine", ["engine/"], ["search", "perft"]),
     ("uci", ["protocols/uci/"], ["engine"]),
     ("program", ["main.cpp"], ["uci"]),
+    # The fuzz targets drive every reader, like the tests: they stand on the whole program.
+    ("fuzz", ["fuzz/"], ["uci"]),
 ]
 
 

@@ -3,7 +3,9 @@
 set -euo pipefail
 # libtsan2 is the ThreadSanitizer runtime of `make test`'s threaded perft run (g++ usually brings
 # it along; named so that a slimmed installation cannot lack it). python3 runs the layer check.
-packages=(g++ cmake make ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libtsan2)
+# clang-14 and libclang-rt-14-dev build the fuzz targets (libFuzzer and clang's sanitizer runtimes).
+packages=(g++ cmake make ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libtsan2
+          clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
