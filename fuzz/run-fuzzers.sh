@@ -13,8 +13,10 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for file in "$build"/fuzzers/fuzz_*; do targets+=("$(basename "$file")"); done
 fi
-# Leaks count as failures; UBSan stops at its first report, as ASan does.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1"
+# Leaks count as failures; UBSan stops at its first report, as ASan does. A single block beyond
+# 2 GiB (a perft table of the largest size setoption allows) fails as it would on a machine
+# without the memory: the program must report it, not end.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 for target in "${targets[@]}"; do
@@ -24,9 +26,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$scratch" "$build/artifacts/$target"
     log="$build/$target.log"
     # -timeout: a single input may take at most 10 s; -rss_limit_mb: the whole process stays
-    # below 2 GiB; -seed fixed, so a run on the same seeds takes the same path for its first inputs.
-    if "$build/fuzzers/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -malloc_limit_mb=2048 -seed=1 -print_final_stats=1 \
+    # below 2.5 GiB (blocks beyond 2 GiB already fail, see above); -seed fixed, so a run on the
+    # same seeds takes the same path for its first inputs.
+    if "$build/fuzzers/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+            -malloc_limit_mb=2560 -seed=1 -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$target/" "$scratch" "$seeds" >"$log" 2>&1; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
         speed=$(grep -o 'exec/s: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")

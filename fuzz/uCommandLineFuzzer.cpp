@@ -16,6 +16,7 @@
 #include "console/uMsg.h"
 #include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
+#include "perft/uEHashTable.h"
 #include "protocols/uci/uUCICommand.h"
 #include "shell/uCommands.h"
 #include "shell/uStartState.h"
@@ -83,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         if (!application->Initialized())
             std::abort();
         engine = std::make_unique<TRandomEngine>();
+        // The perft table's default is sized to the machine (gigabytes): a small one keeps
+        // each count fast. A size set through setoption still takes effect.
+        engine->HashTable().SizeInMB().SetValue(1);
         AddProtocolSwitches(*application);
         application->SetInternalEngine(engine.get());
         for (const char* name : cSwitchedOff)
