@@ -6,6 +6,7 @@
 
 #include "engine/uAnalysisInfo.h"
 #include "engine/uInternalEngine.h"
+#include "perft/uDepthHashCodes.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uLevelManager.h"
 #include "protocols/uMoveTimeLevel.h"
@@ -108,8 +109,13 @@ void TPerftCommand::Execute(const std::string& AParameters)
     TEngineCommand::Execute(AParameters);
     if (AParameters.empty())
         throw EParseError({"maximal depth"}, "");
-    std::size_t position = 0;
-    InternalEngine()->GetPerft(ReadInteger(AParameters, position));
+    std::size_t        position = 0;
+    const std::int64_t depth    = ReadInteger(AParameters, position);
+    // A number beyond 64 bits reads as the largest one: the message names what was typed.
+    if (depth > cMaxPerftDepth)
+        throw EArgumentOutOfRangeException("Perft depth " + EchoedToken(AParameters.substr(0, position))
+                                           + " is above the maximal depth " + std::to_string(cMaxPerftDepth) + ".");
+    InternalEngine()->GetPerft(depth);
 }
 
 TDebugCommand::TDebugCommand() : TEngineCommand("TDebugCommand")

@@ -32,6 +32,8 @@ LAYERS = [
     ("uci", ["protocols/uci/"], ["engine"]),
     ("usi", ["protocols/usi/"], ["uci"]),
     ("program", ["main.cpp"], ["usi"]),
+    # The fuzz targets drive every reader, like the tests: they stand on the whole program.
+    ("fuzz", ["fuzz/"], ["usi"]),
 ]
 
 

@@ -36,7 +36,13 @@ TProcessObjects& ProcessObjects()
 
 std::unique_ptr<TQIniFile> OpenIni(const std::string& AFileName)
 {
-    ForceDirectories(ExtractFilePath(AFileName));
+    // A folder that cannot be made is no reason not to run: the file then reads as missing and
+    // its save reports the failure.
+    try {
+        ForceDirectories(ExtractFilePath(AFileName));
+    } catch (const EIOException& e) {
+        MainLogAdd(e.what(), mlWarning);
+    }
     return std::make_unique<TQIniFile>(AFileName);
 }
 }  // namespace
@@ -77,9 +83,16 @@ void TCommonApplication::Destroy()
 void TCommonApplication::CreateLog()
 {
     const std::string fileName = LogFileName();
-    ForceDirectories(ExtractFilePath(fileName));
-    ProcessObjects().Log = std::make_unique<TLog>(fileName);
-    MainLog              = ProcessObjects().Log.get();
+    // A state folder that cannot be written (a read-only home, a file in the folder's place)
+    // must not keep the engine from running: it runs without a log and says so once.
+    try {
+        ForceDirectories(ExtractFilePath(fileName));
+        ProcessObjects().Log = std::make_unique<TLog>(fileName);
+    } catch (const EIOException& e) {
+        ShowWarning(std::string(e.what()) + " (running without a log)");
+        return;
+    }
+    MainLog = ProcessObjects().Log.get();
     if (MainLogDebug())
         MainLogAdd("Initialization sequence time [s]: "
                        + FormatGeneral(TicksToSeconds(MainTimer().IntervalFrom(ProgramStartTicks()))),

@@ -265,6 +265,12 @@ bool FileExists(const std::string& AFileName)
     return !AFileName.empty() && stat(AFileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+bool RegularFileExists(const std::string& AFileName)
+{
+    struct stat status {};
+    return !AFileName.empty() && stat(AFileName.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool DirectoryExists(const std::string& ADirectory)
 {
     struct stat status {};
@@ -296,7 +302,8 @@ std::string ReadTextFile(const std::string& AFileName)
 
 bool WriteTextFile(const std::string& AFileName, const std::string& AText)
 {
-    if (FileExists(AFileName)) {
+    // Only a plain file is compared: opening a FIFO to read it would wait for a writer.
+    if (RegularFileExists(AFileName)) {
         try {
             TFile file;
             file.Open(AFileName, fmReadOnly);

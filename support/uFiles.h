@@ -74,6 +74,9 @@ private:
 };
 
 bool FileExists(const std::string& AFileName);  // exists and is not a directory
+// Exists and is a plain file: not a folder, FIFO, socket or device, whose opening or reading
+// may block or never end.
+bool RegularFileExists(const std::string& AFileName);
 bool DirectoryExists(const std::string& ADirectory);
 // Creates the folder and all missing parents; EIOException when that fails.
 void ForceDirectories(const std::string& ADirectory);

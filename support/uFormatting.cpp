@@ -633,16 +633,28 @@ std::string QuotedStr(const std::string& AText)
 
 std::string EchoedToken(const std::string& AToken)
 {
-    // Counts lead bytes, so a multi-byte character is never cut in two.
+    // Counts lead bytes, so a multi-byte character is never cut in two. Control characters come
+    // back as \xNN: a NUL would end the message wherever it is read as a C string (what()), and
+    // escape sequences would reach the user's terminal.
+    std::string echoed;
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < AToken.size(); ++i) {
-        if ((static_cast<unsigned char>(AToken[i]) & 0xC0) == 0x80)
-            continue;
-        if (characters == cEchoedTokenLength)
-            return AToken.substr(0, i) + "\xE2\x80\xA6";  // "…"
-        ++characters;
+    for (const char c : AToken) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) {
+            if (characters == cEchoedTokenLength)
+                return echoed + "\xE2\x80\xA6";
+            ++characters;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr const char* cHex = "0123456789ABCDEF";
+            echoed += "\\x";
+            echoed += cHex[byte >> 4];
+            echoed += cHex[byte & 0x0F];
+        } else {
+            echoed += c;
+        }
     }
-    return AToken;
+    return echoed;
 }
 
 std::string DoubleQuotedStr(const std::string& AText)

@@ -53,7 +53,7 @@ void ReportError(const std::string& AText)
 // A file that is taken as missing: only the log hears of it.
 void ReportUnreadable(const std::string& AText)
 {
-    MainLogAdd(AText + " (the file is taken as empty)", mlWarning);
+    MainLogAdd(AText + " (the file is taken as empty and kept)", mlWarning);
 }
 
 std::string NumberText(std::int64_t AValue)
@@ -128,8 +128,15 @@ void TQIniFile::LoadFromFile()
     FSections.clear();
     FInMemory  = true;
     FFileSaved = true;
-    if (FFileName.empty() || !FileExists(FFileName))
+    FKeepFile  = false;
+    if (FFileName.empty() || (!FileExists(FFileName) && !DirectoryExists(FFileName)))
         return;
+    // From here on the name is taken: whatever cannot be read stays as it is.
+    FKeepFile = true;
+    if (!RegularFileExists(FFileName)) {
+        ReportUnreadable("Not a regular file: " + FFileName);
+        return;
+    }
     std::string text;
     try {
         text = ReadTextFile(FFileName);
@@ -141,6 +148,7 @@ void TQIniFile::LoadFromFile()
         ReportUnreadable("Not a text file: " + FFileName);
         return;
     }
+    FKeepFile = false;
     ParseString(text);
 }
 
@@ -203,6 +211,11 @@ bool TQIniFile::UpdateFile()
 {
     if (FFileName.empty())
         return FFileSaved;
+    if (FKeepFile) {
+        MainLogAdd("Not saved, the unreadable file is kept as it is: " + FFileName, mlWarning);
+        FFileSaved = false;
+        return false;
+    }
     try {
         WriteTextFile(FFileName, cUtf8Mark + AsString());
         FFileSaved = true;

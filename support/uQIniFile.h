@@ -30,8 +30,9 @@ protected:
 // below them, no comments, no escapes; names compared exactly; a repeated section or key adds
 // another entry and lookups find the first. Saved as UTF-8 with a byte-order mark, only when
 // something was written since the last save, and then only when the text differs from the
-// file's. A file that cannot be read or is not text is treated as missing. Belongs to one
-// thread at a time.
+// file's. A file that exists but cannot be read as text (not a plain file, unreadable, not
+// UTF-8) is treated as empty and kept: it is never overwritten, so nothing of the user's is lost,
+// and saving it fails quietly (the log tells). Belongs to one thread at a time.
 class TQIniFile : public TRWFile {
 public:
     TQIniFile() = default;
@@ -110,6 +111,7 @@ private:
 
     bool                  FInMemory  = false;  // contents loaded
     bool                  FFileSaved = true;   // nothing unsaved
+    bool                  FKeepFile  = false;  // the file exists but was not read: never written
     bool                  FSave      = false;  // direction of the two-way operations
     std::vector<TSection> FSections;
 };

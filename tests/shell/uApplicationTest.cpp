@@ -152,6 +152,26 @@ TEST(TConsoleEngine, ControlSignalsEndTheProgramInOrder)
     }
 }
 
+TEST(TConsoleEngine, BinaryInputIsReportedWholeAndReadingGoesOn)
+{
+    TProgramHome         home;
+    const TProgramResult result = home.Run({}, std::string("abo\0ut\n\xFF\x1B[2J\nabout\n", 19));
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"token 'abo\\x00ut' found.\n", "token '\xFF\\x1B[2J' found.\n",
+                                        "Product Name=Marrow"}));
+}
+
+TEST(TConsoleEngine, RunsWhenItsStateFolderCannotBeMade)
+{
+    TProgramHome home;
+    // A file where the state folder goes: neither the log nor the local INI file can be written.
+    home.WriteFile("state", "");
+    const TProgramResult result = home.Run({}, "uci\nisready\nquit\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(InOrder(result.Output, {"Warning: Not a directory: " + home.Folder() + "/state (running without a log)",
+                                        "uciok", "readyok"}));
+}
+
 TEST(TConsoleEngine, OverLongInputLinesAreReportedOnceAndDropped)
 {
     const std::string mib(1024 * 1024, 'x');

@@ -93,13 +93,15 @@ TEST(TPerftCommand, DividesTheStartPositionAndAnswersInAnyLetterCase)
 TEST(TPerftCommand, RefusesWhatIsNoPositiveDepthOrTooDeep)
 {
     TProgramHome         home;
-    const TProgramResult result = home.Run({}, "perft 0\nperft -2\nperft x\nperft\nperft 102\n");
+    const TProgramResult result =
+        home.Run({}, "perft 0\nperft -2\nperft x\nperft\nperft 102\nperft 99999999999999999999999\n");
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(Answer(result.Output), (Lines {"Command Perft: Perft requires positive number argument.",
                                              "Command Perft: Perft requires positive number argument.",
                                              "Command Perft: Perft requires positive number argument.",
                                              "Command Perft: Parse: 'maximal depth' expected but token '' found.",
-                                             "Command Perft: Perft depth 102 is above the maximal depth 101."}));
+                                             "Command Perft: Perft depth 102 is above the maximal depth 101.",
+                                             "Command Perft: Perft depth 99999999999999999999999 is above the maximal depth 101."}));
 }
 
 TEST(TPerftCommand, StopAndANewRunEndTheRunningOne)

@@ -34,6 +34,11 @@ TEST(EParseError, EchoesAtMostAHundredCharactersOfTheToken)
         {e100 + "\xC3\xA9", e100 + ellipsis},
         // The cut falls after the hundredth character, never inside one.
         {std::string(99, 'a') + "\xE2\x82\xACz", std::string(99, 'a') + "\xE2\x82\xAC" + ellipsis},
+        // A NUL would cut the message where it is read as a C string; an escape sequence would
+        // reach the terminal. Each is one character of the hundred.
+        {std::string("abo\0ut", 6), "abo\\x00ut"},
+        {"\x1B[31m\x7F\t", "\\x1B[31m\\x7F\\x09"},
+        {std::string(99, 'a') + "\n\n", std::string(99, 'a') + "\\x0A" + ellipsis},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Token.size());

@@ -1,6 +1,10 @@
 #include "support/uQIniFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -123,12 +127,15 @@ TEST(TQIniFile, SavesOnlyWhenChanged)
     }
 }
 
-TEST(TQIniFile, CorruptOrUnreadableFileIsMissing)
+// A file that cannot be read as our text is taken as empty and kept as it is: the next save
+// must not overwrite what the user has there.
+TEST(TQIniFile, UnreadableFileIsTakenAsEmptyAndKept)
 {
     TTemporaryFolder folder;
     const std::string corrupt[] = {
         std::string("[A]\r\nk=\0\x01", 8),  // binary
         "[A]\r\nk=\xC3(",                   // not UTF-8
+        "[A]\r\nk=\xE9t\xE9\r\n",            // Latin-1
         "\x2B\x2F\x76\x38[A]",              // a charset we do not read
     };
     for (const std::string& bytes : corrupt) {
@@ -139,12 +146,42 @@ TEST(TQIniFile, CorruptOrUnreadableFileIsMissing)
             EXPECT_EQ(ini.SectionCount(), 0);
             EXPECT_EQ(ini.ReadInteger("A", "k", 7), 7);
             ini.WriteString("A", "k", "1");
+            EXPECT_FALSE(ini.UpdateFile());
         }
-        EXPECT_EQ(ReadBytes(name), std::string(cMark) + "\r\n[A]\r\nk=1\r\n");
+        EXPECT_EQ(ReadBytes(name), bytes);
     }
-    std::filesystem::create_directory(folder.Path() + "dir.ini");
-    TQIniFile ini(folder.Path() + "dir.ini");  // a folder of that name
-    EXPECT_EQ(ini.SectionCount(), 0);
+    // A folder of that name stays a folder; a FIFO is neither opened (which would wait for a
+    // writer) nor replaced.
+    const std::string directory = folder.Path() + "dir.ini";
+    const std::string fifo      = folder.Path() + "fifo.ini";
+    std::filesystem::create_directory(directory);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& name : {directory, fifo}) {
+        {
+            TQIniFile ini(name);
+            EXPECT_EQ(ini.SectionCount(), 0);
+            ini.WriteString("A", "k", "1");
+        }
+        EXPECT_EQ(std::filesystem::status(name).type(),
+                  name == fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
+}
+
+TEST(TQIniFile, FileWithoutReadPermissionIsKept)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: a file without read permission is still read";
+    TTemporaryFolder  folder;
+    const std::string name = folder.Path() + "locked.ini";
+    WriteBytes(name, "[A]\r\nk=5\r\n");
+    ASSERT_EQ(chmod(name.c_str(), 0), 0);
+    {
+        TQIniFile ini(name);
+        EXPECT_EQ(ini.ReadInteger("A", "k", 7), 7);
+        ini.WriteString("A", "k", "1");
+    }
+    ASSERT_EQ(chmod(name.c_str(), 0644), 0);
+    EXPECT_EQ(ReadBytes(name), "[A]\r\nk=5\r\n");
 }
 
 TEST(TQIniFile, StatisticsMoveFromMainToLocal)
