@@ -18,6 +18,7 @@
 #include "engine/uRandomEngine.h"
 #include "perft/uEHashTable.h"
 #include "protocols/uci/uUCICommand.h"
+#include "protocols/usi/uUSICommand.h"
 #include "shell/uCommands.h"
 #include "shell/uStartState.h"
 
@@ -37,6 +38,7 @@ constexpr const char* cSwitchedOff[] = {"benchmark", "showlog", "showini", "show
 void AddProtocolSwitches(TConsoleEngine& AApplication)
 {
     AApplication.AddProtocolSwitch(std::make_unique<TUCICommand>());
+    AApplication.AddProtocolSwitch(std::make_unique<TUSICommand>());
 }
 
 class TFuzzConsoleEngine final : public TConsoleEngine {

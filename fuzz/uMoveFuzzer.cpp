@@ -20,6 +20,7 @@
 #include "support/uFormatting.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace {
 using namespace app;
@@ -28,8 +29,9 @@ struct TFixedPosition {
     const char* Variant;
     const char* Position;
 };
-// Castling of every kind, en passant, promotions (with captures), drops, explosions.
-constexpr std::array<TFixedPosition, 9> cPositions = {{
+// Castling of every kind, en passant, promotions (with captures), drops, explosions; shogi
+// promotions optional and forced, drops from both hands.
+constexpr std::array<TFixedPosition, 12> cPositions = {{
     {"chess", "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PpPBBPPP/R3K2R w KQkq - 0 1"},
     {"chess", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"},
     {"chess960", "rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1"},
@@ -39,6 +41,9 @@ constexpr std::array<TFixedPosition, 9> cPositions = {{
     {"atomic", "r3k2r/p1pp1pb1/bn2Qnp1/2qPN3/1p2P3/2N5/PPPBBPPP/R3K2R b KQkq - 3 2"},
     {"horde", "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1"},
     {"racingKings", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1"},
+    {"shogi", "lnsgkg1nl/5rs2/pp1p1p1+B1/2p1p3p/6p2/2P6/PP1PPPPPP/2RS1K3/LNG2GSNL b BP 8"},
+    {"minishogi", "1+Bsg1/3k1/r2B1/P4/KGS2 b Pr 5"},
+    {"dobutsushogi", "1k1/P2/3/1K1 b RBrb 1"},
 }};
 constexpr std::array<TMoveNotation, 3> cNotations = {mnUCI, mnUCIChess960, mnWinBoard};
 
@@ -80,6 +85,7 @@ std::vector<TGame>& Games()
     static std::vector<TGame> games = [] {
         static TGameVariants variants;
         RegisterChessGameVariants(variants);
+        RegisterShogiGameVariants(variants);
         std::vector<TGame> made;
         for (const TFixedPosition& fixed : cPositions) {
             TGameVariant* variant = variants.FindByName(fixed.Variant);

@@ -8,6 +8,7 @@
 #include "perft/uPerftSuite.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     if (ASize < 1 || ASize > 512)
         return 0;
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
     (void)registered;
     const std::string variant = variants.Items(AData[0] % variants.Count())->Name();
     std::ostringstream output;

@@ -23,6 +23,7 @@
 #include "support/uErrors.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace {
 using namespace app;
@@ -30,7 +31,7 @@ using namespace app;
 TGameVariants& Variants()
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
     (void)registered;
     return variants;
 }
