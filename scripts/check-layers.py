@@ -28,7 +28,7 @@ LAYERS = [
                   "engine/uStopCause."], ["game"]),
     ("search", ["protocols/"], ["analysis", "shell"]),
     ("engine", ["engine/"], ["search", "perft"]),
-    ("uci", ["protocols/uci/"], ["engine"]),
+    ("uci", ["protocols/uci/", "protocols/winboard/"], ["engine"]),
     ("program", ["main.cpp"], ["uci"]),
 ]
 
