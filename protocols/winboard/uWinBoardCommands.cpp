@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/uAnalysisInfo.h"
 #include "engine/uInternalEngine.h"
@@ -433,11 +434,29 @@ void TRemoveCommand::Execute(const std::string& AParameters)
 
 TSetBoardCommand::TSetBoardCommand() : TWinBoardProtocolCommand("TSetBoardCommand") { SetDescription("Set up position."); }
 
+namespace {
+// xboard leaves out the castling field of games without castling ("… w - 0 1" in nocastle):
+// such a text gets an empty field back, which reads the same whichever field it was.
+std::string CompleteFEN(const std::string& AText)
+{
+    std::vector<std::string> fields;
+    std::size_t              index = 0;
+    for (std::string field = ReadWord(AText, index); !field.empty(); field = ReadWord(AText, index))
+        fields.push_back(field);
+    auto number = [](const std::string& AField) {
+        return AField.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (fields.size() != 5 || !number(fields[3]) || !number(fields[4]))
+        return AText;
+    return fields[0] + " " + fields[1] + " " + fields[2] + " - " + fields[3] + " " + fields[4];
+}
+}  // namespace
+
 void TSetBoardCommand::Execute(const std::string& AParameters)
 {
     TWinBoardProtocolCommand::Execute(AParameters);
     try {
-        InternalEngine()->SetPositionFromString(AParameters);
+        InternalEngine()->SetPositionFromString(CompleteFEN(AParameters));
     } catch (const EError&) {
         WinBoardProtocol()->SetPositionRefused(true);
         throw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "protocols/uEngineOutput.h"
 #include "shell/uArguments.h"
@@ -83,6 +84,32 @@ bool XBoardKnowsVariant(const TGameVariant& AVariant)
 
 std::string WinBoardSetupCommand(const std::string& AStartFEN)
 {
-    return "setup (PNBRQKpnbrqk) 8x8+0_fairy " + AStartFEN;
+    // Castling rights of a king off its first rank (racing kings) mean nothing, and engines
+    // that xboard hands the position to refuse or even crash on them: they are left out.
+    std::vector<std::string> fields;
+    for (std::size_t start = 0; start < AStartFEN.size();) {
+        std::size_t end = AStartFEN.find(' ', start);
+        if (end == std::string::npos)
+            end = AStartFEN.size();
+        if (end > start)
+            fields.push_back(AStartFEN.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() >= 3) {
+        const std::string& board     = fields[0];
+        const std::size_t  lastRow   = board.rfind('/');
+        const std::size_t  firstRow  = board.find('/');
+        const bool whiteHome = lastRow != std::string::npos && board.find('K', lastRow) != std::string::npos;
+        const bool blackHome = firstRow != std::string::npos && board.substr(0, firstRow).find('k') != std::string::npos;
+        std::string rights;
+        for (char c : fields[2])
+            if ((c >= 'A' && c <= 'Z' && whiteHome) || (c >= 'a' && c <= 'z' && blackHome))
+                rights += c;
+        fields[2] = rights.empty() ? "-" : rights;
+    }
+    std::string fen;
+    for (const std::string& field : fields)
+        fen += (fen.empty() ? "" : " ") + field;
+    return "setup (PNBRQKpnbrqk) 8x8+0_fairy " + fen;
 }
 }  // namespace app
