@@ -10,6 +10,7 @@
 #include "game/uChessPositionHash.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
@@ -17,13 +18,20 @@ constexpr std::size_t cMaxBoardRows    = 32;
 constexpr std::size_t cMaxBoardColumns = 24;  // the first row may hold 23 squares
 constexpr std::int64_t cFirstRowWidth  = 23;
 
+// Letters and digits as every text reader of the program classifies them ("_" is a letter).
 bool IsLetter(char AChar)
 {
-    return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
+    return IsClassLetter(AChar);
 }
 bool IsDigit(char AChar)
 {
-    return AChar >= '0' && AChar <= '9';
+    return IsClassDigit(AChar);
+}
+// Castling rights and en-passant files are board letters only: "_" is a letter to the shared
+// classes but names no file, and a field of it must be refused, not skipped.
+bool IsFileLetter(char AChar)
+{
+    return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
 }
 void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
 {
@@ -333,7 +341,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
     if (AInLineIndex >= ALine.size())
         return;
     const char castling = ALine[AInLineIndex];
-    if (!IsLetter(castling)) {
+    if (!IsFileLetter(castling)) {
         if (castling != '-')
             throw EParseError({"-", "letter"}, std::string(1, castling));
         ++AInLineIndex;
@@ -341,7 +349,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
         FCastles[caKing]     = static_cast<std::int8_t>(FBoard->FindKingPos(0));
         FCastles[3 + caKing] = static_cast<std::int8_t>(FBoard->FindKingPos(1));
         const TSquares& squares = FBoard->Squares();
-        while (AInLineIndex < ALine.size() && IsLetter(ALine[AInLineIndex])) {
+        while (AInLineIndex < ALine.size() && IsFileLetter(ALine[AInLineIndex])) {
             const char letter = ALine[AInLineIndex++];
             const int  player = (letter >= 'a' && letter <= 'z') ? 1 : 0;
             const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -383,7 +391,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
         FEnPassant = 0;
         ++AInLineIndex;
     } else {
-        if (!IsLetter(enPassant))
+        if (!IsFileLetter(enPassant))
             throw EParseError({"En passant square"}, std::string(1, enPassant));
         if (AInLineIndex + 1 >= ALine.size())
             return;

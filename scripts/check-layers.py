@@ -20,7 +20,8 @@ import sys
 LAYERS = [
     ("support", ["support/"], []),
     ("console", ["console/"], ["support"]),
-    ("shell", ["shell/"], ["console"]),
+    ("expressions", ["expressions/"], ["support"]),
+    ("shell", ["shell/"], ["console", "expressions"]),
     ("game", ["game/"], ["support"]),
     ("variants", ["variants/"], ["game"]),
     ("perft", ["perft/"], ["variants", "shell"]),

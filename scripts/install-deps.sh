@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 # libtsan2 is the ThreadSanitizer runtime of `make test`'s threaded perft run (g++ usually brings
-# it along; named so that a slimmed installation cannot lack it). python3 runs the layer check.
-packages=(g++ cmake make ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libtsan2)
+# it along; named so that a slimmed installation cannot lack it). python3 runs the layer check;
+# libgmp-dev (with gmpxx) holds the expression language's big integers, pkg-config finds it.
+packages=(g++ cmake make ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libtsan2 libgmp-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 
 #include "console/uConsole.h"
 #include "console/uMsg.h"
+#include "expressions/uMathExpressionParser.h"
 #include "shell/uApplicationStatistics.h"
 #include "shell/uCommonApplication.h"
 #include "support/uErrors.h"
@@ -43,6 +44,7 @@ TDefaultCommands::TDefaultCommands()
     Add(std::make_unique<TAboutCommand>());
     Add(std::make_unique<TStateCommand>());
     Add(std::make_unique<TSystemInfoCommand>());
+    Add(std::make_unique<TCalcCommand>());
     if (MainLog != nullptr && FileExists(LogFileName()))
         Add(std::make_unique<TShowFileCommand>("ShowLog", "Show log file.", LogFileName()));
     if (MainIni != nullptr && FileExists(MainIni->FileName()))
@@ -82,6 +84,20 @@ void THelpCommand::Execute(const std::string& AParameters)
         TConsole::Write("Command is not supported.\n", ccGray);
     if (!command->Enabled())
         TConsole::Write("Command is currently disabled.\n", ccGray);
+}
+
+// --- Calc --------------------------------------------------------------------------------------
+
+TCalcCommand::TCalcCommand() : TCustomCommand("TCalcCommand")
+{
+    SetDescription("Evaluates an expression (40*60, Max(3; 5), 7 mod 3) or a clock time (1:30:00, in seconds).");
+}
+
+void TCalcCommand::Execute(const std::string& AParameters)
+{
+    TCustomCommand::Execute(AParameters);
+    SetResponse("");  // a failing text leaves no earlier answer behind
+    SetResponse(CalculateText(AParameters));
 }
 
 // --- Exit, Quit, Restart -----------------------------------------------------------------------

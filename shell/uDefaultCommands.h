@@ -69,6 +69,16 @@ protected:
     void ExecuteNoParam() override;
 };
 
+// Evaluates an expression or a clock time as the protocols would read it ("40*60", "1:30:00"),
+// so that a user can check a value before a GUI sends it.
+class TCalcCommand final : public TCustomCommand {
+public:
+    TCalcCommand();
+
+    std::string GetSyntax() const override { return "expression"; }
+    void        Execute(const std::string& AParameters) override;
+};
+
 // Opens a file with the program the system associates with it, without waiting.
 class TShowFileCommand final : public TSimpleCommand {
 public:

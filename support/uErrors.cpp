@@ -25,6 +25,15 @@ EParseError::EParseError(const std::vector<std::string>& AExpected, const std::s
 {
 }
 
+EParseError EParseError::FromChars(const std::string& AExpectedChars, const std::string& AFound,
+                                   const std::string& ALeadingWord)
+{
+    std::vector<std::string> expected;
+    for (char c : AExpectedChars)
+        expected.emplace_back(1, c);
+    return EParseError(expected, AFound, ALeadingWord);
+}
+
 long long StrToInt64(const std::string& AText)
 {
     // Like the runtime conversion: optional sign, decimal digits, or "$"/"0x" hexadecimal.

@@ -58,6 +58,10 @@ class EParseError : public EError {
 public:
     EParseError(const std::vector<std::string>& AExpected, const std::string& AFound,
                 const std::string& ALeadingWord = "Parse:");
+    // The character form: each of AExpectedChars is one expected token; AFound is the
+    // character found (empty at the end of the input).
+    static EParseError FromChars(const std::string& AExpectedChars, const std::string& AFound,
+                                 const std::string& ALeadingWord = "Parse:");
     // Joins quoted tokens with ", " and " or " before the last one; "nothing" when empty.
     static std::string ExpectedList(const std::vector<std::string>& AExpected);
 };

@@ -90,6 +90,7 @@ TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
         {"10/10/10/10/10/10/10/10/10/10 w", "Board 10x10 too large: square numbers must stay below 128"},
         {"23/23/23/23/23/23 w", "Board 23x6 too large: square numbers must stay below 128"},
         {"8/8/8/8/8/8/8/8 w +", "Parse: '-' or 'letter' expected but token '+' found."},
+        {"8/8/8/8/8/8/8/8 w _ - 0 1", "Parse: '-' or 'letter' expected but token '_' found."},
         {"8/8/8/8/8/8/8/8 w KQ+", "Parse: 'En passant square' expected but token '+' found."},
         {"8/8/8/8/8/8/8/8 w * e3", "Parse: '-' or 'letter' expected but token '*' found."},
         {"8/8/8/8/8/8/8/8 w - 3e", "Parse: 'En passant square' expected but token '3' found."},
