@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/uAnalysisInfo.h"
+#include "expressions/uBigDecimal.h"
+#include "expressions/uMathExpressionParser.h"
 #include "engine/uInternalEngine.h"
 #include "engine/uRootMoves.h"
 #include "game/uPosition.h"
@@ -46,12 +48,6 @@ void RefuseParameters(const std::string& AParameters)
         throw EArgumentException("No parameters required.");
 }
 
-std::string FormatNumber(double AValue)
-{
-    std::string text = FormatGeneral(AValue);
-    return text;
-}
-
 TWinBoardEngineOutput& WinBoardOutputOf(TInternalEngine& AEngine)
 {
     auto* output = dynamic_cast<TWinBoardEngineOutput*>(AEngine.Output());
@@ -85,60 +81,17 @@ TTimeSpan ReadLevelTime(const std::string& AText, bool ABase)
 }
 }  // namespace
 
-// The one place where the time commands read their numbers.
+// The one place where the time commands read their numbers: the expression language.
 double ReadWinBoardNumber(const std::string& AText, double AMinimal, double AMaximal, double ADefault)
 {
-    const std::string text = Trim(AText);
-    if (text.empty())
-        return ADefault;
-    std::size_t index = 0;
-    if (text[index] == '+' || text[index] == '-')
-        ++index;
-    const std::size_t digitsAt = index;
-    bool              digits   = false;
-    while (index < text.size() && text[index] >= '0' && text[index] <= '9') {
-        ++index;
-        digits = true;
-    }
-    if (index < text.size() && text[index] == '.') {
-        ++index;
-        while (index < text.size() && text[index] >= '0' && text[index] <= '9') {
-            ++index;
-            digits = true;
-        }
-    }
-    if (!digits || index != text.size() || index - digitsAt > 40)
-        throw EConvertError(QuotedStr(EchoedToken(text)) + " is not a valid number.");
-    const double value = std::strtod(text.c_str(), nullptr);
-    if (!(value >= AMinimal && value <= AMaximal))
-        throw EConvertError("Value " + EchoedToken(text) + " is out of range [" + FormatNumber(AMinimal) + ".."
-                            + FormatNumber(AMaximal) + "].");
-    return value;
+    return ReadNumberExpression(AText, false, BigDecimal::FromDouble(AMinimal), BigDecimal::FromDouble(ADefault),
+                                BigDecimal::FromDouble(AMaximal))
+        .ToDouble();
 }
 
 TTimeSpan ReadWinBoardClockTime(const std::string& AText)
 {
-    // Seconds, minutes, hours and days, from the right.
-    constexpr double cUnits[] = {1, 60, 3600, 86400};
-    constexpr double cMaximal = 365.0 * 86400.0;
-    double           seconds  = 0;
-    std::size_t      end      = AText.size();
-    for (double unit : cUnits) {
-        const std::size_t colon = end == 0 ? std::string::npos : AText.rfind(':', end - 1);
-        const std::size_t start = colon == std::string::npos ? 0 : colon + 1;
-        const std::string part  = AText.substr(start, end - start);
-        double            value = 0;
-        try {
-            value = ReadWinBoardNumber(part, 0, cMaximal, 0);
-        } catch (const EError&) {
-        }
-        seconds += value * unit;
-        if (colon == std::string::npos)
-            break;
-        end = colon;
-    }
-    seconds = std::min(seconds, cMaximal);
-    return MsToTicks(static_cast<std::uint64_t>(std::llround(seconds * 1000.0)));
+    return std::min(ReadTimeExpression(AText, false), MsToTicks(365ULL * 86400 * 1000));
 }
 
 std::int64_t ReadWinBoardInteger(const std::string& AText, std::size_t& AIndex)

@@ -11,12 +11,12 @@ namespace app {
 // The WinBoard commands. Each runs on the reader thread and reports failures by raising; the
 // console engine writes them as "Error (Command <name>: …)".
 
-// The numbers level, st, time and otim take: a decimal number (sign, digits, fraction) that
-// must fill AText; ADefault for an empty text. Raises EConvertError for other text and for a
-// value outside [AMinimal, AMaximal].
+// The numbers level, st, time and otim take: an arithmetic expression ("." decimals); ADefault
+// when it yields none. Raises EConvertError with the reader's messages, also for a value outside
+// [AMinimal, AMaximal].
 double ReadWinBoardNumber(const std::string& AText, double AMinimal, double AMaximal, double ADefault);
 // A clock time "[[[days:]hours:]minutes:]seconds" read from the right, clamped to 0 … 365 days;
-// what cannot be read counts as 0.
+// what can be read is used, without messages.
 TTimeSpan ReadWinBoardClockTime(const std::string& AText);
 // A signed whole number at AIndex (blanks and tabs skipped, any run of "+" and "-", digits; 0
 // without digits, AIndex then left where it was). Raises EArgumentOutOfRangeException beyond
