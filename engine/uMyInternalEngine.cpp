@@ -18,6 +18,7 @@
 #include "support/uOperatingSystem.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
@@ -48,8 +49,10 @@ private:
 
 TMyInternalEngine::TMyInternalEngine() : FHashTable(std::make_unique<uEHashTable::THashTable>())
 {
-    if (GameVariants().Count() == 0)
+    if (GameVariants().Count() == 0) {
         RegisterChessGameVariants(GameVariants());
+        RegisterShogiGameVariants(GameVariants());
+    }
     SetGameVariant(GameVariants().Items(0));
 
     FThreads.SetShortcut("Threads");

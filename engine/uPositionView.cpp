@@ -10,6 +10,7 @@
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "support/uFormatting.h"
+#include "variants/uShogiPosition.h"
 
 namespace app {
 namespace {
@@ -20,8 +21,11 @@ void WriteChessBoard(const TChessPosition& APosition)
     const std::string     blank(cCell, ' ');
     auto fileLine = [&]() {
         std::string line = blank;
-        for (std::int64_t x = 0; x <= board.SqX(); ++x)
-            line += PadBoth(std::string(1, static_cast<char>('a' + x)), cCell);
+        for (std::int64_t x = 0; x <= board.SqX(); ++x) {
+            std::string file, rank;
+            board.SquareToXYString(board.XYToI(x, 0), file, rank);
+            line += PadBoth(file, cCell);
+        }
         TConsole::WriteLine();
         TConsole::WriteLine(line);
         TConsole::WriteLine();
@@ -39,7 +43,9 @@ void WriteChessBoard(const TChessPosition& APosition)
             TConsole::Write(blank, ccBlack, ccBlack);
             TConsole::WriteLine();
         };
-        const std::string rank = PadBoth(std::to_string(y + 1), cCell);
+        std::string file, rankText;
+        board.SquareToXYString(board.XYToI(0, y), file, rankText);
+        const std::string rank = PadBoth(rankText, cCell);
         edgeLine();
         TConsole::Write(rank);
         for (std::int64_t x = 0; x <= board.SqX(); ++x) {
@@ -61,7 +67,10 @@ void WriteChessBoard(const TChessPosition& APosition)
         edgeLine();
     }
     fileLine();
-    TConsole::WriteLine("Captured Pieces: " + APosition.CapturedPieces().AsString());
+    if (const auto* shogi = dynamic_cast<const TShogiPosition*>(&APosition))
+        TConsole::WriteLine("Pieces in Hand: " + shogi->CapturedPieces().AsString());
+    else
+        TConsole::WriteLine("Captured Pieces: " + APosition.CapturedPieces().AsString());
 }
 }  // namespace
 
@@ -77,7 +86,9 @@ void WriteScoresToOutput(const TMoveGenerator& AMoveGenerator)
     if (chess == nullptr || CommonOutput == nullptr)
         return;
     TTable table;
-    table.AddRow({"Name", "White", "Black", "Total"});
+    const TPosition* position = chess->Position();
+    table.AddRow({"Name", position != nullptr ? position->SideColorToString(0) : "White",
+                  position != nullptr ? position->SideColorToString(1) : "Black", "Total"});
     for (const TScoreRow& score : chess->Scores().Rows()) {
         TRow& row = table.AddRow({score.Name, FormatDisplayNumber(score.White), FormatDisplayNumber(score.Black),
                                   FormatDisplayNumber(score.White - score.Black)});

@@ -110,8 +110,9 @@ void TSquaredBoard::SquareToXYString(std::int64_t AToXY, std::string& AColumn,
         ARow    = std::to_string(FSqYC - y);
         break;
     case ntShogi:
-        AColumn = std::to_string(x + 1);
-        ARow    = std::string(1, static_cast<char>('a' + y));
+        // As shogi programs write it: files counted from the right, ranks from the top.
+        AColumn = std::to_string(FSqXC - x);
+        ARow    = std::string(1, static_cast<char>('a' + (FSqYC - 1 - y)));
         break;
     case ntDraughts:
         AColumn = std::to_string(x / 2 + (FSqXC * (FSqYC - 1 - y)) / 2 + 1);
@@ -149,8 +150,8 @@ std::int64_t TSquaredBoard::StringToSquare(const std::string& ASquare,
         y = FSqYC - ReadSquareNumber(ASquare, i);
         break;
     case ntShogi:
-        x = ReadSquareNumber(ASquare, i) - 1;
-        y = ReadLetter(ASquare, i);
+        x = FSqXC - ReadSquareNumber(ASquare, i);
+        y = FSqYC - 1 - ReadLetter(ASquare, i);
         break;
     case ntTechnical: {
         const std::int64_t square = ReadSquareNumber(ASquare, i);

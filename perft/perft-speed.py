@@ -14,7 +14,7 @@ Times are the best of ROUNDS runs (the machines are shared: the best run is the 
 disturbed). Our time is the engine's own "Elapsed Time"; the references' start-up (network
 loading) is left out by timing from the end of a "go perft 1" to the end of the deep count.
 
-Environment: MARROW (default build/marrow), SF (/usr/games/stockfish), FSF
+Environment: MARROW (default build/marrow), MARROW_PERFT (default build/marrow-perft), SF (/usr/games/stockfish), FSF
 (/usr/games/fairy-stockfish), ROUNDS (default 2), ONLY (comma-separated case names).
 
 With VS set to another build of marrow (for example the commit before a change), the script
@@ -30,6 +30,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MARROW = os.environ.get("MARROW", os.path.join(ROOT, "build", "marrow"))
+MARROW_PERFT = os.environ.get("MARROW_PERFT", os.path.join(ROOT, "build", "marrow-perft"))
 SF = os.environ.get("SF", "/usr/games/stockfish")
 FSF = os.environ.get("FSF", "/usr/games/fairy-stockfish")
 FSF_VARIANTS = os.path.join(ROOT, "perft", "fsf-variants.ini")
@@ -62,6 +63,57 @@ VARIANT_CASES = [
     ("atomic", "atomic", None, False, 6, START),
     ("crazyhouse", "crazyhouse", "crazyhouse", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1"),
 ]
+
+# name, our variant, Fairy-Stockfish's variant, depth, SFEN. Fairy-Stockfish reads the position
+# as its own FEN (see fsf_fen); depths are those at which it needs a few seconds here.
+SHOGI_CASES = [
+    ("shogi", "shogi", "shogi", 5, "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"),
+    ("shogi-mid", "shogi", "shogi", 4,
+     "lnsk2snl/1r1g1g3/2pp1p1pp/p3p1B2/1p7/9/PPP2PPPP/1BSG1S2L/LNG1KR1N1 b P2p 13"),
+    ("shogi-late", "shogi", "shogi", 4,
+     "ln1g1gbn1/3sks3/+Bp5pl/p3rpp1p/1Np2P3/PPPp2P2/4p2PP/2G1G1SR1/L1SK3NL w 2p 22"),
+    ("minishogi", "minishogi", "minishogi", 6, "rbsgk/4p/5/P4/KGSBR b - 1"),
+    # Not the suite's "+P1g2/4k/3s1/S1G2/1K+b2 b RBPr 13": there Fairy-Stockfish counts a pawn
+    # drop that mates (after 3d3e 3a2a B*3a R*1a, P*1c) as legal, 13 nodes more at depth 5.
+    ("minishogi-end", "minishogi", "minishogi", 5, "rB1g1/1s3/5/P2k1/K+r3 b Bgsp 7"),
+    ("dobutsu", "dobutsushogi", "dobutsu", 10, "rkb/1p1/1P1/BKR b - 1"),
+    ("dobutsu-end", "dobutsushogi", "dobutsu", 9, "pk1/1R1/2K/+p1B w rb 18"),
+]
+
+
+def fsf_fen(variant, sfen):
+    """The SFEN as Fairy-Stockfish's FEN: hands in brackets, its side letters, and dobutsu's
+    animals under their own letters."""
+    board, side, hands, _ = sfen.split()
+    letters = {"P": "C", "B": "E", "R": "G", "K": "L"} if variant == "dobutsu" else {}
+    def animal(c):
+        upper = letters.get(c.upper(), c.upper())
+        return upper if c.isupper() else upper.lower()
+    pocket, count = "", ""
+    for c in ("" if hands == "-" else hands):
+        if c.isdigit():
+            count += c
+        else:
+            pocket += animal(c) * int(count or "1")
+            count = ""
+    board = "".join(animal(c) if c.isalpha() else c for c in board)
+    return f"{board}[{pocket}] {'w' if side == 'b' else 'b'} - - 0 1"
+
+
+def plain_run(variant, sfen, depth, nodes):
+    """(passed, seconds) of marrow-perft's plain count of one line."""
+    line = f"{sfen} ;D{depth} {nodes}\n"
+    path = os.path.join(ROOT, "build", f"perft-speed-{variant}.epd")
+    with open(path, "w") as handle:
+        handle.write(line)
+    try:
+        output = subprocess.run([MARROW_PERFT, "--variant", variant, path], capture_output=True, text=True).stdout
+    finally:
+        os.remove(path)
+    found = re.search(r"^(passed|FAILED) .*; ([0-9.]+) s ;", output, re.M)
+    if not found:
+        raise RuntimeError("marrow-perft: " + output)
+    return found.group(1) == "passed", float(found.group(2))
 
 
 class Engine:
@@ -212,6 +264,27 @@ def main():
         ratio = ours[name] / mnps(nodes, ref_seconds)
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
               f"{ours[name]:9.1f} {ratio:7.2f}  >= 5 x fsf: {'met' if ratio >= 5 else 'NOT met'}", flush=True)
+
+    print()
+    print(f"{'shogi':<14} {'depth':>5} {'nodes':>13} {'fsf s':>7} {'fsf Mnps':>9} {'hash Mnps':>9} "
+          f"{'plain Mnps':>10} {'hash/fsf':>8} {'plain/fsf':>9}  target")
+    for name, variant, reference, depth, sfen in SHOGI_CASES:
+        if only and name not in only:
+            continue
+        nodes, ref_seconds = best(lambda: reference_run(reference, False, fsf_fen(reference, sfen), depth))
+        our_nodes, hashed = best(lambda: marrow_run(variant, sfen, depth, 1))
+        if our_nodes != nodes:
+            failures.append(f"{name}: {our_nodes} nodes, Fairy-Stockfish {nodes}")
+        plain_results = [plain_run(variant, sfen, depth, nodes) for _ in range(ROUNDS)]
+        if not all(passed for passed, _ in plain_results):
+            failures.append(f"{name}: marrow-perft's plain count differs from Fairy-Stockfish's {nodes}")
+        plain = min(seconds for _, seconds in plain_results)
+        ref = mnps(nodes, ref_seconds)
+        hash_ratio, plain_ratio = mnps(nodes, hashed) / ref, mnps(nodes, plain) / ref
+        verdict = (f"hash >= 10 x fsf: {'met' if hash_ratio >= 10 else 'NOT met'}; "
+                   f"plain >= 3 x fsf: {'met' if plain_ratio >= 3 else 'NOT met'}")
+        print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {ref:9.1f} {mnps(nodes, hashed):9.1f} "
+              f"{mnps(nodes, plain):10.1f} {hash_ratio:8.2f} {plain_ratio:9.2f}  {verdict}", flush=True)
     for failure in failures:
         print("count mismatch:", failure, file=sys.stderr)
     return 1 if failures else 0

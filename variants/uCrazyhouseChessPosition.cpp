@@ -1,9 +1,11 @@
 #include "variants/uCrazyhouseChessPosition.h"
 
+#include <array>
 #include <cassert>
 #include <vector>
 
 #include "support/uErrors.h"
+#include "support/uRandomGenerators.h"
 
 namespace app {
 namespace {
@@ -14,7 +16,61 @@ bool IsDigit(char AChar)
 {
     return AChar >= '0' && AChar <= '9';
 }
+
+// Keys of the pocket per side, kind and count; counts above the table share its last key.
+class TPocketKeys {
+public:
+    static constexpr std::int64_t cMaxCount = 64;
+
+    TPocketKeys()
+    {
+        // Seeded apart from the board keys' generator (seed 0), whose draws they must not repeat.
+        TVyRandomGenerator random;
+        random.SetSeed(0x706F636B6574ULL);
+        for (auto& side : FKeys)
+            for (auto& kind : side)
+                for (std::size_t count = 1; count < kind.size(); ++count) {
+                    const std::uint32_t index = random.RandomU4();
+                    kind[count]               = THash(index, random.RandomU8());
+                }
+    }
+    const THash& Key(std::int64_t ASide, std::int64_t AKind, std::int64_t ACount) const
+    {
+        const std::int64_t count = ACount < 0 ? 0 : ACount > cMaxCount ? cMaxCount : ACount;
+        return FKeys[static_cast<std::size_t>(ASide & 1)][static_cast<std::size_t>(AKind & 7)][static_cast<std::size_t>(count)];
+    }
+    // ACount pieces become ACount + ADelta.
+    void Change(THash& AHash, std::int64_t ASide, std::int64_t AKind, std::int64_t ACount, std::int64_t ADelta) const
+    {
+        AHash.Swap(Key(ASide, AKind, ACount));
+        AHash.Swap(Key(ASide, AKind, ACount + ADelta));
+    }
+
+private:
+    std::array<std::array<std::array<THash, cMaxCount + 1>, 8>, 2> FKeys{};  // count 0 has no key
+};
+
+const TPocketKeys& PocketKeys()
+{
+    static const TPocketKeys keys;
+    return keys;
+}
+
+std::int64_t KindOf(std::int8_t APiece)
+{
+    const std::int64_t kind = APiece < 0 ? -APiece : APiece;
+    return kind >= cPawn && kind <= cKing ? kind : cPawn;
+}
 }  // namespace
+
+THash TCrazyhouseChessPosition::GetHash() const
+{
+    THash result = inherited::GetHash();
+    for (int side = 0; side < 2; ++side)
+        for (std::int64_t kind = cPawn; kind <= cKing; ++kind)
+            result.Swap(PocketKeys().Key(side, kind, FCapturedPieces.Count(side, kind)));
+    return result;
+}
 
 TCrazyhouseChessPosition::TCrazyhouseChessPosition()
 {
@@ -42,6 +98,17 @@ void TCrazyhouseChessPosition::DoMove(const TMove& AMove)
     const auto              to       = static_cast<std::size_t>(AMove.ToSquare & 127);
     const bool              promoted = AMove.Kind != mkDrop && FPromoted[from];
     const bool              captured = AMove.CapturedPiece != cEmptySquare && FPromoted[to];
+    // The pocket's keys, from the counts before the move.
+    const TPocketKeys& keys = PocketKeys();
+    if (AMove.Kind == mkDrop) {
+        const std::int64_t kind = KindOf(AMove.MovingPiece);
+        keys.Change(FHash, side, kind, FCapturedPieces.Count(side, kind), -1);
+    } else if (AMove.Kind == mkEnPassant) {
+        keys.Change(FHash, side, cPawn, FCapturedPieces.Count(side, cPawn), 1);
+    } else if (AMove.CapturedPiece != cEmptySquare) {
+        const std::int64_t kind = captured ? cPawn : KindOf(AMove.CapturedPiece);
+        keys.Change(FHash, side, kind, FCapturedPieces.Count(side, kind), 1);
+    }
     inherited::DoMove(AMove);
     if (captured) {
         FCapturedPieces.Remove(side, AMove.CapturedPiece);

@@ -21,6 +21,9 @@ public:
     TCrazyhouseChessPosition();
 
     void                       Assign(const TPosition& ASource) override;
+    // The chess key with the pocket's: every (side, kind, count) in the pocket has a key, so
+    // positions that differ only in pocket never share one.
+    THash                      GetHash() const override;
     std::unique_ptr<TPosition> Clone() const override;
     void                       DoMove(const TMove& AMove) override;
     void                       MakeRevertableMove(const TMove& AMove) override;

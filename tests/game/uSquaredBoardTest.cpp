@@ -81,10 +81,11 @@ TEST(TSquaredBoard, WritesSquaresInEveryNotation)
     EXPECT_EQ(board.SquareToString(55), "55");
     board.SetNotation(ntOthello);
     EXPECT_EQ(board.SquareToString(55), "e5");
-    board.SetNotation(ntShogi);
-    EXPECT_EQ(board.SquareToString(55), "5d");
+    board.SetNotation(ntShogi);  // files from the right, ranks from the top
+    EXPECT_EQ(board.SquareToString(55), "4e");
+    EXPECT_EQ(board.SquareToString(board.XYToI(0, 7)), "8a");
     std::size_t index = 0;
-    EXPECT_EQ(board.StringToSquare("5d", index), 55);
+    EXPECT_EQ(board.StringToSquare("4e", index), 55);
 }
 
 TEST(TSquaredBoard, RefusesBoardsBeyondTheSquareNumberLimit)

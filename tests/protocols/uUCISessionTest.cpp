@@ -70,7 +70,7 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
                       "option name UCI_Variant type combo default chess var chess var chess960 var shuffle var random256 "
                       "var nocastle var horde var giveaway var 3check var kingofthehill var racingkings var atomic var "
-                      "crazyhouse ",
+                      "crazyhouse var shogi var minishogi var dobutsushogi ",
                       "option name UCI_Chess960 type check default false",
                       "option name UCI_AnalyseMode type check default false", "option name UCI_Opponent type string default ",
                       "option name Show Current Move type combo default Every second var Every second var On change var "
@@ -188,8 +188,8 @@ const TSessionCase cSessionCases[] = {
        {"info string Game variant changed to: chess960"}},
       {"setoption name UCI_Variant value suicide",
        {Error("Command SetOption: Invalid argument 'UCI_Variant' value,  'chess', 'chess960', 'shuffle', "
-              "'random256', 'nocastle', 'horde', 'giveaway', '3check', 'kingofthehill', 'racingkings', 'atomic' or "
-              "'crazyhouse' expected but token 'suicide' found.")}}}},
+              "'random256', 'nocastle', 'horde', 'giveaway', '3check', 'kingofthehill', 'racingkings', 'atomic', "
+              "'crazyhouse', 'shogi', 'minishogi' or 'dobutsushogi' expected but token 'suicide' found.")}}}},
     {"Chess960CastlesAsKingTakesRookAndReadsEveryForm",
      {{"setoption name UCI_Chess960 value true", {"info string Game variant changed to: chess960"}},
       {cCastlingFen + " moves e1h1 O-O-O", {}},

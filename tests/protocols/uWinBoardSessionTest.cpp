@@ -62,7 +62,7 @@ TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
                              "feature analyze=1", "feature exclude=1", "feature setscore=0", "feature playother=1",
                              "feature ics=1", "feature name=1", "feature colors=0", "feature time=1",
                              "feature variants=\"normal,fischerandom,shuffle,random256,nocastle,horde,giveaway,3check,"
-                             "kingofthehill,racingkings,atomic,crazyhouse\"",
+                             "kingofthehill,racingkings,atomic,crazyhouse,shogi,minishogi,dobutsushogi\"",
                              "feature option=\"Contempt Value -spin 0 -32767 32767\"",
                              "feature option=\"Threads -spin " + threads + " 1 512\"", "(perft hash)",
                              "feature done=1"}));

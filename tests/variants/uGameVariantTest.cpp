@@ -20,7 +20,7 @@ TEST(TGameVariants, FindsByNameIgnoringCaseAndListsInRegistrationOrder)
     const TGameVariants& variants = TestVariants();
     EXPECT_EQ(variants.ToWinBoardString(),
               "chess,chess960,shuffle,random256,nocastle,horde,giveaway,3Check,kingOfTheHill,"
-              "racingKings,atomic,crazyhouse");
+              "racingKings,atomic,crazyhouse,shogi,minishogi,dobutsushogi");
     for (const char* name : {"CHESS960", "Chess960", "chess960"})
         EXPECT_EQ(variants.FindByName(name), variants.Items(1)) << name;
     ASSERT_NE(variants.FindByName("3check"), nullptr);
@@ -165,6 +165,9 @@ const THashTreeCase cHashTreeCases[] = {
     {"racingKings", "8/8/6r1/1R2N3/8/3B3b/K3nb1k/QRBN2rq b - - 0 4", 3, "capture"},
     {"atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1", 3, "capture castle enpassant"},
     {"crazyhouse", "r1b1kbnr/1ppp3p/n5p1/pq1pp3/4P1P1/5PQ1/P2P3P/RNB1KBNR[Pp] w KQkq - 0 13", 3, "capture enpassant promotion drop"},
+    {"shogi", "lnsk2snl/1r1g1g3/2pp1p1pp/p3p1B2/1p7/9/PPP2PPPP/1BSG1S2L/LNG1KR1N1 b P2p 13", 3, "capture promotion drop"},
+    {"minishogi", "rB1g1/1s3/5/P2k1/K+r3 b Bgsp 7", 3, "capture promotion drop"},
+    {"dobutsushogi", "r2/Pk1/3/BKR w Bp 4", 4, "capture promotion drop"},
 };
 
 const char* MoveKindName(const TMove& AMove)

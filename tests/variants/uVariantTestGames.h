@@ -11,12 +11,13 @@
 #include "variants/uChessGameVariants.h"
 #include "tests/common/uMoveTexts.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app::test {
 inline TGameVariants& TestVariants()
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
     (void)registered;
     return variants;
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+// Legal moves of the shogi family. A pass over the opponent's pieces gathers the squares they
+// attack, the checks of the side to move's king and the pieces pinned to it; then come the
+// board moves in order of their squares (each with its promotion when the piece
+// may promote, only the promotion when it must), the king's moves onto squares no opposing
+// piece attacks, and the drops from the hand: kinds from rook down to pawn, each over the empty
+// squares, in check only onto squares between the king and a checking slider.
+//
+// Shogi and minishogi forbid a pawn on a file holding an own unpromoted pawn, a pawn drop that
+// mates, and a drop where the piece could never move. Dobutsu shogi drops anywhere, promotes a
+// chick only on reaching the far rank (optionally), and ends when the side that has just moved
+// has its lion on its far rank unattacked: the side to move then has no move. Perft counts the
+// last ply with CountMoves, the same pass counting square sets instead of listing. Belongs to
+// one thread, as every generator.
+
+#include <array>
+#include <cstdint>
+
+#include "game/uChessGeometry.h"
+#include "game/uChessMoveGenerator.h"
+#include "variants/uShogiTypes.h"
+
+namespace app {
+class TShogiPosition;
+
+class TShogiMoveGenerator : public TChessMoveGenerator {
+public:
+    using inherited = TChessMoveGenerator;
+
+    // REQUIRES: APosition is a TShogiPosition.
+    void          SetPosition(TPosition* APosition) override;
+    TMoveList*    Generate() override;
+    std::uint64_t CountMoves() override;
+    // Material of the board and the hands, Black's minus White's.
+    void          UpdateScore() override;
+
+    // Material values of the kinds on the board of the current game.
+    std::int64_t PieceValue(std::int8_t AKind) const;
+
+private:
+    static constexpr std::size_t cCells = 160;
+
+    void PrepareShogiTables();
+    template <bool ACount> std::uint64_t Run(TMove* AOut);
+    int Count(const TShogiSquareSet& ASet) const
+    {
+        return PopCount() ? BitCount<true>(ASet.Lo) + BitCount<true>(ASet.Hi) : BitCount(ASet.Lo) + BitCount(ASet.Hi);
+    }
+    bool IsSide(std::int8_t ACell, int ASide) const
+    {
+        return ASide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0;
+    }
+    // Whether a piece of ABy attacks ATarget on the board as it stands.
+    bool Attacked(std::int64_t ATarget, int ABy) const;
+    // Whether AUs's pawn dropped on ATo mates the king on AKing (which it checks).
+    bool PawnDropMates(std::int64_t ATo, std::int64_t AKing, int AUs);
+
+    TShogiPosition* FShogiPosition = nullptr;
+    std::int8_t*    FCells         = nullptr;
+    TShogiRules     FRules;
+    std::int64_t    FStride = -1, FWidth = -1, FHeight = -1;
+    // The eight directions: north (towards White), north-east, east, … clockwise.
+    std::array<std::int64_t, 8>                  FDir{};
+    std::array<std::array<std::int64_t, 2>, 2>   FKnight{};     // per side: its knight's jumps
+    std::array<std::array<std::uint8_t, 16>, 2>  FStepMask{};   // per side and kind: step directions
+    std::array<std::array<std::uint8_t, 16>, 2>  FSlideMask{};  // per side and kind: slide directions
+    std::array<std::array<std::uint16_t, 8>, 2>  FStepKinds{};  // per side and direction: kinds stepping so
+    std::array<std::array<std::uint16_t, 8>, 2>  FSlideKinds{}; // per side and direction: kinds sliding so
+    std::array<std::array<std::uint8_t, cCells>, 2> FFarDistance{};  // per side: ranks to its far rank
+    std::array<std::uint8_t, cCells>             FColumn{};
+    TShogiSquareSet                              FPlayable;
+    std::array<std::array<TShogiSquareSet, 3>, 2> FFarAtLeast{};  // per side and n: ranks ≥ n from its far one
+    std::array<TShogiSquareSet, 16>              FFile{};         // per column
+    std::array<TShogiSquareSet, 2>               FZone{};         // per side: where it promotes
+    // Per side and kind: the squares where the piece could never move again.
+    std::array<std::array<TShogiSquareSet, 16>, 2> FDead{};
+    // Per side, kind and square: the squares one step (or a knight's jump) reaches.
+    std::array<std::array<std::array<TShogiSquareSet, cCells>, 16>, 2> FStepTargets{};
+};
+}  // namespace app

@@ -1,0 +1,127 @@
+#pragma once
+
+// The shogi family's piece codes and the rules that differ between its three games. Which
+// game a position plays follows from its board: 3 × 4 is dobutsu shogi, 5 × 5 minishogi,
+// anything else shogi; so a position string of another game's size cannot mix the rules.
+
+#include <array>
+#include <cstdint>
+
+namespace app {
+// A set of square indexes 0 … 127.
+struct TShogiSquareSet {
+    std::uint64_t Lo = 0;  // indexes 0 … 63
+    std::uint64_t Hi = 0;  // indexes 64 … 127
+
+    void Toggle(std::int64_t ASquare)
+    {
+        const std::uint64_t bit = 1ULL << (ASquare & 63);
+        if (ASquare < 64)
+            Lo ^= bit;
+        else
+            Hi ^= bit;
+    }
+    void Set(std::int64_t ASquare)
+    {
+        const std::uint64_t bit = 1ULL << (ASquare & 63);
+        if (ASquare < 64)
+            Lo |= bit;
+        else
+            Hi |= bit;
+    }
+    // False for any index outside the set's range (a step off a 9 × 9 board reaches 130).
+    bool Has(std::int64_t ASquare) const
+    {
+        return static_cast<std::uint64_t>(ASquare) < 128 && (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0;
+    }
+    bool Empty() const { return (Lo | Hi) == 0; }
+    TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Lo & AOther.Lo, Hi & AOther.Hi}; }
+    TShogiSquareSet operator|(const TShogiSquareSet& AOther) const { return {Lo | AOther.Lo, Hi | AOther.Hi}; }
+    // The squares of AOther not in this set.
+    TShogiSquareSet Complement(const TShogiSquareSet& AOther) const { return {AOther.Lo & ~Lo, AOther.Hi & ~Hi}; }
+    // Calls AAction with each square, lowest first.
+    template <class TAction>
+    void ForEach(TAction AAction) const
+    {
+        for (std::uint64_t bits = Lo; bits != 0; bits &= bits - 1)
+            AAction(static_cast<std::int64_t>(__builtin_ctzll(bits)));
+        for (std::uint64_t bits = Hi; bits != 0; bits &= bits - 1)
+            AAction(static_cast<std::int64_t>(64 + __builtin_ctzll(bits)));
+    }
+};
+
+// Kinds of Black (the first player); White's are negated.
+constexpr std::int8_t cShogiPawn           = 1;   // dobutsu: chick
+constexpr std::int8_t cShogiLance          = 2;
+constexpr std::int8_t cShogiKnight         = 3;
+constexpr std::int8_t cShogiSilver         = 4;
+constexpr std::int8_t cShogiGold           = 5;
+constexpr std::int8_t cShogiBishop         = 6;   // dobutsu: elephant, one diagonal step
+constexpr std::int8_t cShogiRook           = 7;   // dobutsu: giraffe, one orthogonal step
+constexpr std::int8_t cShogiKing           = 8;   // dobutsu: lion
+constexpr std::int8_t cShogiPromotedPawn   = 9;   // dobutsu: hen
+constexpr std::int8_t cShogiPromotedLance  = 10;
+constexpr std::int8_t cShogiPromotedKnight = 11;
+constexpr std::int8_t cShogiPromotedSilver = 12;
+constexpr std::int8_t cShogiPromotedBishop = 13;
+constexpr std::int8_t cShogiPromotedRook   = 14;
+constexpr std::int8_t cShogiKindCount      = 15;  // codes 0 … 14
+
+constexpr std::array<const char*, 15> cShogiPieceTexts = {
+    "", "P", "L", "N", "S", "G", "B", "R", "K", "+P", "+L", "+N", "+S", "+B", "+R"};
+
+// The promoted kind of a kind that may promote, otherwise 0.
+constexpr std::int8_t ShogiPromoted(std::int8_t AKind)
+{
+    return AKind >= cShogiPawn && AKind <= cShogiSilver ? static_cast<std::int8_t>(AKind + 8)
+         : AKind == cShogiBishop || AKind == cShogiRook ? static_cast<std::int8_t>(AKind + 7)
+                                                        : std::int8_t(0);
+}
+// The kind a captured piece enters the hand as.
+constexpr std::int8_t ShogiUnpromoted(std::int8_t AKind)
+{
+    return AKind >= cShogiPromotedPawn && AKind <= cShogiPromotedSilver ? static_cast<std::int8_t>(AKind - 8)
+         : AKind >= cShogiPromotedBishop                                ? static_cast<std::int8_t>(AKind - 7)
+                                                                        : AKind;
+}
+
+enum TShogiGame : std::uint8_t { sgShogi, sgMiniShogi, sgDobutsu };
+
+struct TShogiRules {
+    TShogiGame Game = sgShogi;
+    // Ranks at the far side in which pieces may promote.
+    std::int64_t ZoneDepth = 3;
+    // Per kind: whether it appears on this game's board, and how many of it a hand can hold
+    // (0: never in hand).
+    std::array<bool, 15>         OnBoard{};
+    std::array<std::int64_t, 15> HandCapacity{};
+
+    static TShogiRules ForBoard(std::int64_t AWidth, std::int64_t AHeight)
+    {
+        TShogiRules rules;
+        if (AWidth == 3 && AHeight == 4) {
+            rules.Game      = sgDobutsu;
+            rules.ZoneDepth = 1;
+            for (std::int8_t kind : {cShogiPawn, cShogiBishop, cShogiRook, cShogiKing, cShogiPromotedPawn})
+                rules.OnBoard[static_cast<std::size_t>(kind)] = true;
+            for (std::int8_t kind : {cShogiPawn, cShogiBishop, cShogiRook})
+                rules.HandCapacity[static_cast<std::size_t>(kind)] = 2;
+        } else if (AWidth == 5 && AHeight == 5) {
+            rules.Game      = sgMiniShogi;
+            rules.ZoneDepth = 1;
+            for (std::int8_t kind : {cShogiPawn, cShogiSilver, cShogiGold, cShogiBishop, cShogiRook, cShogiKing,
+                                     cShogiPromotedPawn, cShogiPromotedSilver, cShogiPromotedBishop,
+                                     cShogiPromotedRook})
+                rules.OnBoard[static_cast<std::size_t>(kind)] = true;
+            for (std::int8_t kind : {cShogiPawn, cShogiSilver, cShogiGold, cShogiBishop, cShogiRook})
+                rules.HandCapacity[static_cast<std::size_t>(kind)] = 2;
+        } else {
+            rules.ZoneDepth = AHeight >= 7 ? 3 : 1;
+            rules.OnBoard.fill(true);
+            rules.OnBoard[0]   = false;
+            rules.HandCapacity = {0, 18, 4, 4, 4, 4, 2, 2, 0, 0, 0, 0, 0, 0, 0};
+        }
+        return rules;
+    }
+};
+}  // namespace app
