@@ -195,6 +195,7 @@ void TNewCommand::Execute(const std::string& AParameters)
         engine.SetGameVariant(GameVariants().Items(0));
     engine.SetStartPos();
     engine.RootMoves().Clear();
+    // sd holds for one game: the cap of a fresh stop manager again.
     engine.StopManager().SetLevelMaxDepth(TStopManager().LevelMaxDepth());
     WinBoardProtocol()->SetAutoPlay(true);
     WinBoardProtocol()->SetPositionRefused(false);
@@ -295,6 +296,8 @@ void TAnalyzeCommand::Execute(const std::string& AParameters)
     TWinBoardProtocol& protocol = *WinBoardProtocol();
     protocol.SetAutoPlay(false);
     protocol.SetAnalyzeMode(true);
+    if (protocol.PositionRefused())
+        protocol.StartSearch();  // raises: there is no position to analyse
     protocol.AnalyzeAgain();
 }
 
