@@ -3,6 +3,7 @@
 #include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
 #include "protocols/uci/uUCICommand.h"
+#include "protocols/usi/uUSICommand.h"
 #include "protocols/winboard/uXBoardCommand.h"
 #include "shell/uStartState.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
             engine = std::make_unique<app::TRandomEngine>();
             // The protocols the program speaks; the first switch given decides the dialect.
             application->AddProtocolSwitch(std::make_unique<app::TUCICommand>());
+            application->AddProtocolSwitch(std::make_unique<app::TUSICommand>());
             application->AddProtocolSwitch(std::make_unique<app::TXBoardCommand>());
             application->SetInternalEngine(engine.get());
             application->Run();

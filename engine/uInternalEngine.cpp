@@ -133,7 +133,8 @@ void TInternalEngine::SetGameVariant(TGameVariant* AValue)
 {
     if (AValue == FGameVariant)
         return;
-    FGameVariant = AValue;
+    FGameVariant     = AValue;
+    FPositionRefused = false;
     if (FOutput != nullptr)
         FOutput->TellGUIInfo("Game variant changed to: " + (AValue != nullptr ? AValue->Name() : std::string("N/A")));
 }

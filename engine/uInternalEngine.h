@@ -70,6 +70,10 @@ public:
     void SetSearchLimits(const TSearchLimits& ALimits);
 
     TGameVariant*         GameVariant() const { return FGameVariant; }
+    // The protocol's last position command was refused: the game kept is not the one the GUI
+    // means, so no search may answer from it. A new game or another variant ends it.
+    bool                  PositionRefused() const { return FPositionRefused; }
+    void                  SetPositionRefused(bool AValue) { FPositionRefused = AValue; }
     bool                  DoMoveAfterStop() const { return FDoMoveAfterStop; }
     void                  SetDoMoveAfterStop(bool AValue) { FDoMoveAfterStop = AValue; }
     TCommonEngineOptions& CommonOptions() { return *FCommonOptions; }
@@ -92,6 +96,7 @@ private:
     class TTimerView;
 
     bool                                  FDoMoveAfterStop = false;
+    bool                                  FPositionRefused = false;
     std::unique_ptr<TCommonEngineOptions> FCommonOptions;
     std::unique_ptr<TStopManager>         FStopManager;
     std::unique_ptr<TDrawManager>         FDrawManager;

@@ -30,6 +30,24 @@ TRandomEngine::TRandomEngine()
 void TRandomEngine::Start()
 {
     inherited::Start();
+    try {
+        ChooseMove();
+    } catch (const std::exception&) {
+        // A search that fails still ends: otherwise its clock runs on and every later go is
+        // refused as "Engine is running". The GUI gets its best move (none) with the error.
+        try {
+            DoBestMove();
+        } catch (const std::exception&) {
+        }
+        OnStop();
+        throw;
+    }
+    DoBestMove();
+    OnStop();
+}
+
+void TRandomEngine::ChooseMove()
+{
     MoveGenerator().SetPosition(&Position());
     TMoveListScope scope(MoveGenerator());
     TMoveList&     list   = scope.List();
@@ -60,7 +78,5 @@ void TRandomEngine::Start()
             break;
         }
     }
-    DoBestMove();
-    OnStop();
 }
 }  // namespace app

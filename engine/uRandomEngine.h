@@ -19,6 +19,9 @@ public:
     TVyRandomGenerator& RandomGenerator() { return FRandomGenerator; }
 
 private:
+    // Draws the move and records its line; the caller ends the search.
+    void ChooseMove();
+
     TVyRandomGenerator FRandomGenerator;
 };
 }  // namespace app

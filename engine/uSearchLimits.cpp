@@ -11,9 +11,11 @@
 
 namespace app {
 namespace {
-std::unique_ptr<TTimeControlLevel> ClockLevel(std::int64_t AMovesToGo, std::int64_t ATime, std::int64_t AIncrement)
+std::unique_ptr<TTimeControlLevel> ClockLevel(std::int64_t AMovesToGo, std::int64_t ATime, std::int64_t AIncrement,
+                                              std::int64_t AByoyomi)
 {
     auto level = std::make_unique<TTimeControlLevel>();
+    level->SetByoyomi(MsSpan(AByoyomi));
     level->SetMoveCount(AMovesToGo > 0 ? static_cast<std::uint64_t>(AMovesToGo) : 0);
     level->SetIncrementTime(MsSpan(ATime));
     level->SetMoveIncrementTime(MsSpan(AIncrement));
@@ -57,8 +59,6 @@ TTimeSpan MsSpan(std::int64_t AMilliseconds)
 
 TSearchLevels SearchLevels(const TSearchLimits& ALimits, std::int64_t ASideToMove)
 {
-    if (ALimits.Byoyomi)
-        throw ENotSupportedException("Byoyomi is not supported.");
     if (ALimits.Period)
         throw ENotSupportedException("A time control period is not supported.");
     TSearchLevels result;
@@ -68,8 +68,9 @@ TSearchLevels SearchLevels(const TSearchLimits& ALimits, std::int64_t ASideToMov
     const std::size_t mine     = ASideToMove == 1 ? 1 : 0;
     const std::size_t opponent = 1 - mine;
     result.TimeControl         = true;
-    result.Mine     = ClockLevel(ALimits.MovesToGo, ALimits.Time[mine], ALimits.Increment[mine]);
-    result.Opponent = ClockLevel(ALimits.MovesToGo, ALimits.Time[opponent], ALimits.Increment[opponent]);
+    const std::int64_t byoyomi = ALimits.Byoyomi.value_or(0);
+    result.Mine     = ClockLevel(ALimits.MovesToGo, ALimits.Time[mine], ALimits.Increment[mine], byoyomi);
+    result.Opponent = ClockLevel(ALimits.MovesToGo, ALimits.Time[opponent], ALimits.Increment[opponent], byoyomi);
     result.MyRemainTime       = MsSpan(ALimits.Time[mine]);
     result.OpponentRemainTime = MsSpan(ALimits.Time[opponent]);
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a protocol's search command asks for, as one plain record (UCI's go fills it now; USI's
-// go and WinBoard's level, st, time and otim are meant to fill the same record), and the
+// What a protocol's search command asks for, as one plain record (UCI's and USI's go fill it;
+// WinBoard's level, st, time and otim are meant to fill the same record), and the
 // levels it stands for. The protocols only parse; the engine alone turns a record into levels
 // (TInternalEngine::SetSearchLimits), so the clock rules are written once.
 
@@ -38,9 +38,10 @@ struct TSearchLimits {
     // (an empty list leaves no move to search).
     std::optional<std::vector<std::string>> SearchMoves;
 
-    // Not used by any protocol of the program yet; a record that sets them is refused.
-    // USI's byoyomi: the time per move once the main time has run out.
+    // USI's byoyomi: the time each move may take beyond the main time (the same for both
+    // players); it adds to the clocks' time controls and is ignored by a fixed limit.
     std::optional<std::int64_t> Byoyomi;  // ms
+    // Not used by any protocol of the program yet; a record that sets it is refused.
     // WinBoard's conventional clock ("level MPS BASE INC"): the same period for both players,
     // whose remaining times then come from time and otim.
     struct TPeriod {
@@ -66,6 +67,6 @@ TTimeSpan MsSpan(std::int64_t AMilliseconds);
 
 // The levels the record asks for when ASideToMove (0 or 1) is to move: the fixed limit when
 // one is set, otherwise a time control for each side from the clocks, the engine's own being
-// those of the side to move. Raises ENotSupportedException for Byoyomi and Period.
+// those of the side to move. Raises ENotSupportedException for Period.
 TSearchLevels SearchLevels(const TSearchLimits& ALimits, std::int64_t ASideToMove);
 }  // namespace app

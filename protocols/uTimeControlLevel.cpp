@@ -34,6 +34,14 @@ void TTimeControlLevel::ComputeLimits()
     const TTimeSpan cap    = FIncrementTime > margin ? FIncrementTime - margin : 0;
     if (FMaximalTime > cap)
         FMaximalTime = cap;
+    if (FByoyomi == 0)
+        return;
+    // A byoyomi not used is lost, so each move may take nearly all of it on top of its share
+    // of the clock; the part kept back covers the GUI's and the pipe's delays.
+    const TTimeSpan lag    = MsToTicks(100);
+    const TTimeSpan usable = FByoyomi - (FByoyomi / 2 < lag ? FByoyomi / 2 : lag);
+    FMaximalTime = Saturated(TUInt128(FMaximalTime) + usable);
+    FAverageTime = Saturated(TUInt128(FAverageTime) + usable);
 }
 
 std::string TTimeControlLevel::GetAsString() const
@@ -41,6 +49,7 @@ std::string TTimeControlLevel::GetAsString() const
     return "Time Control: Total Time: " + ElapsedTimeText(FIncrementTime)
         + ", Move Increment: " + ElapsedTimeText(FMoveIncrementTime)
         + ", Free Time: " + ElapsedTimeText(FFreeTime)
-        + ", Remain Moves: " + std::to_string(FMoveCount);
+        + ", Remain Moves: " + std::to_string(FMoveCount)
+        + (FByoyomi != 0 ? ", Byoyomi: " + ElapsedTimeText(FByoyomi) : std::string());
 }
 }  // namespace app

@@ -3,8 +3,9 @@
 #include "protocols/uTimeLevel.h"
 
 namespace app {
-// A clock with a number of moves to the next time control (0: the rest of the game) and an
-// increment per move. Setting MoveIndex shares the remaining time among the moves left.
+// A clock with a number of moves to the next time control (0: the rest of the game), an
+// increment per move and a byoyomi (time each move may take beyond the clock, lost when not
+// used). Setting MoveIndex shares the remaining time among the moves left.
 class TTimeControlLevel : public TTimeLevel {
 public:
     std::string GetAsString() const override;
@@ -20,6 +21,8 @@ public:
     void          SetIncrementTime(TTimeSpan AValue) { FIncrementTime = AValue; }
     std::uint64_t MoveCount() const { return FMoveCount; }
     void          SetMoveCount(std::uint64_t AValue) { FMoveCount = AValue; }
+    TTimeSpan     Byoyomi() const { return FByoyomi; }
+    void          SetByoyomi(TTimeSpan AValue) { FByoyomi = AValue; }
 
 private:
     void ComputeLimits();
@@ -29,5 +32,6 @@ private:
     TTimeSpan     FFreeTime          = 0;  // shown in the description only
     TTimeSpan     FIncrementTime     = 0;
     std::uint64_t FMoveCount         = 0;
+    TTimeSpan     FByoyomi           = 0;
 };
 }  // namespace app

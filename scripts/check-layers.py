@@ -16,7 +16,7 @@ import sys
 # above console, still may not include it. A pattern is the start of a path relative to the
 # source root ('/' separated): a folder ("game/"), a file or a file name without its extension
 # ("engine/uETypes."). A file belongs to the longest pattern that matches it. A new dialect
-# folder (protocols/usi/, protocols/winboard/) joins the uci row.
+# folder (protocols/winboard/) joins the uci row; USI builds on UCI, so it has a row above it.
 LAYERS = [
     ("support", ["support/"], []),
     ("console", ["console/"], ["support"]),
@@ -30,7 +30,8 @@ LAYERS = [
     ("search", ["protocols/"], ["analysis", "shell"]),
     ("engine", ["engine/"], ["search", "perft"]),
     ("uci", ["protocols/uci/", "protocols/winboard/"], ["engine"]),
-    ("program", ["main.cpp"], ["uci"]),
+    ("usi", ["protocols/usi/"], ["uci"]),
+    ("program", ["main.cpp"], ["usi"]),
 ]
 
 

@@ -31,11 +31,16 @@ RSS_SLACK_KB = int(os.environ.get("SOAK_RSS_SLACK_KB", "1024"))
 # Every go form the UCI referee knows, cycled per move.
 UCI_GO = "clock,movetime:50,depth:2,nodes:1000,infinite:50"
 
-# name: (tool, variant, games, extra arguments). Marrow plays both sides. 500 UCI games in all.
+# Every go form the USI referee knows: byoyomi, binc/winc, a fixed time and infinite then stop.
+USI_GO = "byoyomi,inc,movetime:50,infinite:50"
+
+# name: (tool, variant, games, extra arguments). Marrow plays both sides. 500 UCI games and 200
+# USI games in all.
 RUNS = {
     "uci-chess960": ("uci-referee.mjs", "chess960", 200, ["--go", UCI_GO]),
     "uci-crazyhouse": ("uci-referee.mjs", "crazyhouse", 150, ["--go", UCI_GO]),
     "uci-atomic": ("uci-referee.mjs", "atomic", 150, ["--go", UCI_GO]),
+    "usi-shogi": ("usi-referee.mjs", "shogi", 200, ["--go", USI_GO]),
     # WinBoard in real XBoard (packages xboard and xvfb): Marrow against a second Marrow process,
     # the first one measured. Atomic, as XBoard knows its rules and adjudicates every game.
     "winboard-atomic": ("xboard-match.sh", "atomic", 100, ["-t", "0:10", "-i", "0.1"]),

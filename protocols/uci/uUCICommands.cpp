@@ -7,6 +7,7 @@
 #include "engine/uSearchLimits.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 
 namespace app {
 namespace {
@@ -17,9 +18,6 @@ void SkipBlanks(const std::string& AText, std::size_t& AIndex)
     while (AIndex < AText.size() && IsBlank(AText[AIndex]))
         ++AIndex;
 }
-
-const std::vector<std::string> cGoKeywords = {"searchmoves", "infinite", "depth", "mate",     "movetime", "nodes",
-                                              "movestogo",   "wtime",    "btime", "winc",     "binc"};
 
 // A GUI's "no limit" clock value.
 constexpr std::int64_t cUnlimitedClock = 2147483647;
@@ -70,6 +68,17 @@ std::int64_t ReadUCINumber(const std::string& AText, std::size_t& AIndex)
     return negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
 }
 
+const std::vector<std::string>& GoKeywords(TGoDialect ADialect)
+{
+    static const std::vector<std::string> cUCI = {"searchmoves", "infinite", "depth", "mate",
+                                                  "movetime",    "nodes",    "movestogo", "wtime",
+                                                  "btime",       "winc",     "binc"};
+    static const std::vector<std::string> cUSI = {"searchmoves", "infinite", "depth", "mate",
+                                                  "movetime",    "nodes",    "movestogo", "btime",
+                                                  "wtime",       "binc",     "winc",      "byoyomi"};
+    return ADialect == gdUSI ? cUSI : cUCI;
+}
+
 std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex)
 {
     while (AIndex < AText.size() && AText[AIndex] == ' ')
@@ -109,6 +118,7 @@ void TNewGameCommand::ExecuteNoParam()
     if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
         output->ReleaseBestMove();
     InternalEngine()->SetStartPos();
+    InternalEngine()->SetPositionRefused(false);
 }
 
 TStopCommand::TStopCommand() : TSimpleEngineCommand("TStopCommand")
@@ -153,7 +163,20 @@ void TSetOptionCommand::Execute(const std::string& AParameters)
         SkipBlanks(AParameters, valueAt);
         value = AParameters.substr(valueAt);
     }
+    for (const std::string& ignored : FIgnored)
+        if (SameText(name, ignored))
+            return;
+    for (const auto& [alias, target] : FAliases)
+        if (SameText(name, alias)) {
+            name = target;
+            break;
+        }
     SetOption(name, value);
+}
+
+void TSetOptionCommand::AddAlias(const std::string& AName, const std::string& ATarget)
+{
+    FAliases.emplace_back(AName, ATarget);
 }
 
 // --- position ----------------------------------------------------------------------------------
@@ -175,8 +198,10 @@ void TPositionCommand::Execute(const std::string& AParameters)
         SetPosition(engine, AParameters);
     } catch (...) {
         engine.RestoreGameState();
+        engine.SetPositionRefused(true);
         throw;
     }
+    engine.SetPositionRefused(false);
 }
 
 void TPositionCommand::SetPosition(TInternalEngine& AEngine, const std::string& AParameters)
@@ -212,23 +237,28 @@ void TPositionCommand::SetPosition(TInternalEngine& AEngine, const std::string& 
 
 // --- go ----------------------------------------------------------------------------------------
 
-TGoCommand::TGoCommand() : TEngineCommand("TGoCommand")
+TGoCommand::TGoCommand(TGoDialect ADialect) : TEngineCommand("TGoCommand"), FDialect(ADialect)
 {
     SetDescription("Start calculating on the current position set up with the \"position\" command.");
 }
 
 std::string TGoCommand::GetSyntax() const
 {
-    std::string syntax = "[";
-    for (std::size_t i = 0; i < cGoKeywords.size(); ++i)
-        syntax += (i == 0 ? "" : " | ") + cGoKeywords[i];
+    const std::vector<std::string>& keywords = GoKeywords(FDialect);
+    std::string                     syntax   = "[";
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        syntax += (i == 0 ? "" : " | ") + keywords[i];
     return syntax + "]";
 }
 
-TSearchLimits ParseUCIGo(const std::string& AParameters)
+TSearchLimits ParseGo(const std::string& AParameters, TGoDialect ADialect)
 {
+    const std::vector<std::string>& keywords = GoKeywords(ADialect);
     if (AParameters.empty())
-        throw EParseError(cGoKeywords, "");
+        throw EParseError(keywords, "");
+    // The player (0 the first) whose clock a time word names.
+    const char* firstTime = ADialect == gdUSI ? "btime" : "wtime";
+    const char* firstInc  = ADialect == gdUSI ? "binc" : "winc";
     TSearchLimits limits;
     std::size_t   index = 0;
     while (true) {
@@ -251,11 +281,11 @@ TSearchLimits ParseUCIGo(const std::string& AParameters)
             std::int64_t value = ReadUCINumber(AParameters, index);
             if (value == cUnlimitedClock)
                 value = cUnlimitedClockReplacement;
-            limits.Time[word == "wtime" ? 0 : 1] = value;
-        } else if (word == "winc") {
-            limits.Increment[0] = ReadUCINumber(AParameters, index);
-        } else if (word == "binc") {
-            limits.Increment[1] = ReadUCINumber(AParameters, index);
+            limits.Time[word == firstTime ? 0 : 1] = value;
+        } else if (word == "winc" || word == "binc") {
+            limits.Increment[word == firstInc ? 0 : 1] = ReadUCINumber(AParameters, index);
+        } else if (word == "byoyomi" && ADialect == gdUSI) {
+            limits.Byoyomi = ReadUCINumber(AParameters, index);
         } else if (word == "depth") {
             const int depth = IntInRange(ReadUCINumber(AParameters, index), "Depth");
             ClearFixedLimit(limits);
@@ -276,7 +306,7 @@ TSearchLimits ParseUCIGo(const std::string& AParameters)
             ClearFixedLimit(limits);
             limits.Nodes = static_cast<std::uint64_t>(nodes);
         } else {
-            throw EParseError(cGoKeywords, word);
+            throw EParseError(keywords, word);
         }
     }
     return limits;
@@ -291,10 +321,19 @@ void TGoCommand::Execute(const std::string& AParameters)
     if (output != nullptr)
         output->ReleaseBestMove();
     if (AParameters.empty())
-        throw EParseError(cGoKeywords, "");
+        throw EParseError(GoKeywords(FDialect), "");
     // Even a go that turns out unreadable ends the previous search's filter and infinite mode.
     engine.ClearSearchLimits();
-    const TSearchLimits limits = ParseUCIGo(AParameters);
+    const TSearchLimits limits = ParseGo(AParameters, FDialect);
+    if (engine.PositionRefused()) {
+        const std::string message = "No position to search: the last position command was refused.";
+        if (output == nullptr)
+            throw EError(message);
+        output->TellGUIError(message);
+        output->SetHoldBestMove(limits.Infinite);
+        output->ShowNoBestMove();
+        return;
+    }
     engine.SetSearchLimits(limits);
     if (output != nullptr)
         output->SetHoldBestMove(limits.Infinite);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/uCommonProtocol.h"
 #include "engine/uSearchLimits.h"
@@ -33,6 +35,16 @@ public:
     TSetOptionCommand();
     std::string GetSyntax() const override { return "name {option name} value {option value}"; }
     void        Execute(const std::string& AParameters) override;
+    // AName (letter case ignored) then sets the option named ATarget: a dialect may accept the
+    // name another dialect's GUIs send for the same setting.
+    void        AddAlias(const std::string& AName, const std::string& ATarget);
+    // AName (letter case ignored) is accepted and changes nothing: a setting the GUI sends
+    // whether or not the engine declared it.
+    void        AddIgnored(const std::string& AName) { FIgnored.push_back(AName); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> FAliases;
+    std::vector<std::string>                         FIgnored;
 };
 
 class TNewGameCommand final : public TSimpleEngineCommand {
@@ -43,6 +55,9 @@ protected:
     void ExecuteNoParam() override;
 };
 
+// A refused position leaves the game as it was before the command, and marks it refused (the
+// engine's PositionRefused) until a position is accepted: the GUI believes in another position,
+// so the old one must not be searched.
 class TPositionCommand final : public TEngineCommand {
 public:
     TPositionCommand();
@@ -56,17 +71,31 @@ private:
     static void SetPosition(TInternalEngine& AEngine, const std::string& AParameters);
 };
 
+// The two dialects of go. UCI names the clocks by colour, "wtime" being the first player's;
+// USI names them by the shogi sides, "btime" (Black, sente) being the first player's, and adds
+// "byoyomi".
+enum TGoDialect : std::uint8_t { gdUCI, gdUSI };
+
+// The words go knows in a dialect, in the order the syntax and the parse error list them.
+const std::vector<std::string>& GoKeywords(TGoDialect ADialect);
+
 // The parameters of go as a limits record. Only reads: the engine's filter and levels are set
 // from the record afterwards. Raises EParseError (expecting the go keywords) for an empty text
 // or a word outside them, and EArgumentOutOfRangeException for a depth, mate or node count out
 // of range.
-TSearchLimits ParseUCIGo(const std::string& AParameters);
+TSearchLimits ParseGo(const std::string& AParameters, TGoDialect ADialect);
+inline TSearchLimits ParseUCIGo(const std::string& AParameters) { return ParseGo(AParameters, gdUCI); }
 
+// After a refused position go searches nothing: it answers the error and the output's no-move
+// best move.
 class TGoCommand final : public TEngineCommand {
 public:
-    TGoCommand();
+    explicit TGoCommand(TGoDialect ADialect = gdUCI);
     std::string GetSyntax() const override;
     void        Execute(const std::string& AParameters) override;
+
+private:
+    TGoDialect FDialect;
 };
 
 class TStopCommand final : public TSimpleEngineCommand {

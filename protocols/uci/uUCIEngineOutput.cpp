@@ -154,15 +154,33 @@ void TUCIEngineOutput::OneSecond()
 void TUCIEngineOutput::ShowBestMove()
 {
     DrawNodes();
-    TWriteBracket     bracket(*this);
-    const std::string move = AnalysisInfo()->BestMove().empty() ? NullMoveStr() : AnalysisInfo()->BestMove();
+    TWriteBracket bracket(*this);
+    WriteBestMove(AnalysisInfo()->BestMove().empty() ? FNoBestMoveStr : AnalysisInfo()->BestMove());
+}
+
+void TUCIEngineOutput::ShowNoBestMove()
+{
+    TWriteBracket bracket(*this);
+    WriteBestMove(FNoBestMoveStr);
+}
+
+void TUCIEngineOutput::WriteBestMove(const std::string& AMove)
+{
     if (FHoldBestMove) {
-        FHeldBestMove = move;
+        FHeldBestMove = AMove;
         FBestMoveHeld = true;
         return;
     }
     Write("bestmove ", ccKeyword);
-    WriteLine(move, ccValue);
+    WriteLine(AMove, ccValue);
+}
+
+void TUCIEngineOutput::DiscardBestMove()
+{
+    TWriteBracket bracket(*this);
+    FHoldBestMove = false;
+    FBestMoveHeld = false;
+    FHeldBestMove.clear();
 }
 
 void TUCIEngineOutput::SetHoldBestMove(bool AValue)

@@ -51,6 +51,14 @@ public:
     void SetHoldBestMove(bool AValue);
     // Writes a held best-move line, if any, and stops holding.
     void ReleaseBestMove();
+    // Drops a held best-move line unwritten and stops holding: the GUI has left the game.
+    void DiscardBestMove();
+    // The best-move line of a search that has no move to give (no legal move, no position),
+    // held like any other.
+    void ShowNoBestMove();
+    // What that line names: "0000" in UCI.
+    const std::string& NoBestMoveStr() const { return FNoBestMoveStr; }
+    void               SetNoBestMoveStr(const std::string& AValue) { FNoBestMoveStr = AValue; }
 
     bool ShowCurrentMoveOnChange() const { return FShowCurrentMoveOnChange; }
     void SetShowCurrentMoveOnChange(bool AValue) { FShowCurrentMoveOnChange = AValue; }
@@ -62,6 +70,7 @@ public:
     void SetShowSelectiveDepthEverySecond(bool AValue) { FShowSelectiveDepthEverySecond = AValue; }
 
 private:
+    void WriteBestMove(const std::string& AMove);  // REQUIRES: the output lock held
     void WriteStatusTail();
     void WriteCurrentMoveLine();
     void WriteSelDepthLine();
@@ -80,6 +89,7 @@ private:
     bool        FHoldBestMove                  = false;
     bool        FBestMoveHeld                  = false;
     std::string FHeldBestMove;
+    std::string FNoBestMoveStr = "0000";
 };
 
 // Rounds a time span to whole milliseconds (halves up).

@@ -55,12 +55,12 @@ void TUCIProtocol::Initialize()
     output->SetShowSelectiveDepthEverySecond(true);
 
     AddCommand(std::make_unique<TIsReadyCommand>());
-    AddCommand(std::make_unique<TSetOptionCommand>());
+    FSetOptionCommand = static_cast<TSetOptionCommand*>(AddCommand(std::make_unique<TSetOptionCommand>()));
     auto newGame = std::make_unique<TNewGameCommand>();
     newGame->SetShortcut("UciNewGame");
     FNewGameCommand = static_cast<TNewGameCommand*>(AddCommand(std::move(newGame)));
     AddCommand(std::make_unique<TPositionCommand>());
-    AddCommand(std::make_unique<TGoCommand>());
+    AddCommand(std::make_unique<TGoCommand>(GoDialect()));
     AddCommand(std::make_unique<TStopCommand>());
     AddCommand(std::make_unique<TPonderHitCommand>());
 

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/uCommonProtocol.h"
+#include "protocols/uci/uUCICommands.h"
 #include "shell/uArguments.h"
 
 namespace app {
 class TNewGameCommand;
+class TSetOptionCommand;
 class TUCIEngineOutput;
 
 // UCI: registers its commands, adds its two display options and writes the handshake. The
@@ -24,16 +26,20 @@ public:
     TComboArgument&    ShowCurrentMoveArgument() { return FShowCurrentMoveArgument; }
     TComboArgument&    ShowSelectiveDepthArgument() { return FShowSelectiveDepthArgument; }
     TNewGameCommand*   NewGameCommand() const { return FNewGameCommand; }
+    TSetOptionCommand* SetOptionCommand() const { return FSetOptionCommand; }
     const std::string& InitializationReply() const { return FInitializationReply; }
     void               SetInitializationReply(const std::string& AValue) { FInitializationReply = AValue; }
 
 protected:
     TUCIEngineOutput* UCIOutput() const;
+    // The dialect the go command reads.
+    virtual TGoDialect GoDialect() const { return gdUCI; }
 
 private:
     TComboArgument   FShowCurrentMoveArgument;
     TComboArgument   FShowSelectiveDepthArgument;
     std::string      FInitializationReply = "uciok";
-    TNewGameCommand* FNewGameCommand      = nullptr;  // the registry's, once handed over
+    TNewGameCommand*   FNewGameCommand      = nullptr;  // the registry's, once handed over
+    TSetOptionCommand* FSetOptionCommand    = nullptr;  // likewise
 };
 }  // namespace app

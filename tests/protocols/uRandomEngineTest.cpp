@@ -108,6 +108,18 @@ TEST_F(RandomEngineTest, RefusedStartLeavesTheRunningSearchAlone)
     FEngine.AnalysisInfo()->ElapsedTime().Stop();
 }
 
+// A search whose move cannot be written (here chess under USI's notation) fails, and still
+// ends: its clock and power request must not outlive it, or every later go is refused.
+TEST_F(RandomEngineTest, FailedSearchStillEnds)
+{
+    FEngine.SetMoveNotationChooser([](const TGameVariant&) { return mnUSI; });
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(test::MessageOf<ENotSupportedException>([&] { FEngine.Start(); }), "Chess moves have no USI notation.");
+    EXPECT_FALSE(FEngine.AnalysisInfo()->ElapsedTime().IsRunning());
+    EXPECT_EQ(FEngine.PowerRequestCount(), 0u);
+    EXPECT_NE(FCapture.Output().find("bestmove 0000\n"), std::string::npos);
+}
+
 TEST_F(RandomEngineTest, BadMoveStopsTheListWithItsNumberAndPlace)
 {
     EXPECT_EQ(test::MessageOf<EError>([&] { FEngine.DoMoves("e2e4 e7e4 g1f3"); }),

@@ -81,6 +81,25 @@ const TLevelsCase cLevelsCases[] = {
          ALimits.Depth = 2;
      },
      0, "Maximal Depth: 2", "none", 0, 0},
+    // The byoyomi is the same for both players; nearly all of it adds to each clock's share.
+    {"byoyomi adds to both clocks, also to an empty one",
+     [](TSearchLimits& ALimits) {
+         ALimits.Time    = {0, 60000};
+         ALimits.Byoyomi = 10000;
+     },
+     1, "Time Control: Total Time: 60, Move Increment: 0, Free Time: 0, Remain Moves: 0, Byoyomi: 10 / Time Limits: Min: 0.05 | Avg: 69.8 | Max: 68.4",
+     "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0, Byoyomi: 10 / Time Limits: Min: 0.05 | Avg: 9.9 | Max: 9.9",
+     60000, 0},
+    {"a short byoyomi keeps half of itself back",
+     [](TSearchLimits& ALimits) { ALimits.Byoyomi = 150; }, 0,
+     "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0, Byoyomi: 0.15 / Time Limits: Min: 0.05 | Avg: 0.075 | Max: 0.075",
+     "Time Control: Total Time: 0, Move Increment: 0, Free Time: 0, Remain Moves: 0, Byoyomi: 0.15 / Time Limits: Min: 0.05 | Avg: 0.075 | Max: 0.075", 0, 0},
+    {"a fixed limit ignores the byoyomi",
+     [](TSearchLimits& ALimits) {
+         ALimits.Byoyomi  = 5000;
+         ALimits.MoveTime = 1000;
+     },
+     0, "Move Time: 1", "none", 0, 0},
 };
 
 // An engine reporting through a UCI output into a captured console.
@@ -113,20 +132,15 @@ TEST(TSearchLimits, EachRecordStandsForItsLevels)
     }
 }
 
-TEST(TSearchLimits, RefusesTheLimitsNoProtocolFillsYet)
+TEST(TSearchLimits, RefusesTheLimitNoProtocolFillsYet)
 {
-    TSearchLimits byoyomi;
-    byoyomi.Byoyomi = 10000;
     TSearchLimits period;
     period.Period = TSearchLimits::TPeriod {40, 300000, 0};
-    for (const auto& [limits, message] : {std::pair {byoyomi, "Byoyomi is not supported."},
-                                          std::pair {period, "A time control period is not supported."}}) {
-        try {
-            SearchLevels(limits, 0);
-            ADD_FAILURE() << "no error: " << message;
-        } catch (const ENotSupportedException& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
+    try {
+        SearchLevels(period, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const ENotSupportedException& e) {
+        EXPECT_STREQ(e.what(), "A time control period is not supported.");
     }
 }
 
@@ -193,9 +207,9 @@ TEST_F(SearchLimitsTest, AnUnusableRecordLeavesTheLevelsAlone)
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), "String list does not allow duplicates");
     }
-    TSearchLimits byoyomi;
-    byoyomi.Byoyomi = 1000;
-    EXPECT_THROW(FEngine.SetSearchLimits(byoyomi), ENotSupportedException);
+    TSearchLimits period;
+    period.Period = TSearchLimits::TPeriod {40, 300000, 0};
+    EXPECT_THROW(FEngine.SetSearchLimits(period), ENotSupportedException);
     EXPECT_EQ(manager.MyLevel(), before);
 }
 }  // namespace app

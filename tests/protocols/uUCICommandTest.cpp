@@ -19,7 +19,8 @@ std::string Describe(const TSearchLimits& ALimits)
                      + std::to_string(ALimits.MovesToGo) + " movetime " + optional(ALimits.MoveTime) + " depth "
                      + optional(ALimits.Depth) + " mate " + optional(ALimits.Mate) + " nodes " + optional(ALimits.Nodes)
                      + (ALimits.Infinite ? " infinite" : "") + (ALimits.Ponder ? " ponder" : "")
-                     + (ALimits.Byoyomi || ALimits.Period ? " other" : "");
+                     + (ALimits.Byoyomi ? " byoyomi " + std::to_string(*ALimits.Byoyomi) : "")
+                     + (ALimits.Period ? " period" : "");
     if (ALimits.SearchMoves) {
         text += " searchmoves";
         for (const std::string& move : *ALimits.SearchMoves)
@@ -34,6 +35,7 @@ TEST(TGoCommand, ParsesIntoALimitsRecord)
     struct TCase {
         const char* Parameters;
         const char* Limits;
+        TGoDialect  Dialect = gdUCI;
     };
     const TCase cases[] = {
         {"wtime 1000 btime 5000 winc 10 binc 20 movestogo 7",
@@ -48,22 +50,32 @@ TEST(TGoCommand, ParsesIntoALimitsRecord)
         {"searchmoves", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - searchmoves"},
         // Nothing after searchmoves is a keyword.
         {"depth 1 searchmoves a1a2  movetime 3", "time 0/0 inc 0/0 togo 0 movetime - depth 1 mate - nodes - searchmoves a1a2 movetime 3"},
+        // USI: Black (sente) moves first, so its clock is the first player's.
+        {"btime 1000 wtime 5000 binc 10 winc 20 byoyomi 3000",
+         "time 1000/5000 inc 10/20 togo 0 movetime - depth - mate - nodes - byoyomi 3000", gdUSI},
+        {"wtime 2147483647 byoyomi -5 infinite",
+         "time 0/900000 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite byoyomi -5", gdUSI},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Describe(ParseUCIGo(c.Parameters)), c.Limits) << c.Parameters;
+        EXPECT_EQ(Describe(ParseGo(c.Parameters, c.Dialect)), c.Limits) << c.Parameters;
 }
 
 TEST(TGoCommand, RefusesUnknownWordsAndNumbersOutOfRange)
 {
     const std::string keywords = "Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
                                  "'wtime', 'btime', 'winc' or 'binc' expected but token ";
+    const std::string usiKeywords = "Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
+                                    "'btime', 'wtime', 'binc', 'winc' or 'byoyomi' expected but token ";
     struct TCase {
         const char* Parameters;
         std::string Message;
+        TGoDialect  Dialect = gdUCI;
     };
     const TCase cases[] = {
         {"", keywords + "'' found."},
         {"depth 5 byoyomi 1000", keywords + "'byoyomi' found."},
+        {"", usiKeywords + "'' found.", gdUSI},
+        {"byoyomi 1000 periods 3", usiKeywords + "'periods' found.", gdUSI},
         {"depth -1 foo", "Depth -1 is out of range."},
         {"depth 2147483648", "Depth 2147483648 is out of range."},
         {"mate 1073741824", "Mate -1 is out of range."},
@@ -72,7 +84,7 @@ TEST(TGoCommand, RefusesUnknownWordsAndNumbersOutOfRange)
     };
     for (const TCase& c : cases) {
         try {
-            ParseUCIGo(c.Parameters);
+            ParseGo(c.Parameters, c.Dialect);
             ADD_FAILURE() << "no error: " << c.Parameters;
         } catch (const EError& e) {
             EXPECT_EQ(e.what(), c.Message) << c.Parameters;

@@ -116,6 +116,7 @@ std::string Error(const std::string& AMessage)
 
 const std::string cGoExpected = "Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
                                 "'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
+const std::string cRefused = "No position to search: the last position command was refused.";
 const std::string cCastlingFen = "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1";
 
 const TSessionCase cSessionCases[] = {
@@ -148,8 +149,8 @@ const TSessionCase cSessionCases[] = {
       {"go depth 1", {cStatus, "bestmove 0000"}},
       {"position startpos", {}},
       {"go depth 1 searchmoves", {cStatus, "bestmove 0000"}}}},
-    // The failed commands set nothing up: the game is still the one after e2e4 e7e6, where the
-    // king may step to e2 (after d2d4 e7e6 it could not).
+    // A refused position is not searched from: the GUI believes in another game. go answers
+    // no move until a position is accepted; the game then is the new one.
     {"FailuresAreInfoStringErrorsAndChangeNothing",
      {{"uci", {Error("Parse: 'Enabled command' expected but token 'uci' found.")}},
       {"foo bar", {Error("Parse: 'Valid command' expected but token 'foo' found.")}},
@@ -177,6 +178,13 @@ const TSessionCase cSessionCases[] = {
        {Error("Command Position: (MoveIndex: 3, StringIndex: 16): Illegal move e1e3")}},
       {"go depth 99999999999999999999 searchmoves e1e2",
        {Error("Command Go: Number 99999999999999999999 is out of range.")}},
+      {"go depth 1 searchmoves e1e2", {Error(cRefused), "bestmove 0000"}},
+      {"ucinewgame", {}},
+      {"go depth 1 searchmoves e2e4", Searched("e2e4")},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
+       {Error("Command Position: Unknown Piece X")}},
+      {"go depth 1 searchmoves e2e4", {Error(cRefused), "bestmove 0000"}},
+      {"position startpos moves e2e4 e7e6", {}},
       {"go depth 1 searchmoves e1e2", Searched("e1e2")}}},
     // The names are listed in lower case; the registry's spellings and other GUIs' names are read.
     {"VariantNamesAsGUIsWriteThem",

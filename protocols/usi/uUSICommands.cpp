@@ -1,0 +1,24 @@
+#include "protocols/usi/uUSICommands.h"
+
+#include "engine/uInternalEngine.h"
+#include "protocols/uci/uUCICommands.h"
+#include "protocols/uci/uUCIEngineOutput.h"
+#include "support/uErrors.h"
+
+namespace app {
+TGameOverCommand::TGameOverCommand() : TEngineCommand("TGameOverCommand")
+{
+    SetDescription("Tells the engine that the game has ended and how: win, lose or draw.");
+}
+
+void TGameOverCommand::Execute(const std::string& AParameters)
+{
+    TEngineCommand::Execute(AParameters);
+    std::size_t       index  = 0;
+    const std::string result = ReadUCIWord(AParameters, index);
+    if (result != "win" && result != "lose" && result != "draw")
+        throw EParseError({"win", "lose", "draw"}, result);
+    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
+        output->DiscardBestMove();
+}
+}  // namespace app

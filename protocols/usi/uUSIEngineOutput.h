@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocols/uci/uUCIEngineOutput.h"
+
+namespace app {
+// The UCI lines with USI's two differences: a mate distance counts plies, not moves, and a
+// search with no move to give answers "bestmove resign", the only such answer USI GUIs read.
+class TUSIEngineOutput final : public TUCIEngineOutput {
+public:
+    using inherited = TUCIEngineOutput;
+
+    TUSIEngineOutput();
+
+    std::string ScoreToStr(std::int16_t AScore, TScoreBound AScoreBound) const override;
+};
+
+// "cp N", "none", "–inf" / "+inf", or "mate N" / "mate -N" with N in plies, then the bound.
+std::string USIScoreToStr(std::int16_t AScore, TScoreBound AScoreBound);
+}  // namespace app
