@@ -1,6 +1,7 @@
 #include "protocols/winboard/uWinBoardProtocol.h"
 
-#include "engine/uInternalEngine.h"
+#include "engine/uMyInternalEngine.h"
+#include "game/uMoveGenerator.h"
 #include "protocols/uLevelManager.h"
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
@@ -103,6 +104,22 @@ void TWinBoardProtocol::StartSearch()
 {
     if (FPositionRefused)
         throw EError("No valid position: the last setboard or move was refused.");
+    // A GUI that missed the end of the game (xboard in some atomic mates) asks for a move where
+    // there is none: "move @@@@" would be read as a pass and the game would go on. The engine
+    // that cannot move resigns.
+    auto* engine = dynamic_cast<TMyInternalEngine*>(InternalEngine());
+    if (engine != nullptr && InternalEngine()->DoMoveAfterStop()) {
+        engine->MoveGenerator().SetPosition(&engine->Position());
+        bool noMove = false;
+        {
+            TMoveListScope scope(engine->MoveGenerator());
+            noMove = scope.List().Count == 0;
+        }
+        if (noMove) {
+            InternalEngine()->Output()->Resign();
+            return;
+        }
+    }
     InternalEngine()->Start();
 }
 
