@@ -4,6 +4,7 @@
 #include "engine/uRandomEngine.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/usi/uUSICommand.h"
+#include "protocols/winboard/uXBoardCommand.h"
 #include "shell/uStartState.h"
 
 int main(int argc, char* argv[])
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
             // The protocols the program speaks; the first switch given decides the dialect.
             application->AddProtocolSwitch(std::make_unique<app::TUCICommand>());
             application->AddProtocolSwitch(std::make_unique<app::TUSICommand>());
+            application->AddProtocolSwitch(std::make_unique<app::TXBoardCommand>());
             application->SetInternalEngine(engine.get());
             application->Run();
         }

@@ -29,7 +29,7 @@ LAYERS = [
                   "engine/uStopCause."], ["game"]),
     ("search", ["protocols/"], ["analysis", "shell"]),
     ("engine", ["engine/"], ["search", "perft"]),
-    ("uci", ["protocols/uci/"], ["engine"]),
+    ("uci", ["protocols/uci/", "protocols/winboard/"], ["engine"]),
     ("usi", ["protocols/usi/"], ["uci"]),
     ("program", ["main.cpp"], ["usi"]),
     # The fuzz targets drive every reader, like the tests: they stand on the whole program.

@@ -41,6 +41,9 @@ RUNS = {
     "uci-crazyhouse": ("uci-referee.mjs", "crazyhouse", 150, ["--go", UCI_GO]),
     "uci-atomic": ("uci-referee.mjs", "atomic", 150, ["--go", UCI_GO]),
     "usi-shogi": ("usi-referee.mjs", "shogi", 200, ["--go", USI_GO]),
+    # WinBoard in real XBoard (packages xboard and xvfb): Marrow against a second Marrow process,
+    # the first one measured. Atomic, as XBoard knows its rules and adjudicates every game.
+    "winboard-atomic": ("xboard-match.sh", "atomic", 100, ["-t", "0:10", "-i", "0.1"]),
 }
 
 # Lines that start a game in each protocol: the proxy samples memory when it forwards one.
@@ -106,9 +109,13 @@ def run(name, work_dir):
     games = max(1, int(games * SCALE))
     log = os.path.join(work_dir, f"{name}.rss")
     engine = f"{sys.executable} {os.path.abspath(__file__)} --proxy {log} -- {MARROW}"
-    args = ["node", os.path.join(TOOLS, tool), engine, variant, str(games), SEED,
-            "--opponent", "self", "--settle-ms", "5", "--max-plies", "200",
-            "--time-limit", str(max(600, games * 20))] + extra
+    if tool.endswith(".sh"):
+        args = ["bash", os.path.join(TOOLS, tool), "-v", variant, "-g", str(games), "-s", MARROW,
+                "-T", str(max(600, games * 20)), "-o", os.path.join(work_dir, f"{name}-xboard")] + extra + [engine]
+    else:
+        args = ["node", os.path.join(TOOLS, tool), engine, variant, str(games), SEED,
+                "--opponent", "self", "--settle-ms", "5", "--max-plies", "200",
+                "--time-limit", str(max(600, games * 20))] + extra
     started = time.monotonic()
     result = subprocess.run(args, capture_output=True, text=True, cwd=TOOLS)
     seconds = time.monotonic() - started

@@ -18,11 +18,30 @@ TGameVariant* TGameVariants::Add(std::unique_ptr<TGameVariant> AGameVariant)
     return FItems.back().get();
 }
 
+namespace {
+// The names GUIs and other engines give to some of the registry's games (xboard's for chess and
+// Chess960; lichess and pychess call giveaway antichess). A registered name always wins.
+struct TVariantAlias {
+    const char* Alias;
+    const char* Name;
+};
+constexpr TVariantAlias cVariantAliases[] = {
+    {"normal", "chess"},
+    {"fischerandom", "chess960"},
+    {"antichess", "giveaway"},
+};
+}  // namespace
+
 TGameVariant* TGameVariants::FindByName(const std::string& AGameVaraintName) const
 {
     for (const auto& variant : FItems)
         if (SameText(variant->Name(), AGameVaraintName))
             return variant.get();
+    for (const TVariantAlias& alias : cVariantAliases)
+        if (SameText(alias.Alias, AGameVaraintName))
+            for (const auto& variant : FItems)
+                if (variant->Name() == alias.Name)
+                    return variant.get();
     return nullptr;
 }
 

@@ -64,7 +64,9 @@ public:
 
     // Takes ownership; returns the registered variant.
     TGameVariant* Add(std::unique_ptr<TGameVariant> AGameVariant);
-    // The first variant whose name equals the argument ignoring letter case; nullptr if none.
+    // The first variant whose name equals the argument ignoring letter case, else the variant a
+    // well-known other name stands for (xboard's "normal" and "fischerandom", "antichess");
+    // nullptr if none.
     TGameVariant* FindByName(const std::string& AGameVaraintName) const;
     // All names in registration order joined by "," (the WinBoard "variants" feature).
     std::string   ToWinBoardString() const;

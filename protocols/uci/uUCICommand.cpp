@@ -15,9 +15,16 @@ TOpponent ParseUCIOpponent(const std::string& AValue)
     TOpponent   opponent;
     std::size_t index = AValue.find(' ');
     opponent.Title    = AValue.substr(0, index);
+    if (SameText(opponent.Title, "none"))
+        opponent.Title.clear();
     if (index == std::string::npos)
         index = AValue.size();
-    opponent.Elo = ReadUCINumber(AValue, index);
+    std::size_t       after = index;
+    const std::string elo   = ReadUCIWord(AValue, after);
+    if (SameText(elo, "none"))
+        index = after;
+    else
+        opponent.Elo = ReadUCINumber(AValue, index);
     while (index < AValue.size() && (AValue[index] == ' ' || AValue[index] == '\t'))
         ++index;
     const std::size_t end  = std::min(AValue.find(' ', index), AValue.size());
@@ -30,6 +37,17 @@ TOpponent ParseUCIOpponent(const std::string& AValue)
         throw EParseError({"computer", "human"}, type);
     opponent.Name = end < AValue.size() ? AValue.substr(end + 1) : std::string();
     return opponent;
+}
+
+void TUCIVariantArgument::SetValueFromString(const std::string& AValue)
+{
+    if (const TGameVariant* variant = GameVariants().FindByName(AValue))
+        for (std::size_t i = 0; i < GameVariants().Count(); ++i)
+            if (GameVariants().Items(i) == variant) {
+                SetValue(static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    TComboArgument::SetValueFromString(AValue);
 }
 
 TUCICommand::TUCICommand() : TProtocolCommand("TUCICommand")
@@ -46,7 +64,7 @@ void TUCICommand::AddOptions(TInternalEngine& AEngine)
     FUCI_Variant.SetDescription("");
     std::ptrdiff_t chess = 0;
     for (std::size_t i = 0; i < variants.Count(); ++i) {
-        FUCI_Variant.AddCaption(variants.Items(i)->Name());
+        FUCI_Variant.AddCaption(LowerCase(variants.Items(i)->Name()));
         if (variants.Items(i)->Name() == "chess")
             chess = static_cast<std::ptrdiff_t>(i);
         if (variants.Items(i)->Name() == "chess960")

@@ -7,6 +7,13 @@
 #include "shell/uArguments.h"
 
 namespace app {
+// UCI_Variant: the registry's names in lower case, as GUIs and other engines write them (pychess
+// compares them exactly); a value is read as any name the registry knows, letter case ignored.
+class TUCIVariantArgument final : public TComboArgument {
+public:
+    void SetValueFromString(const std::string& AValue) override;
+};
+
 // The line uci: makes the program a UCI engine for the rest of the run. It adds the UCI
 // options (variant, Chess960, analyse mode, opponent) to the engine, gives the engine the UCI
 // output and installs the UCI protocol, which answers with the handshake. The four options
@@ -28,15 +35,15 @@ private:
     void AddOptions(TInternalEngine& AEngine);
 
     int             FFindChess960 = -1;
-    TComboArgument  FUCI_Variant;
+    TUCIVariantArgument FUCI_Variant;
     TSwitchArgument FUCI_Chess960;
     TSwitchArgument FUCI_AnalyseMode;
     TStringArgument FUCI_Opponent;
     bool            FSettingVariant = false;  // the variant sets the Chess960 switch silently
 };
 
-// "title elo type name": the title up to the first blank, a signed Elo (0 without digits), the
-// type word ("computer" or "human", letter case ignored; anything else raises the parse error)
-// and the rest as the name.
+// "title elo type name": the title up to the first blank ("none": no title), a signed Elo (0
+// without digits or for "none", an unknown rating), the type word ("computer" or "human",
+// letter case ignored; anything else raises the parse error) and the rest as the name.
 TOpponent ParseUCIOpponent(const std::string& AValue);
 }  // namespace app

@@ -230,11 +230,11 @@ TEST_F(RandomEngineTest, RefusedTextReportsItsOwnErrorAndKeepsTheOldText)
     FEngine.Options().Add(&opponent);
     TSetOptionCommand setOption;
     setOption.SetInternalEngine(&FEngine);
-    const std::string expected = "Parse: 'computer' or 'human' expected but token 'none' found.";
+    const std::string expected = "Parse: 'computer' or 'human' expected but token 'robot' found.";
     for (const char* before : {"", "IM 2400 human Judit"}) {
         SCOPED_TRACE(before);
         opponent.SetValue(before);
-        EXPECT_EQ(test::MessageOf<EError>([&] { setOption.Execute("name UCI_Opponent value GM none human X"); }),
+        EXPECT_EQ(test::MessageOf<EError>([&] { setOption.Execute("name UCI_Opponent value GM 2500 robot X"); }),
                   expected);
         EXPECT_EQ(opponent.Value(), before);
     }

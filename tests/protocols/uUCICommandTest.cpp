@@ -104,7 +104,10 @@ TEST(TUCICommand, OpponentIsReadAsTitleEloTypeAndName)
     for (const TCase& test : {TCase {"GM 2800 human Magnus Carlsen", "GM", 2800, otHuman, "Magnus Carlsen"},
                               TCase {"CM computer Shredder", "CM", 0, otComputer, "Shredder"},
                               TCase {"IM --+2400\tComputer x", "IM", 2400, otComputer, "x"},
-                              TCase {"FM -1 HUMAN", "FM", -1, otHuman, ""}}) {
+                              TCase {"FM -1 HUMAN", "FM", -1, otHuman, ""},
+                              // "none": no title, an unknown Elo (polyglot sends both).
+                              TCase {"none none computer Fairy-Stockfish 11.1", "", 0, otComputer, "Fairy-Stockfish 11.1"},
+                              TCase {"GM NONE human Magnus", "GM", 0, otHuman, "Magnus"}}) {
         const TOpponent opponent = ParseUCIOpponent(test.Value);
         EXPECT_EQ(opponent.Title, test.Title) << test.Value;
         EXPECT_EQ(opponent.Elo, test.Elo) << test.Value;
@@ -112,10 +115,10 @@ TEST(TUCICommand, OpponentIsReadAsTitleEloTypeAndName)
         EXPECT_EQ(opponent.Name, test.Name) << test.Value;
     }
     try {
-        ParseUCIOpponent("GM none human Magnus");
+        ParseUCIOpponent("GM 2500 robot Magnus");
         FAIL() << "no error";
     } catch (const EParseError& e) {
-        EXPECT_STREQ(e.what(), "Parse: 'computer' or 'human' expected but token 'none' found.");
+        EXPECT_STREQ(e.what(), "Parse: 'computer' or 'human' expected but token 'robot' found.");
     }
 }
 

@@ -69,7 +69,7 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "option name Contempt Value type spin default 0 min -32767 max 32767",
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
                       "option name UCI_Variant type combo default chess var chess var chess960 var shuffle var random256 "
-                      "var nocastle var horde var giveaway var 3Check var kingOfTheHill var racingKings var atomic var "
+                      "var nocastle var horde var giveaway var 3check var kingofthehill var racingkings var atomic var "
                       "crazyhouse var shogi var minishogi var dobutsushogi ",
                       "option name UCI_Chess960 type check default false",
                       "option name UCI_AnalyseMode type check default false", "option name UCI_Opponent type string default ",
@@ -164,8 +164,11 @@ const TSessionCase cSessionCases[] = {
       {"setoption name Threads value 0",
        {Error("Command SetOption: Invalid argument 'Threads' value '0'. Interval [1..512] expected.")}},
       // The refused value's own error, not one from reading the old (empty) value again.
-      {"setoption name UCI_Opponent value GM none human X",
-       {Error("Command SetOption: Parse: 'computer' or 'human' expected but token 'none' found.")}},
+      {"setoption name UCI_Opponent value GM 2500 robot X",
+       {Error("Command SetOption: Parse: 'computer' or 'human' expected but token 'robot' found.")}},
+      // "none" for the title and the Elo, as polyglot sends it.
+      {"setoption name UCI_Opponent value none none computer Fairy-Stockfish 11.1", {}},
+      {"setoption name UCI_Opponent value GM none human X", {}},
       {"position", {Error("Command Position: Parse: 'startpos', 'fen' or 'sfen' expected but token '' found.")}},
       {"position startpos e2e4", {Error("Command Position: Parse: 'moves' expected but token 'e2e4' found.")}},
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
@@ -183,6 +186,18 @@ const TSessionCase cSessionCases[] = {
       {"go depth 1 searchmoves e2e4", {Error(cRefused), "bestmove 0000"}},
       {"position startpos moves e2e4 e7e6", {}},
       {"go depth 1 searchmoves e1e2", Searched("e1e2")}}},
+    // The names are listed in lower case; the registry's spellings and other GUIs' names are read.
+    {"VariantNamesAsGUIsWriteThem",
+     {{"setoption name UCI_Variant value 3Check", {"info string Game variant changed to: 3Check"}},
+      {"setoption name UCI_Variant value kingofthehill", {"info string Game variant changed to: kingOfTheHill"}},
+      {"setoption name UCI_Variant value antichess", {"info string Game variant changed to: giveaway"}},
+      {"setoption name UCI_Variant value RACINGKINGS", {"info string Game variant changed to: racingKings"}},
+      {"setoption name UCI_Variant value fischerandom",
+       {"info string Game variant changed to: chess960"}},
+      {"setoption name UCI_Variant value suicide",
+       {Error("Command SetOption: Invalid argument 'UCI_Variant' value,  'chess', 'chess960', 'shuffle', "
+              "'random256', 'nocastle', 'horde', 'giveaway', '3check', 'kingofthehill', 'racingkings', 'atomic', "
+              "'crazyhouse', 'shogi', 'minishogi' or 'dobutsushogi' expected but token 'suicide' found.")}}}},
     {"Chess960CastlesAsKingTakesRookAndReadsEveryForm",
      {{"setoption name UCI_Chess960 value true", {"info string Game variant changed to: chess960"}},
       {cCastlingFen + " moves e1h1 O-O-O", {}},

@@ -1,0 +1,135 @@
+#include "protocols/winboard/uWinBoardProtocol.h"
+
+#include "engine/uMyInternalEngine.h"
+#include "game/uMoveGenerator.h"
+#include "protocols/uLevelManager.h"
+#include "protocols/winboard/uWinBoardCommands.h"
+#include "protocols/winboard/uWinBoardEngineOutput.h"
+#include "support/uErrors.h"
+
+namespace app {
+TWinBoardEngineOutput* TWinBoardProtocol::WinBoardOutput() const
+{
+    return InternalEngine() != nullptr ? dynamic_cast<TWinBoardEngineOutput*>(InternalEngine()->Output()) : nullptr;
+}
+
+void TWinBoardProtocol::SetAnalyzeMode(bool AValue)
+{
+    inherited::SetAnalyzeMode(AValue);
+    if (FAnalyzeCommand != nullptr)
+        FAnalyzeCommand->SetEnabled(!AValue);
+    if (FGoCommand != nullptr)
+        FGoCommand->SetEnabled(!AValue);
+    if (FExitCommand != nullptr)
+        FExitCommand->SetEnabled(AValue);
+}
+
+bool TWinBoardProtocol::Supported(const TCustomCommand* ACommand) const
+{
+    return ACommand != nullptr && !ACommand->IsUnsupported();
+}
+
+void TWinBoardProtocol::Initialize()
+{
+    inherited::Initialize();
+    if (WinBoardOutput() == nullptr)
+        throw EInvalidOperation("The WinBoard protocol needs the WinBoard engine output.");
+    auto add = [this](std::unique_ptr<TCustomCommand> ACommand) {
+        if (auto* command = dynamic_cast<TWinBoardProtocolCommand*>(ACommand.get()))
+            command->SetWinBoardProtocol(this);
+        return AddCommand(std::move(ACommand));
+    };
+    FProtoVerCommand = add(std::make_unique<TProtoVerCommand>());
+    add(std::make_unique<TNewCommand>());
+    add(std::make_unique<TAcceptedCommand>());
+    add(std::make_unique<TRejectedCommand>());
+    add(std::make_unique<TVariantCommand>());
+    add(std::make_unique<TRandomCommand>());
+    add(std::make_unique<TForceCommand>());
+    FAnalyzeCommand = add(std::make_unique<TAnalyzeCommand>());
+    FGoCommand      = add(std::make_unique<TWinBoardGoCommand>());
+    FExitCommand    = add(std::make_unique<TWinBoardExitCommand>());
+    FExitCommand->SetEnabled(false);
+    FPlayOtherCommand = add(std::make_unique<TPlayOtherCommand>());
+    add(std::make_unique<TLevelCommand>());
+    add(std::make_unique<TStCommand>());
+    add(std::make_unique<TSdCommand>());
+    FNpsCommand      = add(std::make_unique<TNpsCommand>());
+    FTimeCommand     = add(std::make_unique<TTimeCommand>());
+    FOTimCommand     = add(std::make_unique<TOTimCommand>());
+    FUserMoveCommand = add(std::make_unique<TUserMoveCommand>());
+    add(std::make_unique<TQuestionMarkCommand>());
+    FPingCommand = add(std::make_unique<TPingCommand>());
+    FDrawCommand = add(std::make_unique<TDrawCommand>());
+    add(std::make_unique<TResultCommand>());
+    FSetBoardCommand = add(std::make_unique<TSetBoardCommand>());
+    add(std::make_unique<THintCommand>());
+    add(std::make_unique<TBkCommand>());
+    add(std::make_unique<TUndoCommand>());
+    add(std::make_unique<TRemoveCommand>());
+    add(std::make_unique<THardCommand>());
+    add(std::make_unique<TEasyCommand>());
+    add(std::make_unique<TPostCommand>());
+    add(std::make_unique<TNoPostCommand>());
+    FNameCommand = add(std::make_unique<TNameCommand>());
+    add(std::make_unique<TRatingCommand>());
+    FICSCommand = add(std::make_unique<TICSCommand>());
+    add(std::make_unique<TComputerCommand>());
+    FPauseCommand  = add(std::make_unique<TPauseCommand>());
+    FResumeCommand = add(std::make_unique<TResumeCommand>());
+    add(std::make_unique<TOptionCommand>());
+    FExcludeCommand    = add(std::make_unique<TExcludeCommand>());
+    FIncludeCommand    = add(std::make_unique<TIncludeCommand>());
+    FExcludeAllCommand = add(std::make_unique<TExcludeAllCommand>());
+    FIncludeAllCommand = add(std::make_unique<TIncludeAllCommand>());
+    add(std::make_unique<TDotCommand>());
+    FMemoryCommand = add(std::make_unique<TMemoryCommand>());
+    FCoresCommand  = add(std::make_unique<TCoresCommand>());
+    add(std::make_unique<TEditCommand>());
+    FSetScoreCommand = add(std::make_unique<TSetScoreCommand>());
+    add(std::make_unique<TEGTPathCommand>());
+}
+
+bool TWinBoardProtocol::UnknownCommand(const std::string& AText)
+{
+    try {
+        InternalEngine()->DoMoves(AText);
+        return true;
+    } catch (const EError&) {
+        return false;
+    }
+}
+
+void TWinBoardProtocol::StartSearch()
+{
+    if (FPositionRefused)
+        throw EError("No valid position: the last setboard or move was refused.");
+    // A GUI that missed the end of the game (xboard in some atomic mates) asks for a move where
+    // there is none: "move @@@@" would be read as a pass and the game would go on. The engine
+    // that cannot move resigns.
+    auto* engine = dynamic_cast<TMyInternalEngine*>(InternalEngine());
+    if (engine != nullptr && InternalEngine()->DoMoveAfterStop()) {
+        engine->MoveGenerator().SetPosition(&engine->Position());
+        bool noMove = false;
+        {
+            TMoveListScope scope(engine->MoveGenerator());
+            noMove = scope.List().Count == 0;
+        }
+        if (noMove) {
+            InternalEngine()->Output()->Resign();
+            return;
+        }
+    }
+    InternalEngine()->Start();
+}
+
+void TWinBoardProtocol::AnalyzeAgain()
+{
+    if (!AnalyzeMode() || FPositionRefused)
+        return;
+    TInternalEngine& engine = *InternalEngine();
+    engine.SetDoMoveAfterStop(false);
+    engine.LevelManager().SetInfiniteAnalysis(true);
+    engine.Start();
+}
+}  // namespace app
