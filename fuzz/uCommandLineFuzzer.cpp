@@ -19,6 +19,7 @@
 #include "perft/uEHashTable.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/usi/uUSICommand.h"
+#include "protocols/winboard/uXBoardCommand.h"
 #include "shell/uCommands.h"
 #include "shell/uStartState.h"
 
@@ -39,6 +40,7 @@ void AddProtocolSwitches(TConsoleEngine& AApplication)
 {
     AApplication.AddProtocolSwitch(std::make_unique<TUCICommand>());
     AApplication.AddProtocolSwitch(std::make_unique<TUSICommand>());
+    AApplication.AddProtocolSwitch(std::make_unique<TXBoardCommand>());
 }
 
 class TFuzzConsoleEngine final : public TConsoleEngine {
