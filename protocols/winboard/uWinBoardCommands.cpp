@@ -166,7 +166,8 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
     features.Add("time", supported(protocol.TimeCommand()) && supported(protocol.OTimCommand()));
     std::string variants;
     for (std::size_t i = 0; i < GameVariants().Count(); ++i)
-        variants += (i == 0 ? "" : ",") + WinBoardVariantName(*GameVariants().Items(i));
+        if (PlayableOverWinBoard(*GameVariants().Items(i)))
+            variants += (variants.empty() ? "" : ",") + WinBoardVariantName(*GameVariants().Items(i));
     features.Add("variants", variants);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i) {
         const TCustomArgument* option = engine.Options().Get(i);
@@ -222,7 +223,7 @@ void TVariantCommand::Execute(const std::string& AParameters)
     std::size_t       index   = 0;
     const std::string name    = ReadWord(AParameters, index);
     TGameVariant*     variant = GameVariants().FindByName(name);
-    if (variant == nullptr)
+    if (variant == nullptr || !PlayableOverWinBoard(*variant))
         throw EParseError({"VariantName"}, name);
     TInternalEngine& engine = *InternalEngine();
     engine.SetGameVariant(variant);

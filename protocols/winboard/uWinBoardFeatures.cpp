@@ -9,6 +9,7 @@
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app {
 void TWinBoardFeatures::Add(const std::string& AName, bool AValue) { FPairs.push_back({AName, AValue ? "1" : "0"}); }
@@ -74,6 +75,11 @@ std::string WinBoardVariantName(const TGameVariant& AVariant)
         if (AVariant.Name() == name.Name)
             return name.WinBoard;
     return LowerCase(AVariant.Name());
+}
+
+bool PlayableOverWinBoard(const TGameVariant& AVariant)
+{
+    return dynamic_cast<const TShogiGameVariant*>(&AVariant) == nullptr;
 }
 
 bool XBoardKnowsVariant(const TGameVariant& AVariant)

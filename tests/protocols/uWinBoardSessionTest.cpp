@@ -62,7 +62,7 @@ TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
                              "feature analyze=1", "feature exclude=1", "feature setscore=0", "feature playother=1",
                              "feature ics=1", "feature name=1", "feature colors=0", "feature time=1",
                              "feature variants=\"normal,fischerandom,shuffle,random256,nocastle,horde,giveaway,3check,"
-                             "kingofthehill,racingkings,atomic,crazyhouse,shogi,minishogi,dobutsushogi\"",
+                             "kingofthehill,racingkings,atomic,crazyhouse\"",
                              "feature option=\"Contempt Value -spin 0 -32767 32767\"",
                              "feature option=\"Threads -spin " + threads + " 1 512\"", "(perft hash)",
                              "feature done=1"}));
@@ -184,6 +184,7 @@ const TSessionCase cSessionCases[] = {
        {"# Game variant changed to: racingKings", "setup (PNBRQKpnbrqk) 8x8+0_fairy 8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w - - 0 1"}},
       {"variant antichess", {"# Game variant changed to: giveaway"}},
       {"variant shatranj", {Error("Command Variant: Parse: 'VariantName' expected but token 'shatranj' found.")}},
+      {"variant shogi", {Error("Command Variant: Parse: 'VariantName' expected but token 'shogi' found.")}},
       // A new game is chess until xboard names another.
       {"new", {"# Game variant changed to: chess"}},
       // xboard's nocastle position has no castling field.
