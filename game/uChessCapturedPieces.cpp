@@ -33,7 +33,9 @@ void TChessCapturedPieces::ReadFromString(const TPosition& APosition, const std:
     while (AInLineIndex < ALine.size()) {
         std::size_t       index = AInLineIndex;
         const std::int8_t piece = APosition.StringToPiece(ALine, index, true, plEnglish);
-        if (piece == 0 || piece > cKing || piece < -cKing)
+        // A king is never captured, so none is ever in hand: dropping one would put a second
+        // king of a side on the board.
+        if (piece == 0 || piece >= cKing || piece <= -cKing)
             return;
         AInLineIndex = index;
         Add(piece > 0 ? 0 : 1, piece);

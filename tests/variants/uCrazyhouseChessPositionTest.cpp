@@ -53,6 +53,8 @@ TEST(TCrazyhouseChessPosition, RefusesMarkersAndPocketsThatDoNotFit)
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Q~] w - - 0 1",
          "Promotion marker ~ after 'Q': only a knight, bishop, rook or queen on the board can be promoted"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Px] w - - 0 1", "Pocket: 'x' is no piece"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[PKq] w - - 0 1", "Pocket: 'K' is no piece"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[k] w - - 0 1", "Pocket: 'k' is no piece"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Position);
