@@ -6,6 +6,7 @@
 #include "game/uPosition.h"
 #include "perft/uEHashTable.h"
 #include "protocols/uEngineOutput.h"
+#include "variants/uGameVariant.h"
 
 namespace app {
 namespace {
@@ -48,6 +49,10 @@ void TRandomEngine::Start()
 
 void TRandomEngine::ChooseMove()
 {
+    // A game its own rule has ended gets no move, as one without legal moves: the protocol
+    // answers with its null move or resignation.
+    if (GameVariant() != nullptr && GameVariant()->GameDecided(Position()))
+        return;
     MoveGenerator().SetPosition(&Position());
     TMoveListScope scope(MoveGenerator());
     TMoveList&     list   = scope.List();

@@ -36,6 +36,14 @@ public:
     virtual std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const      = 0;
     // Declared for the protocols; no variant of the program decides stalemates itself.
     virtual TGameTermination GetStalemateGameTermination() const { return {}; }
+    // Whether a rule of the game other than running out of moves has already ended it here (a
+    // king on the hill, a finished race). Perft counts on through such positions, as the
+    // reference counters do; a search must not answer a move in them.
+    virtual bool GameDecided(const TPosition& APosition) const
+    {
+        (void)APosition;
+        return false;
+    }
     // Whether GUIs write this game's castling the Chess960 way, as the king taking its own
     // rook; a protocol that has such a form (UCI) then chooses it.
     virtual bool Chess960Castling() const { return false; }

@@ -2,6 +2,7 @@
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
+#include "game/uMoveList.h"
 #include "variants/uKingOfTheHillChessMoveGenerator.h"
 #include "variants/uRacingKingsChessMoveGenerator.h"
 #include "variants/uThreeCheckChessPosition.h"
@@ -74,6 +75,26 @@ std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenera
     return std::make_unique<TKingOfTheHillChessMoveGenerator>();
 }
 
+bool TKingOfTheHillChessGameVariant::GameDecided(const TPosition& APosition) const
+{
+    const auto* position = dynamic_cast<const TChessPosition*>(&APosition);
+    if (position == nullptr)
+        return false;
+    const TChessBoard& board = position->Board();
+    const std::int64_t w     = board.SqXC();
+    const std::int64_t h     = board.SqYC();
+    for (std::int64_t side = 0; side < 2; ++side) {
+        const std::int64_t king = board.FindKingPos(side);
+        if (king == 0)
+            continue;
+        std::int64_t x = 0, y = 0;
+        board.IToXY(king, x, y);
+        if ((x == (w - 1) / 2 || x == w / 2) && (y == (h - 1) / 2 || y == h / 2))
+            return true;
+    }
+    return false;
+}
+
 TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
 {
     SetName("racingKings");
@@ -83,6 +104,40 @@ TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
 std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerator() const
 {
     return std::make_unique<TRacingKingsChessMoveGenerator>();
+}
+
+bool TRacingKingsChessGameVariant::GameDecided(const TPosition& APosition) const
+{
+    const auto* position = dynamic_cast<const TChessPosition*>(&APosition);
+    if (position == nullptr)
+        return false;
+    const TChessBoard& board = position->Board();
+    const auto onLastRank = [&board](std::int64_t ASide) {
+        const std::int64_t king = board.FindKingPos(ASide);
+        std::int64_t       x = 0, y = 0;
+        if (king != 0)
+            board.IToXY(king, x, y);
+        return king != 0 && y == board.SqY();
+    };
+    if (onLastRank(1))
+        return true;
+    if (!onLastRank(0))
+        return false;
+    if (position->Side() == 0)
+        return true;
+    // Black's last chance: a king step onto the last rank draws.
+    std::unique_ptr<TMoveGenerator> generator = CreateMoveGenerator();
+    // Generating reads the position only.
+    generator->SetPosition(const_cast<TPosition*>(&APosition));
+    TMoveListScope scope(*generator);
+    TMoveList&     list = scope.List();
+    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        std::int64_t x = 0, y = 0;
+        board.IToXY(move->ToSquare, x, y);
+        if (move->MovingPiece == -cKing && y == board.SqY())
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<TChessBoard> TRacingKingsChessGameVariant::CreateBoard()

@@ -45,6 +45,8 @@ class TKingOfTheHillChessGameVariant final : public TChessGameVariant {
 public:
     TKingOfTheHillChessGameVariant();
     std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const override;
+    // A king stands on a centre square.
+    bool                            GameDecided(const TPosition& APosition) const override;
 };
 
 // Both armies side by side on the first two ranks; no move may give check, and a king step
@@ -53,6 +55,9 @@ class TRacingKingsChessGameVariant final : public TChessGameVariant {
 public:
     TRacingKingsChessGameVariant();
     std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const override;
+    // A king stands on the last rank, unless White's got there first and Black, to move, can
+    // still bring its own king there for a draw.
+    bool                            GameDecided(const TPosition& APosition) const override;
     std::unique_ptr<TChessBoard>    CreateBoard() override;
 };
 }  // namespace app

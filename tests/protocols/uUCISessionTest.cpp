@@ -148,7 +148,11 @@ const TSessionCase cSessionCases[] = {
      {{"position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", {}},
       {"go depth 1", {cStatus, "bestmove 0000"}},
       {"position startpos", {}},
-      {"go depth 1 searchmoves", {cStatus, "bestmove 0000"}}}},
+      {"go depth 1 searchmoves", {cStatus, "bestmove 0000"}},
+      // A game its own rule has ended (the white king on the hill) has moves but no answer.
+      {"setoption name UCI_Variant value kingofthehill", {"info string Game variant changed to: kingOfTheHill"}},
+      {"position fen 8/8/8/8/4K3/8/8/k7 b - - 0 1", {}},
+      {"go depth 1", {cStatus, "bestmove 0000"}}}},
     // A refused position is not searched from: the GUI believes in another game. go answers
     // no move until a position is accepted; the game then is the new one.
     {"FailuresAreInfoStringErrorsAndChangeNothing",

@@ -107,4 +107,34 @@ TEST(TThreeCheckChessPosition, KeepsItsCounterThroughMovesAndCopies)
     EXPECT_EQ(position.CheckCount(), 2);
     EXPECT_EQ(position.ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }
+
+// A game its own rule has ended is decided for a search, while perft's generator still lists
+// moves there. Racing kings: Black, to move after White's king arrived, may still draw by
+// arriving too.
+TEST(TGameVariant, DecidedByTheGamesOwnRule)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        bool        Decided;
+    };
+    const TCase cases[] = {
+        {"kingOfTheHill", "8/8/8/8/4K3/8/8/k7 b - - 0 1", true},
+        {"kingOfTheHill", "8/8/8/3k4/8/8/8/K7 w - - 0 1", true},
+        {"kingOfTheHill", "8/8/8/8/8/4K3/8/k7 b - - 0 1", false},
+        {"racingKings", "4K3/8/8/8/8/8/k7/8 b - - 0 1", true},
+        {"racingKings", "4K3/k7/8/8/8/8/8/8 b - - 0 1", false},
+        {"racingKings", "4K1k1/8/8/8/8/8/8/8 w - - 0 1", true},
+        {"racingKings", "6k1/8/8/8/8/8/4K3/8 w - - 0 1", true},
+        {"racingKings", "8/4K1k1/8/8/8/8/8/8 w - - 0 1", false},
+        {"chess", "8/8/8/8/4K3/8/8/k7 b - - 0 1", false},
+    };
+    for (const TCase& c : cases) {
+        test::TVariantGame game = test::MakeGame(c.Variant, c.Position);
+        EXPECT_EQ(test::TestVariants().FindByName(c.Variant)->GameDecided(*game.Position), c.Decided)
+            << c.Variant << " " << c.Position;
+        if (c.Decided)
+            EXPECT_FALSE(game.MoveTexts().empty()) << "perft still counts on: " << c.Position;
+    }
+}
 }  // namespace app
