@@ -6,6 +6,7 @@
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
 #include "support/uErrors.h"
+#include "variants/uGameVariant.h"
 
 namespace app {
 TWinBoardEngineOutput* TWinBoardProtocol::WinBoardOutput() const
@@ -104,9 +105,9 @@ void TWinBoardProtocol::StartSearch()
 {
     if (FPositionRefused)
         throw EError("No valid position: the last setboard or move was refused.");
-    // A GUI that missed the end of the game (xboard in some atomic mates) asks for a move where
-    // there is none: "move @@@@" would be read as a pass and the game would go on. The engine
-    // that cannot move resigns.
+    // A GUI that missed the end of the game (xboard in some atomic mates, or a king on the hill
+    // in a game xboard plays by plain chess rules) asks for a move where there is none: "move
+    // @@@@" would be read as a pass and the game would go on. The engine that cannot move resigns.
     auto* engine = dynamic_cast<TMyInternalEngine*>(InternalEngine());
     if (engine != nullptr && InternalEngine()->DoMoveAfterStop()) {
         engine->MoveGenerator().SetPosition(&engine->Position());
@@ -115,6 +116,8 @@ void TWinBoardProtocol::StartSearch()
             TMoveListScope scope(engine->MoveGenerator());
             noMove = scope.List().Count == 0;
         }
+        const TGameVariant* variant = InternalEngine()->GameVariant();
+        noMove = noMove || (variant != nullptr && variant->GameDecided(engine->Position()));
         if (noMove) {
             InternalEngine()->Output()->Resign();
             return;

@@ -137,7 +137,15 @@ const TSessionCase cSessionCases[] = {
       {"force", {}},
       {"setboard 7k/8/6K1/8/8/8/8/R7 w - - 0 1", {}},
       {"playother", {}},
-      {"usermove a1a8", {"resign"}}}},
+      {"usermove a1a8", {"resign"}},
+      // So does the engine whose opponent's king reached the hill, where xboard, playing by
+      // plain chess rules, goes on.
+      {"force", {}},
+      {"variant kingofthehill", {"# Game variant changed to: kingOfTheHill",
+                                 "setup (PNBRQKpnbrqk) 8x8+0_fairy rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}},
+      {"setboard 7k/8/8/4K3/8/8/8/8 w - - 0 1", {}},
+      {"playother", {}},
+      {"usermove e5e4", {"resign"}}}},
     {"IncludeAndExcludeFilterTheRootMoves",
      {{"st 1", {}},
       {"force", {}},
