@@ -133,8 +133,9 @@ TEST(TGameVariant, DecidedByTheGamesOwnRule)
         test::TVariantGame game = test::MakeGame(c.Variant, c.Position);
         EXPECT_EQ(test::TestVariants().FindByName(c.Variant)->GameDecided(*game.Position), c.Decided)
             << c.Variant << " " << c.Position;
-        if (c.Decided)
+        if (c.Decided) {
             EXPECT_FALSE(game.MoveTexts().empty()) << "perft still counts on: " << c.Position;
+        }
     }
 }
 }  // namespace app
