@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,4 +53,8 @@ protected:
     // Raises EConvertError "Option '<name>' not found." unless the name is a Nalimov option.
     void SetOption(const std::string& AName, const std::string& AValue);
 };
+
+// An integer as GUIs send one after blanks and tabs: signs, then decimal digits. No digit: 0, and
+// AIndex stays; beyond 64 bits: EArgumentOutOfRangeException naming the digits as sent.
+std::int64_t ReadProtocolNumber(const std::string& AText, std::size_t& AIndex);
 }  // namespace app

@@ -24,7 +24,7 @@ TOpponent ParseUCIOpponent(const std::string& AValue)
     if (SameText(elo, "none"))
         index = after;
     else
-        opponent.Elo = ReadUCINumber(AValue, index);
+        opponent.Elo = ReadProtocolNumber(AValue, index);
     while (index < AValue.size() && (AValue[index] == ' ' || AValue[index] == '\t'))
         ++index;
     const std::size_t end  = std::min(AValue.find(' ', index), AValue.size());

@@ -40,33 +40,6 @@ void ClearFixedLimit(TSearchLimits& ALimits)
 }
 }  // namespace
 
-std::int64_t ReadUCINumber(const std::string& AText, std::size_t& AIndex)
-{
-    std::size_t index = AIndex;
-    SkipBlanks(AText, index);
-    bool negative = false;
-    while (index < AText.size() && (AText[index] == '+' || AText[index] == '-')) {
-        negative = negative != (AText[index] == '-');
-        ++index;
-    }
-    if (index >= AText.size() || AText[index] < '0' || AText[index] > '9')
-        return 0;
-    const std::size_t start = index;
-    std::uint64_t     value = 0;
-    while (index < AText.size() && AText[index] >= '0' && AText[index] <= '9') {
-        const auto digit = static_cast<std::uint64_t>(AText[index] - '0');
-        if (value > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - digit) / 10) {
-            std::size_t end = index;
-            while (end < AText.size() && end - start < 40 && AText[end] >= '0' && AText[end] <= '9')
-                ++end;
-            throw EArgumentOutOfRangeException("Number " + AText.substr(start, end - start) + " is out of range.");
-        }
-        value = value * 10 + digit;
-        ++index;
-    }
-    AIndex = index;
-    return negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-}
 
 const std::vector<std::string>& GoKeywords(TGoDialect ADialect)
 {
@@ -276,31 +249,31 @@ TSearchLimits ParseGo(const std::string& AParameters, TGoDialect ADialect)
         } else if (word == "infinite") {
             limits.Infinite = true;
         } else if (word == "movestogo") {
-            limits.MovesToGo = ReadUCINumber(AParameters, index);
+            limits.MovesToGo = ReadProtocolNumber(AParameters, index);
         } else if (word == "wtime" || word == "btime") {
-            std::int64_t value = ReadUCINumber(AParameters, index);
+            std::int64_t value = ReadProtocolNumber(AParameters, index);
             if (value == cUnlimitedClock)
                 value = cUnlimitedClockReplacement;
             limits.Time[word == firstTime ? 0 : 1] = value;
         } else if (word == "winc" || word == "binc") {
-            limits.Increment[word == firstInc ? 0 : 1] = ReadUCINumber(AParameters, index);
+            limits.Increment[word == firstInc ? 0 : 1] = ReadProtocolNumber(AParameters, index);
         } else if (word == "byoyomi" && ADialect == gdUSI) {
-            limits.Byoyomi = ReadUCINumber(AParameters, index);
+            limits.Byoyomi = ReadProtocolNumber(AParameters, index);
         } else if (word == "depth") {
-            const int depth = IntInRange(ReadUCINumber(AParameters, index), "Depth");
+            const int depth = IntInRange(ReadProtocolNumber(AParameters, index), "Depth");
             ClearFixedLimit(limits);
             limits.Depth = depth;
         } else if (word == "mate") {
-            const std::int64_t moves = ReadUCINumber(AParameters, index);
+            const std::int64_t moves = ReadProtocolNumber(AParameters, index);
             const int          mate  = IntInRange(moves > std::numeric_limits<int>::max() / 2 ? -1 : moves, "Mate");
             ClearFixedLimit(limits);
             limits.Mate = mate;
         } else if (word == "movetime") {
-            const std::int64_t time = ReadUCINumber(AParameters, index);
+            const std::int64_t time = ReadProtocolNumber(AParameters, index);
             ClearFixedLimit(limits);
             limits.MoveTime = time;
         } else if (word == "nodes") {
-            const std::int64_t nodes = ReadUCINumber(AParameters, index);
+            const std::int64_t nodes = ReadProtocolNumber(AParameters, index);
             if (nodes < 0)
                 throw EArgumentOutOfRangeException("Nodes " + std::to_string(nodes) + " is out of range.");
             ClearFixedLimit(limits);

@@ -14,11 +14,6 @@ class TUCIEngineOutput;
 // The UCI commands. Each runs on the reader thread and reports failures by raising; the
 // console engine writes them as "info string Error: Command <name>: …".
 
-// Reads a signed decimal number at AIndex as UCI values are read: blanks and tabs skipped, any
-// run of "+" and "-" (each "-" flips the sign), then digits; 0 without digits, the index then
-// not moved past the non-digit text. A number beyond 64 bits raises
-// EArgumentOutOfRangeException.
-std::int64_t ReadUCINumber(const std::string& AText, std::size_t& AIndex);
 // The next word up to a blank, after skipping blanks; AIndex moves past it.
 std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex);
 

@@ -94,33 +94,6 @@ TTimeSpan ReadWinBoardClockTime(const std::string& AText)
     return std::min(ReadTimeExpression(AText, false), MsToTicks(365ULL * 86400 * 1000));
 }
 
-std::int64_t ReadWinBoardInteger(const std::string& AText, std::size_t& AIndex)
-{
-    std::size_t index = AIndex;
-    SkipBlanks(AText, index);
-    bool negative = false;
-    while (index < AText.size() && (AText[index] == '+' || AText[index] == '-')) {
-        negative = negative != (AText[index] == '-');
-        ++index;
-    }
-    if (index >= AText.size() || AText[index] < '0' || AText[index] > '9')
-        return 0;
-    const std::size_t start = index;
-    std::uint64_t     value = 0;
-    while (index < AText.size() && AText[index] >= '0' && AText[index] <= '9') {
-        const auto digit = static_cast<std::uint64_t>(AText[index] - '0');
-        if (value > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - digit) / 10) {
-            std::size_t end = index;
-            while (end < AText.size() && end - start < 40 && AText[end] >= '0' && AText[end] <= '9')
-                ++end;
-            throw EArgumentOutOfRangeException("Number " + AText.substr(start, end - start) + " is out of range.");
-        }
-        value = value * 10 + digit;
-        ++index;
-    }
-    AIndex = index;
-    return negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-}
 
 // --- protover ----------------------------------------------------------------------------------
 
@@ -135,7 +108,7 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
     TWinBoardProtocol& protocol = *WinBoardProtocol();
     TInternalEngine&   engine   = *InternalEngine();
     std::size_t        index    = 0;
-    protocol.SetProtocolVersion(ReadWinBoardInteger(AParameters, index));
+    protocol.SetProtocolVersion(ReadProtocolNumber(AParameters, index));
     auto supported = [&](const TCustomCommand* ACommand) { return protocol.Supported(ACommand); };
 
     TWinBoardFeatures features;
@@ -475,7 +448,7 @@ void TLevelCommand::Execute(const std::string& AParameters)
 {
     TEngineCommand::Execute(AParameters);
     std::size_t        index = 0;
-    const std::int64_t moves = ReadWinBoardInteger(AParameters, index);
+    const std::int64_t moves = ReadProtocolNumber(AParameters, index);
     const std::string  base  = ReadWord(AParameters, index);
     // Without an increment there is none (not the reader's default of ten years).
     const std::string increment = ReadWord(AParameters, index);
@@ -520,7 +493,7 @@ void TSdCommand::Execute(const std::string& AParameters)
     if (Trim(AParameters).empty())
         throw EParseError({"maximal depth"}, "");
     std::size_t        index = 0;
-    const std::int64_t depth = ReadWinBoardInteger(AParameters, index);
+    const std::int64_t depth = ReadProtocolNumber(AParameters, index);
     if (depth < 0 || depth > std::numeric_limits<int>::max())
         throw EArgumentOutOfRangeException("Depth " + std::to_string(depth) + " is out of range.");
     TInternalEngine& engine = *InternalEngine();
@@ -544,7 +517,7 @@ void TNpsCommand::Execute(const std::string& AParameters)
     if (Trim(AParameters).empty())
         throw EParseError({"NodeRate"}, "");
     std::size_t        index = 0;
-    const std::int64_t rate  = ReadWinBoardInteger(AParameters, index);
+    const std::int64_t rate  = ReadProtocolNumber(AParameters, index);
     if (rate < 0)
         throw EArgumentOutOfRangeException("Node rate " + std::to_string(rate) + " is out of range.");
     InternalEngine()->StopManager().SetLimitNodesPerSecond(static_cast<double>(rate));
@@ -650,7 +623,7 @@ void TRatingCommand::Execute(const std::string& AParameters)
     for (std::int64_t& rating : ratings) {
         const std::string word = ReadWord(AParameters, index);
         std::size_t       at   = 0;
-        rating                 = ReadWinBoardInteger(word, at);
+        rating                 = ReadProtocolNumber(word, at);
     }
     const std::int64_t own = ratings[0], opponent = ratings[1];
     const std::int64_t contempt = own == 0 || opponent == 0 || own == opponent ? 0 : own > opponent ? -50 : 50;

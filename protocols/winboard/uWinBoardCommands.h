@@ -18,10 +18,6 @@ double ReadWinBoardNumber(const std::string& AText, double AMinimal, double AMax
 // A clock time "[[[days:]hours:]minutes:]seconds" read from the right, clamped to 0 … 365 days;
 // what can be read is used, without messages.
 TTimeSpan ReadWinBoardClockTime(const std::string& AText);
-// A signed whole number at AIndex (blanks and tabs skipped, any run of "+" and "-", digits; 0
-// without digits, AIndex then left where it was). Raises EArgumentOutOfRangeException beyond
-// 64 bits.
-std::int64_t ReadWinBoardInteger(const std::string& AText, std::size_t& AIndex);
 
 // --- game control ------------------------------------------------------------------------------
 

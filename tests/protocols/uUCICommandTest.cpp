@@ -132,11 +132,11 @@ TEST(TUCICommand, NumbersAreReadWithTheirSigns)
     for (const TCase& test : {TCase {" 42 x", 42, 3}, TCase {"-+-7", 7, 4}, TCase {"--1", 1, 3}, TCase {"x1", 0, 0},
                               TCase {"  -", 0, 0}, TCase {"9223372036854775807", INT64_MAX, 19}}) {
         std::size_t index = 0;
-        EXPECT_EQ(ReadUCINumber(test.Text, index), test.Value) << test.Text;
+        EXPECT_EQ(ReadProtocolNumber(test.Text, index), test.Value) << test.Text;
         EXPECT_EQ(index, test.End) << test.Text;
     }
     std::size_t index = 0;
-    EXPECT_THROW(ReadUCINumber("9223372036854775808", index), EArgumentOutOfRangeException);
+    EXPECT_THROW(ReadProtocolNumber("9223372036854775808", index), EArgumentOutOfRangeException);
 }
 
 TEST(TUCIEngineOutput, OptionLinesByKind)
