@@ -104,9 +104,8 @@ TPerftCommand::TPerftCommand() : TEngineCommand("TPerftCommand")
                    "correctness and speed of the move generator.");
 }
 
-void TPerftCommand::Execute(const std::string& AParameters)
+void StartPerft(TInternalEngine& AEngine, const std::string& AParameters)
 {
-    TEngineCommand::Execute(AParameters);
     if (AParameters.empty())
         throw EParseError({"maximal depth"}, "");
     std::size_t        position = 0;
@@ -115,7 +114,13 @@ void TPerftCommand::Execute(const std::string& AParameters)
     if (depth > cMaxPerftDepth)
         throw EArgumentOutOfRangeException("Perft depth " + EchoedToken(AParameters.substr(0, position))
                                            + " is above the maximal depth " + std::to_string(cMaxPerftDepth) + ".");
-    InternalEngine()->GetPerft(depth);
+    AEngine.GetPerft(depth);
+}
+
+void TPerftCommand::Execute(const std::string& AParameters)
+{
+    TEngineCommand::Execute(AParameters);
+    StartPerft(*InternalEngine(), AParameters);
 }
 
 TDebugCommand::TDebugCommand() : TEngineCommand("TDebugCommand")

@@ -44,6 +44,11 @@ public:
     void        Execute(const std::string& AParameters) override;
 };
 
+// Starts a perft run of the current position to the depth AParameters begins with, and returns
+// while it runs. The shell's perft and the protocols' "go perft" (Stockfish's form, which match
+// runners and move-generator authors type) both come here.
+void StartPerft(TInternalEngine& AEngine, const std::string& AParameters);
+
 // Starts a perft run of the current position and returns while it runs.
 class TPerftCommand final : public TEngineCommand {
 public:

@@ -1,8 +1,10 @@
 #include "protocols/uci/uUCICommands.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
+#include "engine/uDiagnosticCommands.h"
 #include "engine/uInternalEngine.h"
 #include "engine/uSearchLimits.h"
 #include "protocols/uci/uUCIEngineOutput.h"
@@ -295,6 +297,13 @@ void TGoCommand::Execute(const std::string& AParameters)
         output->ReleaseBestMove();
     if (AParameters.empty())
         throw EParseError(GoKeywords(FDialect), "");
+    std::size_t index = 0;
+    if (ReadUCIWord(AParameters, index) == "perft") {
+        if (engine.PositionRefused())
+            throw EError("No position to count: the last position command was refused.");
+        StartPerft(engine, AParameters.substr(std::min(AParameters.find_first_not_of(' ', index), AParameters.size())));
+        return;
+    }
     // Even a go that turns out unreadable ends the previous search's filter and infinite mode.
     engine.ClearSearchLimits();
     const TSearchLimits limits = ParseGo(AParameters, FDialect);

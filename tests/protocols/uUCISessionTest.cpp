@@ -190,6 +190,13 @@ const TSessionCase cSessionCases[] = {
       {"go depth 1 searchmoves e2e4", {Error(cRefused), "bestmove 0000"}},
       {"position startpos moves e2e4 e7e6", {}},
       {"go depth 1 searchmoves e1e2", Searched("e1e2")}}},
+    // Stockfish's "go perft N" runs the perft command; its errors are go's.
+    {"GoPerftRefusesWhatPerftRefuses",
+     {{"go perft", {Error("Command Go: Parse: 'maximal depth' expected but token '' found.")}},
+      {"go perft 0", {Error("Command Go: Perft requires positive number argument.")}},
+      {"go perft 102", {Error("Command Go: Perft depth 102 is above the maximal depth 101.")}},
+      {"position startpos moves e2e5", {Error("Command Position: (MoveIndex: 1, StringIndex: 6): Illegal move e2e5")}},
+      {"go perft 1", {Error("Command Go: No position to count: the last position command was refused.")}}}},
     // The names are listed in lower case; the registry's spellings and other GUIs' names are read.
     {"VariantNamesAsGUIsWriteThem",
      {{"setoption name UCI_Variant value 3Check", {"info string Game variant changed to: 3Check"}},
