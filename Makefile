@@ -4,6 +4,7 @@ TSAN_DIR  ?= build-tsan
 ASAN_DIR  ?= build-asan
 FUZZ_DIR  ?= build-fuzz
 JOBS      ?= $(shell nproc)
+PREFIX    ?= $(HOME)/.local
 
 # What runs under ThreadSanitizer: the threaded perft tests, the engine's perft runs (stop, new
 # run, end of the engine) and one suite with two threads.
@@ -28,7 +29,7 @@ export ASAN_OPTIONS UBSAN_OPTIONS
 FUZZ_SECONDS       ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: run test test-tsan test-asan fuzz fuzz-smoke fuzz-build build deps bench clean
+.PHONY: run install test test-tsan test-asan fuzz fuzz-smoke fuzz-build build deps bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -39,6 +40,14 @@ build: deps
 
 run: build
 	@$(BUILD_DIR)/marrow
+
+# No root needed for the default prefix; a GUI is then pointed at $(PREFIX)/bin/marrow.
+install: build
+	@cmake --install $(BUILD_DIR) --strip --prefix "$(abspath $(PREFIX))" >/dev/null
+	@echo "Installed $(abspath $(PREFIX))/bin/marrow and $(abspath $(PREFIX))/bin/marrow-perft"
+	@echo "Examples in $(abspath $(PREFIX))/share/marrow/examples"
+	@case ":$$PATH:" in *":$(abspath $(PREFIX))/bin:"*) ;; \
+	    *) echo "Note: $(abspath $(PREFIX))/bin is not on PATH; give GUIs the full path above." ;; esac
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
