@@ -111,8 +111,6 @@ std::string FormatPlaceholders(const std::string& AFormat,
 // becomes "\uXXXX" and the rest "\ooo" (octal).
 std::string EscapeText(const std::string& AText, bool AKeepOther = true);
 std::string UnescapeText(const std::string& AText);
-// Appends the UTF-8 form of one Unicode code point.
-void AppendUtf8(std::string& AText, std::uint32_t ACodePoint);
 
 // Small text utilities
 std::string Trim(const std::string& AText);  // blanks, no-break spaces, tabs, line breaks, NUL

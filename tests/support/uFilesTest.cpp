@@ -1,5 +1,6 @@
 #include "support/uFiles.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -66,15 +67,15 @@ TEST(TFiles, FoldersAndFreeNames)
     EXPECT_FALSE(FileExists(nested));
     WriteBytes(folder.Path() + "file", "x");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ForceDirectories(folder.Path() + "file/sub"); }),
-              "Not a directory: " + folder.Path() + "file");  // names the obstacle
+              IOErrorText(ENOTDIR) + ": " + folder.Path() + "file");  // names the obstacle
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n.txt");
     WriteBytes(folder.Path() + "n.txt", "");
     WriteBytes(folder.Path() + "n_1.txt", "");
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n_2.txt");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { DeleteFile(folder.Path() + "none"); }),
-              "No such file or directory: " + folder.Path() + "none");
+              IOErrorText(ENOENT) + ": " + folder.Path() + "none");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { RenameFile(folder.Path() + "none", folder.Path() + "other"); }),
-              "No such file or directory\n" + folder.Path() + "none\n" + folder.Path() + "other");
+              IOErrorText(ENOENT) + "\n" + folder.Path() + "none\n" + folder.Path() + "other");
 }
 
 TEST(TFiles, DetectsByteOrderMarks)
@@ -120,7 +121,7 @@ TEST(TFiles, ReadsTextInEveryMarkedForm)
     WriteBytes(name, "\x2B\x2F\x76\x38 utf7");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(name); }), "Unsupported charset in file '" + name + "'");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(folder.Path() + "missing"); }),
-              "No such file or directory: " + folder.Path() + "missing");
+              IOErrorText(ENOENT) + ": " + folder.Path() + "missing");
 }
 
 TEST(TFiles, WritesOnlyChangedText)
@@ -141,7 +142,7 @@ TEST(TFiles, WritesOnlyChangedText)
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
     EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); }),
-              "No such file or directory: " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()));
+              IOErrorText(ENOENT) + ": " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()));
     EXPECT_GT(FileStatistics().ReadCount, before.ReadCount);  // the comparison read the file
 }
 
@@ -157,14 +158,14 @@ TEST(TFiles, LocksExclusively)
     EXPECT_FALSE(second.TryLock());
     first.Close();
     EXPECT_TRUE(second.TryLock());
-    second.Write("abc");
-    EXPECT_EQ(second.Size(), 3u);
-    EXPECT_EQ(second.ReadAll(), "abc");
+    second.Write("abc");  // the empty file got the mark at opening
+    EXPECT_EQ(second.Size(), 6u);
+    EXPECT_EQ(second.ReadAll(), "\xEF\xBB\xBF" "abc");
     EXPECT_TRUE(CanOpenForReadWrite(folder.Path() + "new"));
     EXPECT_TRUE(FileExists(folder.Path() + "new"));
     EXPECT_FALSE(CanOpenForReadWrite(folder.Path() + "no/new"));
     EXPECT_EQ(test::MessageOf<EIOException>([&] { first.Open(folder.Path(), fmReadOnly); }),
-              "Is a directory: " + folder.Path());
+              IOErrorText(EISDIR) + ": " + folder.Path());
 }
 
 TEST(TCSVFile, ReadsColumnsByName)
