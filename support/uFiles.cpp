@@ -232,8 +232,11 @@ void TFile::Open(const std::string& AFileName, TFileMode AMode)
     }
     if (Protected()) {
         const std::string target = ResolveSymbolicLinks(AFileName);
+        // Beside the file, so that the copy replaces it by a rename on the same file system; the
+        // process id and a number keep two writers of the same file apart.
+        static std::atomic<unsigned> copies {0};
         FTempFileName = ExtractFilePath(target) + ".~" + ExtractFileName(target) + "."
-            + std::to_string(getpid());
+            + std::to_string(getpid()) + "." + std::to_string(copies.fetch_add(1) + 1);
         ::unlink(FTempFileName.c_str());  // an old copy left by a crash
         if (AMode == fmReadAndWrite && RegularFileExists(target))
             CopyFile(target, FTempFileName);
@@ -333,6 +336,8 @@ bool TFile::Close(bool AChangeDate, bool AForced)
             RaiseIOError(target, ENOENT);
         struct stat status {};
         const bool  exists = ::stat(target.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode))
+            RaiseIOError(target, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);  // a FIFO stays one
         if (exists && FSkipSameData && SameFileContents(FTempFileName, target)) {
             ::unlink(FTempFileName.c_str());
             return true;

@@ -8,7 +8,7 @@
 namespace app {
 class TLogger;
 
-// The file layer: process-wide input/output counters, a small file class, whole-file text
+// The file layer: process-wide input/output counters, the file class, whole-file text
 // reading and writing, path utilities and a CSV reader. Every function may be called from
 // any thread; a TFile or TCSVFile object belongs to one thread at a time.
 

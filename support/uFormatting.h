@@ -118,7 +118,7 @@ std::string QuotedStr(const std::string& AText);        // 'text'
 std::string DoubleQuotedStr(const std::string& AText);  // "text"
 // An input token as an error message echoes it: whole up to cEchoedTokenLength characters (UTF-8
 // code points), else its first cEchoedTokenLength characters and "…", so that a huge word typed or
-// piped in never comes back in full. Control characters (NUL, ESC, …) are echoed as "\xNN".
+// piped in never comes back in full. Control characters are escaped (EscapeControlCharacters).
 constexpr std::size_t cEchoedTokenLength = 100;
 std::string           EchoedToken(const std::string& AToken);
 std::string Plural(std::int64_t ACount);                // "s" unless the count is 1

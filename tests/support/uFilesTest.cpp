@@ -142,8 +142,9 @@ TEST(TFiles, WritesOnlyChangedText)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
-    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); }),
-              IOErrorText(ENOENT) + ": " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()));
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); })
+                  .rfind(IOErrorText(ENOENT) + ": " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()) + ".", 0),
+              0u);  // the copy's name: the process id and a number
     EXPECT_GT(FileStatistics().ReadCount, before.ReadCount);  // the comparison read the file
 }
 
