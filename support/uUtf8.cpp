@@ -1,5 +1,6 @@
 #include "support/uUtf8.h"
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cwchar>
@@ -224,31 +225,34 @@ std::string Utf16ToUtf8(std::string_view AData, bool ABigEndian)
 
 std::string CodePageToUtf8(std::string_view AData)
 {
+    // A single-byte code page is a table of 256 characters: it is asked of iconv once, and
+    // every conversion after that is a lookup (a broken byte in a large file costs nothing).
+    // Without iconv's tables installed, and for the five bytes Windows-1252 leaves undefined,
+    // the byte is its Latin-1 character.
+    static const std::array<std::string, 256> cTable = [] {
+        std::array<std::string, 256> table;
+        const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            char        in         = static_cast<char>(byte);
+            char*       input      = &in;
+            std::size_t inputLeft  = 1;
+            char        buffer[8]  = {};
+            char*       output     = buffer;
+            std::size_t outputLeft = sizeof buffer;
+            if (converter != reinterpret_cast<iconv_t>(-1)
+                && iconv(converter, &input, &inputLeft, &output, &outputLeft) != static_cast<std::size_t>(-1))
+                table[byte].assign(buffer, static_cast<std::size_t>(output - buffer));
+            else
+                AppendUtf8(table[byte], byte);
+        }
+        if (converter != reinterpret_cast<iconv_t>(-1))
+            iconv_close(converter);
+        return table;
+    }();
     std::string result;
     result.reserve(AData.size() + AData.size() / 2);
-    const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        for (const char c : AData)  // no conversion tables installed: Latin-1, byte for byte
-            AppendUtf8(result, static_cast<unsigned char>(c));
-        return result;
-    }
-    char*       input     = const_cast<char*>(AData.data());  // iconv's signature; not written
-    std::size_t inputLeft = AData.size();
-    char        buffer[4096];
-    while (inputLeft > 0) {
-        char*             output     = buffer;
-        std::size_t       outputLeft = sizeof buffer;
-        const std::size_t done       = iconv(converter, &input, &inputLeft, &output, &outputLeft);
-        const int         error      = errno;
-        result.append(buffer, static_cast<std::size_t>(output - buffer));
-        if (done != static_cast<std::size_t>(-1) || error == E2BIG)
-            continue;
-        // A byte the code page leaves undefined: its Latin-1 character, and on.
-        AppendUtf8(result, static_cast<unsigned char>(*input));
-        ++input;
-        --inputLeft;
-    }
-    iconv_close(converter);
+    for (const char c : AData)
+        result += cTable[static_cast<unsigned char>(c)];
     return result;
 }
 
