@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "support/uUtf8.h"
+
 namespace app {
 namespace {
 constexpr std::uint16_t cRedirectedAttributes = ccLightGray;
@@ -284,7 +286,10 @@ void TConsole::WriteAligned(const std::string& AText, int AFixedWidth,
     std::size_t width  = AFixedWidth > 0 ? static_cast<std::size_t>(AFixedWidth) : 0;
     std::size_t length = TextLength(AText);
     if (length > width) {
-        Write(AText.substr(0, TextPrefixBytes(AText, width > 0 ? width - 1 : 0)));
+        const std::size_t columns = width > 0 ? width - 1 : 0;
+        const std::string prefix  = AText.substr(0, TextPrefixBytes(AText, columns));
+        // A wide character that would straddle the cut leaves one column to fill.
+        Write(prefix + std::string(columns - TextLength(prefix), ' '));
         Write("\xC2\xBB", ccLightYellow);  // "»"
         return;
     }
@@ -402,20 +407,12 @@ bool TConsole::ReadLine(std::string& ALine)
 
 std::size_t TConsole::TextLength(std::string_view AText)
 {
-    std::size_t count = 0;
-    for (char c : AText)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    return DisplayWidth(AText);
 }
 
 std::size_t TConsole::TextPrefixBytes(std::string_view AText, std::size_t ACount)
 {
-    std::size_t i = 0;
-    for (std::size_t characters = 0; i < AText.size(); ++i) {
-        if ((static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80 && characters++ == ACount)
-            break;
-    }
-    return i;
+    return DisplayPrefixBytes(AText, ACount);
 }
 
 // TConsoleCapture

@@ -144,7 +144,8 @@ public:
     static bool ReadLine(std::string& ALine);
     static void SetLineReader(std::function<bool(std::string& ALine)> AReader);
 
-    // Characters (code points) of a UTF-8 text, and the byte length of its first ACount ones.
+    // Columns a UTF-8 text takes on a terminal (wide characters 2, combining marks 0), and the
+    // byte length of its longest prefix that fits ACount columns.
     static std::size_t TextLength(std::string_view AText);
     static std::size_t TextPrefixBytes(std::string_view AText, std::size_t ACount);
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/uErrors.h"
+#include "support/uFiles.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
 #include "support/uQIniFile.h"
@@ -27,18 +28,10 @@ void AppendMessages(const std::exception& AException, std::string& AText)
     }
 }
 
-// strerror_r comes in two shapes (XSI returns int, GNU returns the text); both are served.
-[[maybe_unused]] const char* ErrorMessage(int AResult, const char* ABuffer)
-{
-    return AResult == 0 ? ABuffer : "Unknown error";
-}
-[[maybe_unused]] const char* ErrorMessage(const char* AResult, const char*)
-{
-    return AResult;
-}
-
 // Wherever the messages are linked, a failed INI save reaches the user as an error message.
 [[maybe_unused]] const bool cIniErrorsShown = (SetIniErrorReport([](const std::string& AText) { ShowError(AText); }), true);
+// And a failed system call on a file asks the person at the console whether to retry.
+[[maybe_unused]] const bool cIORetryAsked = (SetIORetryQuestion(&AskIORetry), true);
 }  // namespace
 
 void ShowMessage(TMessageLevel AMessageLevel, const std::string& AText)
@@ -96,9 +89,7 @@ void ShowException(const std::exception& AException)
 
 std::string SystemErrorText(int AErrorCode)
 {
-    char buffer[256] = {};
-    const char* message = ErrorMessage(strerror_r(AErrorCode, buffer, sizeof buffer), buffer);
-    return "I/O:  " + std::to_string(AErrorCode) + " \u2013 " + Trim(message);
+    return IOErrorText(AErrorCode);
 }
 
 void ShowSystemError(int AErrorCode)

@@ -9,11 +9,6 @@ bool IsWrapSeparator(char AChar)
     return AChar == '\0' || AChar == '\t' || AChar == '\n' || AChar == '\v' || AChar == '\r'
         || AChar == ' ';
 }
-
-bool IsCharacterStart(char AChar)
-{
-    return (static_cast<unsigned char>(AChar) & 0xC0) != 0x80;
-}
 }  // namespace
 
 // TTextLines
@@ -80,8 +75,9 @@ void TTextLines::WordWrap(int AMaxWidth)
             if (i == line.size())
                 break;
             std::size_t wordStart = i;
-            for (; i < line.size() && !IsWrapSeparator(line[i]); ++i)
-                characters += IsCharacterStart(line[i]);
+            while (i < line.size() && !IsWrapSeparator(line[i]))
+                ++i;
+            characters += TConsole::TextLength(std::string_view(line).substr(wordStart, i - wordStart));
             if (characters > maxWidth && accepted) {
                 // A word was accepted before, so a separator precedes this word.
                 FLines[lineIndex] = line.substr(0, wordStart - 1);

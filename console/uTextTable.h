@@ -14,7 +14,7 @@
 #include "console/uConsole.h"
 
 namespace app {
-// Lines of text; widths are counted in characters (UTF-8 code points).
+// Lines of text; widths are counted in terminal columns (wide characters 2, combining marks 0).
 class TTextLines {
 public:
     TTextLines() = default;

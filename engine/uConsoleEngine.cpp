@@ -13,6 +13,7 @@
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "shell/uCommands.h"
 #include "support/uErrors.h"
+#include "support/uFiles.h"
 
 namespace app {
 TConsoleEngine::TConsoleEngine()  = default;
@@ -99,6 +100,9 @@ void TConsoleEngine::SetProtocol(std::unique_ptr<TCommonProtocol> AValue)
         return;
     for (TCustomCommand* command : FProtocolSwitches)
         Commands()->Disable(command);
+    // Standard input now belongs to the GUI: a failed file operation is a plain error, never
+    // a question that would take the next protocol line as its answer.
+    SetIORetryQuestion(nullptr);
     FProtocol = std::move(AValue);
     FProtocol->SetInternalEngine(FInternalEngine);
     FProtocol->Initialize();

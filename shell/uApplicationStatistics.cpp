@@ -59,13 +59,17 @@ void TApplicationStatistics::Load()
 
 void TApplicationStatistics::Save()
 {
+    bool saved = false;
     if (LocalIni != nullptr) {
         FSection.FileStatistics                     = FileStatistics();
         FSection.RunStatistics.TotalElapsedTimeInMs = TicksToMs(FTotalElapsedTime) + TicksToMs(ElapsedTime());
         LocalIni->WriteString(cSection, "Version", ProductVersion());
         ReadOrWriteCounters(*LocalIni, FSection, true);
+        // Written now, not when the file is released: the counters taken over from the main
+        // file may leave it only once they are safe in the local one.
+        saved = LocalIni->UpdateFile();
     }
-    if (MainIni != nullptr)
+    if (MainIni != nullptr && saved)
         MainIni->EraseSection(cSection);
 }
 }  // namespace app

@@ -12,8 +12,8 @@ struct TRunStatistics {
 };
 
 // Run statistics kept in the "Statistics" section of the local INI file: loaded at
-// construction (counters found in the main file are added once and then removed from it), saved
-// at destruction. Main thread only.
+// construction (counters found in the main file are added once and then removed from it, but
+// only after the local file holds them), saved at destruction. Main thread only.
 class TApplicationStatistics {
 public:
     struct TSection {

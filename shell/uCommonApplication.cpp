@@ -34,14 +34,15 @@ TProcessObjects& ProcessObjects()
     return objects;
 }
 
-std::unique_ptr<TQIniFile> OpenIni(const std::string& AFileName)
+std::unique_ptr<TQIniFile> OpenIni(const std::string& AFileName, const char* AWhat)
 {
-    // A folder that cannot be made is no reason not to run: the file then reads as missing and
-    // its save reports the failure.
+    // A folder that cannot be made (a read-only home, a file in the folder's place) is no
+    // reason not to run: the program runs without that file and says so once.
     try {
         ForceDirectories(ExtractFilePath(AFileName));
     } catch (const EIOException& e) {
-        MainLogAdd(e.what(), mlWarning);
+        ShowWarning(std::string(e.what()) + " (running without the " + AWhat + " settings file)");
+        return nullptr;
     }
     return std::make_unique<TQIniFile>(AFileName);
 }
@@ -101,13 +102,13 @@ void TCommonApplication::CreateLog()
 
 void TCommonApplication::CreateMainIni()
 {
-    ProcessObjects().MainIni = OpenIni(MainIniFileName());
+    ProcessObjects().MainIni = OpenIni(MainIniFileName(), "main");
     MainIni                  = ProcessObjects().MainIni.get();
 }
 
 void TCommonApplication::CreateLocalIni()
 {
-    ProcessObjects().LocalIni = OpenIni(LocalIniFileName());
+    ProcessObjects().LocalIni = OpenIni(LocalIniFileName(), "local");
     LocalIni                  = ProcessObjects().LocalIni.get();
 }
 

@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
 #include "support/uProjectInfo.h"
+#include "support/uUtf8.h"
 
 namespace app {
 namespace {
@@ -33,9 +35,34 @@ constexpr TMark cMarks[] = {
     {fcGB18030, "\x84\x31\x95\x33", 4},
 };
 
+TIORetryQuestion GIORetryQuestion = nullptr;
+
 [[noreturn]] void RaiseIOError(const std::string& APath, int AError = errno)
 {
-    throw EIOException(std::string(std::strerror(AError)) + ": " + APath);
+    throw EIOException(IOErrorText(AError) + ": " + APath);
+}
+
+// Whether a failed call is tried again: the person at the console is asked, when there is one.
+bool AskRetry(const std::string& APath, int AError)
+{
+    const TIORetryQuestion question = GIORetryQuestion;
+    return question != nullptr && question(APath, AError);
+}
+
+// The GNU and the XSI strerror_r differ in their result; both are served.
+[[maybe_unused]] const char* ErrorMessage(int AResult, const char* ABuffer)
+{
+    return AResult == 0 ? ABuffer : "Unknown error";
+}
+[[maybe_unused]] const char* ErrorMessage(const char* AResult, const char*)
+{
+    return AResult;
+}
+
+void LogWarning(TLogger* ALogger, const std::string& AText)
+{
+    if (ALogger != nullptr && ALogger->Warning())
+        ALogger->Add(AText, mlWarning);
 }
 
 void LogDebug(TLogger* ALogger, const std::string& AText)
@@ -55,27 +82,6 @@ std::string StartFolderAtStart()
 
 // Read while the program's modules are set up, before anything can change the folder.
 const std::string cStartFolder = StartFolderAtStart();
-
-std::string Utf16ToUtf8(const std::string& AData, std::size_t AStart, bool ABigEndian)
-{
-    std::string   result;
-    std::uint32_t high = 0;
-    for (std::size_t i = AStart; i + 1 < AData.size(); i += 2) {
-        const auto first  = static_cast<unsigned char>(AData[i]);
-        const auto second = static_cast<unsigned char>(AData[i + 1]);
-        const std::uint32_t unit = ABigEndian ? (first << 8 | second) : (second << 8 | first);
-        if (unit >= 0xD800 && unit < 0xDC00) {
-            high = unit;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit < 0xE000 && high != 0)
-            AppendUtf8(result, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
-        else
-            AppendUtf8(result, unit);
-        high = 0;
-    }
-    return result;
-}
 
 // The counters are plain fields so that the statistics can copy them as a whole; increments
 // from several threads go through atomic references.
@@ -131,40 +137,91 @@ TFileCharset DetectCharset(const std::string& AData, std::size_t& AMarkLength)
     return fcUnknown;
 }
 
+std::string CharsetMark(TFileCharset ACharset)
+{
+    for (const TMark& mark : cMarks)
+        if (mark.Charset == ACharset)
+            return std::string(mark.Bytes, mark.Length);
+    return "";
+}
+
 std::string DecodeText(const std::string& AData, const std::string& AFileName)
 {
     std::size_t        markLength = 0;
     const TFileCharset charset    = DetectCharset(AData, markLength);
+    const std::string_view text   = std::string_view(AData).substr(markLength);
     switch (charset) {
     case fcUnknown:
-        return AData;
+        return UnmarkedTextToUtf8(text);
     case fcUTF8:
-        return AData.substr(markLength);
+        return RepairUtf8(text);
     case fcUTF16LE:
     case fcUTF16BE:
-        return Utf16ToUtf8(AData, markLength, charset == fcUTF16BE);
+        return Utf16ToUtf8(text, charset == fcUTF16BE);
     default:
         throw EIOException(FormatPlaceholders("Unsupported charset in file %1", {AFileName}));
     }
+}
+
+std::string IOErrorText(int AErrorCode)
+{
+    char        buffer[256] = {};
+    const char* message     = ErrorMessage(strerror_r(AErrorCode, buffer, sizeof buffer), buffer);
+    return "I/O:  " + std::to_string(AErrorCode) + " \u2013 " + Trim(message);
+}
+
+void SetIORetryQuestion(TIORetryQuestion AQuestion)
+{
+    GIORetryQuestion = AQuestion;
 }
 
 TFile::TFile() : FLogger(MainLog) { }
 
 TFile::~TFile()
 {
-    Close();
+    if (!Opened())
+        return;
+    LogWarning(FLogger, FormatPlaceholders("Forcing close of file %1.", {FFileName}));
+    try {
+        // A protected copy that was never closed may be unfinished (an error left the writer
+        // early): it is dropped, and the file stays as it was.
+        Close(true, true);
+    } catch (const EError& e) {
+        LogWarning(FLogger, e.what());  // a destructor never throws
+    }
+}
+
+bool TFile::RetryAfter(int AError) const
+{
+    return AError == EINTR || (FAskRetry && AskRetry(FTempFileName, AError));
+}
+
+bool TFile::Protected() const
+{
+    return FProtection && (FMode == fmRewrite || FMode == fmReadAndWrite);
 }
 
 void TFile::Open(const std::string& AFileName, TFileMode AMode)
 {
-    Close();
-    int flags = O_CLOEXEC;
+    if (Opened()) {
+        LogWarning(FLogger, FormatPlaceholders("Forcing close file %1.", {FFileName}));
+        Close();
+    }
+    FFileName     = AFileName;
+    FTempFileName = AFileName;
+    FMode         = AMode;
+    FWritten      = false;
+    FBufStart = FBufEnd = 0;
+    FFileBegin = FFilePos = 0;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer; what is not a
+    // plain file is refused below before anything is read from it.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (AMode) {
     case fmReadOnly:
         flags |= O_RDONLY;
         break;
     case fmRewrite:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     case fmAppend:
         flags |= O_RDWR | O_CREAT | O_APPEND;
@@ -173,82 +230,340 @@ void TFile::Open(const std::string& AFileName, TFileMode AMode)
         flags |= O_RDWR | O_CREAT;
         break;
     }
-    LogDebug(FLogger, "Opening for " + FileModeName(AMode) + " " + AFileName);
-    const int handle = ::open(AFileName.c_str(), flags, 0644);
-    if (handle < 0)
-        RaiseIOError(AFileName);
-    struct stat status {};
-    if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(handle);
-        RaiseIOError(AFileName, EISDIR);
+    if (Protected()) {
+        const std::string target = ResolveSymbolicLinks(AFileName);
+        // Beside the file, so that the copy replaces it by a rename on the same file system; the
+        // process id and a number keep two writers of the same file apart.
+        static std::atomic<unsigned> copies {0};
+        FTempFileName = ExtractFilePath(target) + ".~" + ExtractFileName(target) + "."
+            + std::to_string(getpid()) + "." + std::to_string(copies.fetch_add(1) + 1);
+        ::unlink(FTempFileName.c_str());  // an old copy left by a crash
+        if (AMode == fmReadAndWrite && RegularFileExists(target))
+            CopyFile(target, FTempFileName);
+        if (AMode == fmRewrite)
+            flags |= O_EXCL;  // never through a link planted at the copy's name
     }
-    FHandle   = handle;
-    FFileName = AFileName;
-    FMode     = AMode;
+    LogDebug(FLogger, "Opening for " + FileModeName(AMode) + " " + FTempFileName);
+    int handle = -1;
+    for (;;) {
+        handle = ::open(FTempFileName.c_str(), flags, 0644);
+        if (handle >= 0)
+            break;
+        const int error = errno;
+        if (RetryAfter(error))
+            continue;
+        RaiseIOError(FTempFileName, error);
+    }
+    struct stat status {};
+    if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        ::close(handle);
+        RaiseIOError(FTempFileName, error);
+    }
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    FHandle = handle;
+    switch (AMode) {
+    case fmRewrite:
+        WriteRaw(CharsetMark(FCharset).data(), CharsetMark(FCharset).size());
+        FFileBegin = CharsetMark(FCharset).size();
+        break;
+    case fmAppend:
+        if (status.st_size == 0) {
+            WriteRaw(CharsetMark(FCharset).data(), CharsetMark(FCharset).size());
+            FFileBegin = CharsetMark(FCharset).size();
+        } else {
+            DetectFileCharset();
+        }
+        FFilePos = FileSize();
+        break;
+    case fmReadOnly:
+    case fmReadAndWrite:
+        DetectFileCharset();
+        break;
+    }
 }
 
-void TFile::Close()
+void TFile::DetectFileCharset()
 {
-    if (FHandle >= 0) {
+    char              head[4] = {};
+    const std::size_t count   = ReadAt(0, head, sizeof head);
+    std::size_t       length  = 0;
+    FCharset = DetectCharset(std::string(head, count), length);
+    if (FCharset == fcUnknown) {
+        const std::string extension = UpperCase(ExtractFileExt(FFileName));
+        FCharset = extension == ".XML" || extension == ".DPROJ" ? fcUTF8 : FDefaultCharset;
+    } else if (FCharset != fcUTF8 && FCharset != fcUTF16LE && FCharset != fcUTF16BE) {
+        LogWarning(FLogger, FormatPlaceholders("Unsupported charset in file %1", {FFileName}));
+    }
+    FFileBegin = length;
+    FFilePos   = 0;
+}
+
+bool TFile::Close(bool AChangeDate, bool AForced)
+{
+    if (!Opened()) {
+        LogWarning(FLogger, FormatPlaceholders("Cannot again close file %1.", {FFileName}));
+        return false;
+    }
+    const bool wasProtected = Protected();
+    const bool written      = FWritten;
+    if (written && wasProtected && !AForced && !FDeleteAfterClose && fdatasync(FHandle) != 0
+        && errno != EINVAL) {
+        const int error = errno;  // the copy may be incomplete: the file stays as it was
         ::close(FHandle);
         FHandle = -1;
+        ::unlink(FTempFileName.c_str());
+        RaiseIOError(FTempFileName, error);
     }
+    if (written && AChangeDate && !wasProtected)
+        futimens(FHandle, nullptr);
+    ::close(FHandle);
+    FHandle = -1;
+    FBuffer.clear();
+    FBuffer.shrink_to_fit();
+    if (!wasProtected) {
+        if (FDeleteAfterClose)
+            DeleteFile(FFileName);
+        return true;
+    }
+    if (AForced || FDeleteAfterClose) {
+        ::unlink(FTempFileName.c_str());
+        return true;
+    }
+    const std::string target = ResolveSymbolicLinks(FFileName);
+    try {
+        if (!DirectoryExists(ExtractFilePath(target).empty() ? "." : ExtractFilePath(target)))
+            RaiseIOError(target, ENOENT);
+        struct stat status {};
+        const bool  exists = ::stat(target.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode))
+            RaiseIOError(target, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);  // a FIFO stays one
+        if (exists && FSkipSameData && SameFileContents(FTempFileName, target)) {
+            ::unlink(FTempFileName.c_str());
+            return true;
+        }
+        if (exists) {
+            chmod(FTempFileName.c_str(), status.st_mode & 07777);  // the file's permissions stay
+            Backup(target);
+        }
+        RenameFile(FTempFileName, target);
+    } catch (...) {
+        ::unlink(FTempFileName.c_str());
+        throw;
+    }
+    return true;
 }
 
-bool TFile::TryLock()
+void TFile::Backup(const std::string& ATarget)
 {
-    return Opened() && flock(FHandle, LOCK_EX | LOCK_NB) == 0;
+    if (FBackupFolder == bfNone)
+        return;
+    std::string folder = ExtractFilePath(ATarget);
+    if (FBackupFolder == bfSub || FBackupFolder == bfSubEx)
+        folder += "~backup/";
+    if (FBackupFolder == bfSubEx)
+        folder += ExtractFileName(ATarget) + "/";
+    ForceDirectories(folder);
+    const std::time_t now = std::time(nullptr);
+    std::tm           local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H_%M_%S", &local);
+    const std::string name = (FBackupFolder == bfSame ? "~" : "") + ExtractFileName(ATarget);
+    const std::string free = FreeFileName(folder + FileNameWithSuffix(name, stamp));
+    if (free.empty())
+        RaiseIOError(folder + name, EEXIST);
+    CopyFile(ATarget, free);
 }
 
-std::string TFile::ReadAll()
+std::size_t TFile::ReadAt(std::uint64_t AOffset, char* ABuffer, std::size_t ACount)
 {
-    std::string result;
-    char        buffer[65536];
-    off_t       offset = 0;
-    for (;;) {
-        const ssize_t count = pread(FHandle, buffer, sizeof buffer, offset);
+    std::size_t done = 0;
+    while (done < ACount) {
+        const ssize_t count
+            = pread(FHandle, ABuffer + done, ACount - done, static_cast<off_t>(AOffset + done));
         if (count < 0) {
-            if (errno == EINTR)
+            const int error = errno;
+            if (RetryAfter(error))
                 continue;
-            RaiseIOError(FFileName);
+            RaiseIOError(FTempFileName, error);
         }
         if (count == 0)
             break;
         CountFileRead(static_cast<std::uint64_t>(count));
-        result.append(buffer, static_cast<std::size_t>(count));
-        offset += count;
+        done += static_cast<std::size_t>(count);
     }
-    if (FLogger != nullptr && FLogger->Debug())
-        FLogger->Add("Reading " + ByteSizeText(result.size(), smFixed) + " from " + FFileName, mlDebug);
-    return result;
+    return done;
 }
 
-void TFile::Write(const std::string& AData)
+bool TFile::FillBuffer()
+{
+    const std::uint64_t position = FFileBegin + FFilePos;
+    if (position >= FBufStart && position < FBufEnd)
+        return true;
+    FBuffer.resize(cBufferSize);
+    FBufStart = position;
+    FBufEnd   = position + ReadAt(position, FBuffer.data(), cBufferSize);
+    return FBufEnd > FBufStart;
+}
+
+std::size_t TFile::BlockRead(void* ABuffer, std::size_t ACount)
+{
+    auto*       target = static_cast<char*>(ABuffer);
+    std::size_t done   = 0;
+    while (done < ACount && FillBuffer()) {
+        const std::uint64_t position = FFileBegin + FFilePos;
+        const std::size_t   take
+            = std::min<std::size_t>(ACount - done, static_cast<std::size_t>(FBufEnd - position));
+        std::memcpy(target + done, FBuffer.data() + (position - FBufStart), take);
+        done += take;
+        FFilePos += take;
+    }
+    if (done < ACount)
+        LogWarning(FLogger, "Reading only " + std::to_string(done) + "/" + std::to_string(ACount)
+                       + " from " + FFileName);
+    else
+        LogDebug(FLogger, "Reading " + ByteSizeText(done, smFixed) + " from " + FFileName);
+    return done;
+}
+
+bool TFile::Eof()
+{
+    return !FillBuffer();
+}
+
+bool TFile::Readln(std::string& ALine)
+{
+    ALine.clear();
+    const bool  wide      = FCharset == fcUTF16LE || FCharset == fcUTF16BE;
+    const auto  unitSize  = static_cast<std::size_t>(wide ? 2 : 1);
+    std::string raw;
+    bool        any = false;
+    char        unit[2];
+    auto        unitChar = [&] {  // the unit as a character when it is ASCII, else 0
+        if (!wide)
+            return unit[0];
+        const char high = FCharset == fcUTF16BE ? unit[0] : unit[1];
+        return high == 0 ? (FCharset == fcUTF16BE ? unit[1] : unit[0]) : '\x01';
+    };
+    while (FillBuffer()) {
+        const std::uint64_t position = FFileBegin + FFilePos;
+        if (FBufEnd - position < unitSize) {  // a unit split by the buffer's end
+            if (ReadAt(position, unit, unitSize) < unitSize)
+                break;
+        } else {
+            std::memcpy(unit, FBuffer.data() + (position - FBufStart), unitSize);
+        }
+        FFilePos += unitSize;
+        any = true;
+        const char c = unitChar();
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            // A CR LF pair is one line end.
+            char next[2];
+            if (ReadAt(FFileBegin + FFilePos, next, unitSize) == unitSize) {
+                std::memcpy(unit, next, unitSize);
+                if (unitChar() == '\n')
+                    FFilePos += unitSize;
+            }
+            break;
+        }
+        raw.append(unit, unitSize);
+    }
+    if (wide && FFileBegin + FFilePos == FBufEnd && (FBufEnd - FFileBegin) % 2 != 0)
+        ++FFilePos;  // an odd last byte of a UTF-16 file
+    if (wide)
+        ALine = Utf16ToUtf8(raw, FCharset == fcUTF16BE);
+    else if (FCharset == fcUTF8)
+        ALine = RepairUtf8(raw);
+    else
+        ALine = UnmarkedTextToUtf8(raw);
+    return any;
+}
+
+void TFile::WriteRaw(const char* AData, std::size_t ACount)
 {
     std::size_t written = 0;
-    while (written < AData.size()) {
-        const ssize_t count = ::write(FHandle, AData.data() + written, AData.size() - written);
+    while (written < ACount) {
+        const ssize_t count = FMode == fmAppend
+            ? ::write(FHandle, AData + written, ACount - written)
+            : pwrite(FHandle, AData + written, ACount - written,
+                     static_cast<off_t>(FFileBegin + FFilePos + written));
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
             const int error = errno;
-            if (FLogger != nullptr && FLogger->Warning())
-                FLogger->Add("Writing only " + std::to_string(written) + "/"
-                                 + std::to_string(AData.size()) + " to " + FFileName,
-                             mlWarning);
-            RaiseIOError(FFileName, error);
+            if (RetryAfter(error))
+                continue;
+            LogWarning(FLogger, "Writing only " + std::to_string(written) + "/"
+                           + std::to_string(ACount) + " to " + FFileName);
+            RaiseIOError(FTempFileName, error);
         }
         written += static_cast<std::size_t>(count);
     }
-    CountFileWrite(AData.size());
-    if (FLogger != nullptr && FLogger->Debug())
-        FLogger->Add("Writing " + std::to_string(AData.size()) + " to " + FFileName, mlDebug);
+    FWritten = true;
+    FBufStart = FBufEnd = 0;  // the read buffer may hold the old bytes
+    if (ACount > 0)
+        CountFileWrite(ACount);
 }
 
-void TFile::Flush()
+void TFile::BlockWrite(const void* ABuffer, std::size_t ACount)
 {
-    if (Opened() && fdatasync(FHandle) != 0 && errno != EINVAL)
-        RaiseIOError(FFileName);
+    WriteRaw(static_cast<const char*>(ABuffer), ACount);
+    FFilePos += ACount;
+    LogDebug(FLogger, "Writing " + std::to_string(ACount) + " to " + FFileName);
+}
+
+void TFile::Write(const std::string& AText)
+{
+    std::string data;
+    switch (FCharset) {
+    case fcUTF16LE:
+    case fcUTF16BE:
+        data = Utf8ToUtf16(AText, FCharset == fcUTF16BE);
+        break;
+    case fcAnsi:
+        data = Utf8ToCodePage(AText);
+        break;
+    default:
+        BlockWrite(AText.data(), AText.size());
+        return;
+    }
+    BlockWrite(data.data(), data.size());
+}
+
+void TFile::Writeln(const std::string& AText)
+{
+    Write(AText + "\r\n");
+}
+
+std::string TFile::ReadAll()
+{
+    std::string result(static_cast<std::size_t>(Size()), '\0');
+    result.resize(ReadAt(0, result.data(), result.size()));
+    LogDebug(FLogger, "Reading " + ByteSizeText(result.size(), smFixed) + " from " + FFileName);
+    return result;
+}
+
+void TFile::Seek(std::uint64_t APosition)
+{
+    FFilePos = APosition;
+}
+
+void TFile::Truncate()
+{
+    while (ftruncate(FHandle, static_cast<off_t>(FFileBegin + FFilePos)) != 0) {
+        const int error = errno;
+        if (!RetryAfter(error))
+            RaiseIOError(FTempFileName, error);
+    }
+    FWritten  = true;
+    FBufStart = FBufEnd = 0;
+}
+
+std::uint64_t TFile::FileSize() const
+{
+    const std::uint64_t size = Size();
+    return size > FFileBegin ? size - FFileBegin : 0;
 }
 
 std::uint64_t TFile::Size() const
@@ -257,6 +572,23 @@ std::uint64_t TFile::Size() const
     if (!Opened() || fstat(FHandle, &status) != 0)
         return 0;
     return static_cast<std::uint64_t>(status.st_size);
+}
+
+bool TFile::TryLock()
+{
+    return Opened() && flock(FHandle, LOCK_EX | LOCK_NB) == 0;
+}
+
+void TFile::UnLock()
+{
+    if (Opened())
+        flock(FHandle, LOCK_UN);
+}
+
+void TFile::Flush()
+{
+    if (Opened() && fdatasync(FHandle) != 0 && errno != EINVAL)
+        RaiseIOError(FTempFileName);
 }
 
 bool FileExists(const std::string& AFileName)
@@ -293,49 +625,51 @@ void ForceDirectories(const std::string& ADirectory)
         RaiseIOError(path, ENOTDIR);
 }
 
-std::string ReadTextFile(const std::string& AFileName)
+std::string ReadTextFile(const std::string& AFileName, std::uint64_t AMaxSize)
 {
     TFile file;
     file.Open(AFileName, fmReadOnly);
-    return DecodeText(file.ReadAll(), AFileName);
+    if (file.Size() > AMaxSize)
+        RaiseIOError(AFileName, EFBIG);
+    const std::string data = file.ReadAll();
+    file.Close();
+    return DecodeText(data, AFileName);
 }
 
 bool WriteTextFile(const std::string& AFileName, const std::string& AText)
 {
-    // Only a plain file is compared: opening a FIFO to read it would wait for a writer.
-    if (RegularFileExists(AFileName)) {
-        try {
-            TFile file;
-            file.Open(AFileName, fmReadOnly);
-            if (file.ReadAll() == AText)
-                return false;
-        } catch (const EIOException&) {
-            // unreadable: written anew below
-        }
+    TFile file;
+    file.SetCharset(fcUnknown);  // AText carries its own mark, if any
+    file.Open(AFileName, fmRewrite);
+    file.BlockWrite(AText.data(), AText.size());
+    const bool same = SameFileContents(file.TempFileName(), ResolveSymbolicLinks(AFileName));
+    file.Close(true, same);
+    return !same;
+}
+
+std::string ResolveSymbolicLinks(const std::string& AFileName)
+{
+    std::string name = AFileName;
+    for (int depth = 0; depth < 40; ++depth) {  // the kernel's own limit on a chain
+        char          buffer[PATH_MAX];
+        const ssize_t length = readlink(name.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0)
+            return name;
+        const std::string target(buffer, static_cast<std::size_t>(length));
+        name = target[0] == '/' ? target : ExtractFilePath(name) + target;
     }
-    const std::string temporary = ExtractFilePath(AFileName) + ".~" + ExtractFileName(AFileName)
-        + "." + std::to_string(getpid());
-    try {
-        TFile file;
-        file.Open(temporary, fmRewrite);
-        file.Write(AText);
-        file.Flush();
-        file.Close();
-        RenameFile(temporary, AFileName);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    return true;
+    return name;
 }
 
 bool CanOpenForReadWrite(const std::string& AFileName)
 {
-    const int handle = ::open(AFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int handle = ::open(AFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (handle < 0)
         return false;
+    struct stat status {};
+    const bool plain = fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
     ::close(handle);
-    return true;
+    return plain;
 }
 
 bool SameFileContents(const std::string& AFileName1, const std::string& AFileName2)
@@ -343,9 +677,28 @@ bool SameFileContents(const std::string& AFileName1, const std::string& AFileNam
     try {
         TFile first;
         TFile second;
+        // A probe: a missing or unreadable file only means "not the same".
+        for (TFile* file : {&first, &second}) {
+            file->SetLogger(nullptr);
+            file->SetAskRetry(false);
+        }
         first.Open(AFileName1, fmReadOnly);
         second.Open(AFileName2, fmReadOnly);
-        return first.Size() == second.Size() && first.ReadAll() == second.ReadAll();
+        // Compared after the marks; marks of different lengths are different heads.
+        if (first.Size() != second.Size() || first.FileSize() != second.FileSize())
+            return false;
+        std::vector<char> one(65536);
+        std::vector<char> two(65536);
+        first.SeekBegin();
+        second.SeekBegin();
+        for (;;) {
+            const std::size_t count = first.BlockRead(one.data(), one.size());
+            if (second.BlockRead(two.data(), count) != count
+                || std::memcmp(one.data(), two.data(), count) != 0)
+                return false;
+            if (count < one.size())
+                return true;
+        }
     } catch (const EIOException&) {
         return false;
     }
@@ -366,7 +719,65 @@ std::time_t FileLastWriteTime(const std::string& AFileName)
 void RenameFile(const std::string& ASource, const std::string& ATarget)
 {
     if (std::rename(ASource.c_str(), ATarget.c_str()) != 0)
-        throw EIOException(std::string(std::strerror(errno)) + "\n" + ASource + "\n" + ATarget);
+        throw EIOException(IOErrorText(errno) + "\n" + ASource + "\n" + ATarget);
+}
+
+void SetFileTimes(const std::string& AFileName, std::time_t AAccessTime, std::time_t AWriteTime)
+{
+    const timespec times[2] = {{AAccessTime, 0}, {AWriteTime, 0}};
+    if (utimensat(AT_FDCWD, AFileName.c_str(), times, 0) != 0)
+        RaiseIOError(AFileName);
+}
+
+void CopyFile(const std::string& ASource, const std::string& ATarget)
+{
+    if (MainLogDebug())
+        MainLogAdd("Copy file " + DoubleQuotedStr(ASource) + " to " + DoubleQuotedStr(ATarget), mlDebug);
+    auto fail = [&](int AError) {
+        throw EIOException(IOErrorText(AError) + "\nDuring copying file\n" + ASource + "\nto\n" + ATarget);
+    };
+    TFile source;
+    source.SetLogger(nullptr);
+    try {
+        source.Open(ASource, fmReadOnly);
+    } catch (const EIOException&) {
+        fail(errno != 0 ? errno : EIO);
+    }
+    struct stat status {};
+    fstat(source.Handle(), &status);
+    const int target = ::open(ATarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
+                              status.st_mode & 07777);
+    if (target < 0)
+        fail(errno);
+    fchmod(target, status.st_mode & 07777);  // also when the target existed with other bits
+    std::vector<char> buffer(65536);
+    for (std::uint64_t offset = 0;; ) {
+        const ssize_t count = pread(source.Handle(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            const int error = count < 0 ? errno : 0;
+            if (::close(target) != 0 && error == 0)
+                fail(errno);
+            if (error != 0)
+                fail(error);
+            break;
+        }
+        CountFileRead(static_cast<std::uint64_t>(count));
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written = ::write(target, buffer.data() + done, static_cast<std::size_t>(count - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0) {
+                const int error = errno;
+                ::close(target);
+                fail(error);
+            }
+            done += written;
+        }
+        CountFileWrite(static_cast<std::uint64_t>(count));
+        offset += static_cast<std::uint64_t>(count);
+    }
 }
 
 void DeleteFile(const std::string& AFileName)

@@ -8,7 +8,7 @@
 namespace app {
 class TLogger;
 
-// The file layer: process-wide input/output counters, a small file class, whole-file text
+// The file layer: process-wide input/output counters, the file class, whole-file text
 // reading and writing, path utilities and a CSV reader. Every function may be called from
 // any thread; a TFile or TCSVFile object belongs to one thread at a time.
 
@@ -35,42 +35,127 @@ enum TFileCharset : std::uint8_t {
 // The charset whose mark begins AData (AMarkLength set to its length); fcUnknown and 0 when
 // no mark matches. FF FE 00 00 is found as UTF-16LE, the earlier entry.
 TFileCharset DetectCharset(const std::string& AData, std::size_t& AMarkLength);
-// AData without its mark, as UTF-8 (UTF-16 converted; text without a mark taken as UTF-8,
-// the system code page here). Other charsets raise EIOException
-// "Unsupported charset in file 'name'".
+std::string  CharsetMark(TFileCharset ACharset);  // "" for fcAnsi and fcUnknown
+// AData without its mark, as UTF-8: UTF-16 converted (a broken unit becomes U+FFFD); a marked
+// UTF-8 text keeps its valid sequences and reads each broken byte in the 8-bit code page; text
+// without a mark is UTF-8 when valid and the 8-bit code page otherwise. Other charsets raise
+// EIOException "Unsupported charset in file 'name'".
 std::string DecodeText(const std::string& AData, const std::string& AFileName);
 
-// An open file. Raises EIOException (system error text, ": ", path) when a system call fails.
-// Reads and writes are unbuffered and add to FileStatistics; with a logger they are logged at
-// the debug level.
+// "I/O:  <code> – <system message>", the form every file error takes.
+std::string IOErrorText(int AErrorCode);
+// The question asked when a system call on a file fails: true repeats the call. The message
+// layer installs one that asks the person at the console; without one (and while a protocol
+// runs, where the input belongs to the GUI) the call fails at once with a plain error.
+using TIORetryQuestion = bool (*)(const std::string& APath, int AErrorCode);
+void SetIORetryQuestion(TIORetryQuestion AQuestion);
+
+enum TBackupFolder : std::uint8_t { bfNone, bfSame, bfSub, bfSubEx };
+
+// A file with a read buffer, byte-order marks and protected writes. Errors raise EIOException
+// with IOErrorText, ": " and the path, after the retry question (SetIORetryQuestion) was
+// answered no. Only plain files are opened: a FIFO, socket or device is refused at once (it
+// is opened without blocking and examined before anything is read), so nothing ever waits on
+// one. Every block read or write adds to FileStatistics and, with a logger, is logged at the
+// debug level. Belongs to one thread at a time.
+//
+// Protection (on by default): fmRewrite and fmReadAndWrite work on a temporary copy beside the
+// file, which replaces the file at Close. A failed write (a full disk) therefore leaves the old
+// file whole. The replacement goes through a symbolic link to the file it names and keeps the
+// file's permission bits; with SkipSameData the file is not touched when the contents are the
+// same.
 class TFile {
 public:
+    static constexpr std::size_t cBufferSize = 262144;
+
     TFile();  // logs to the main log when there is one
     TFile(const TFile&)            = delete;
     TFile& operator=(const TFile&) = delete;
-    ~TFile();
+    ~TFile();  // an open file is closed with the warning "Forcing close of file 'name'."
 
-    // Creates a missing file for the writing modes; fmRewrite truncates, fmAppend writes at
-    // the end. An open file is closed first.
+    // An open file is closed first (warning "Forcing close file 'name'."). Creates a missing
+    // file in the writing modes; fmRewrite writes the mark of Charset, fmAppend moves to the end
+    // (a new file gets the mark), fmReadOnly and fmReadAndWrite detect the charset by its mark.
     void Open(const std::string& AFileName, TFileMode AMode);
-    void Close();
-    // Takes an exclusive advisory lock without waiting; false when another holds one.
-    bool TryLock();
+    // Closes and, when protected, puts the copy in place. AForced drops a protected copy
+    // instead. Closing a closed file gives the warning "Cannot again close file 'name'." and
+    // false.
+    bool Close(bool AChangeDate = true, bool AForced = false);
 
-    std::string   ReadAll();  // from the start, whole
-    void          Write(const std::string& AData);
-    void          Flush();  // to the disk
-    std::uint64_t Size() const;
+    // Text in the file's charset, converted from and to UTF-8.
+    bool Readln(std::string& ALine);  // up to CR, LF or CR LF; false at the end
+    void Write(const std::string& AText);
+    void Writeln(const std::string& AText);  // with CR LF
+    std::string ReadAll();  // from the start, whole, raw bytes (the mark included)
+
+    // Blocks of bytes at FilePos, which counts after the mark.
+    std::size_t   BlockRead(void* ABuffer, std::size_t ACount);  // short at the end (warned)
+    void          BlockWrite(const void* ABuffer, std::size_t ACount);
+    void          Seek(std::uint64_t APosition);
+    void          SeekBegin() { Seek(0); }
+    void          SeekEnd() { Seek(FileSize()); }
+    void          Truncate();  // at FilePos
+    bool          Eof();
+    std::uint64_t FilePos() const { return FFilePos; }
+    std::uint64_t FileSize() const;  // after the mark
+    std::uint64_t Size() const;      // the whole file
+
+    // Advisory whole-file lock without waiting; false when another open file holds one.
+    bool TryLock();
+    bool Lock() { return TryLock(); }
+    void UnLock();
+    void Flush();  // to the disk
+    void FlushFileBuffers() { Flush(); }
 
     bool               Opened() const { return FHandle >= 0; }
     const std::string& FileName() const { return FFileName; }
+    const std::string& TempFileName() const { return FTempFileName; }
+    int                Handle() const { return FHandle; }
+    TFileCharset       Charset() const { return FCharset; }
+    void               SetCharset(TFileCharset AValue) { FCharset = AValue; }
+    TFileCharset       DefaultCharset() const { return FDefaultCharset; }
+    void               SetDefaultCharset(TFileCharset AValue) { FDefaultCharset = AValue; }
+    bool               Protection() const { return FProtection; }
+    void               SetProtection(bool AValue) { FProtection = AValue; }
+    bool               SkipSameData() const { return FSkipSameData; }
+    void               SetSkipSameData(bool AValue) { FSkipSameData = AValue; }
+    bool               DeleteAfterClose() const { return FDeleteAfterClose; }
+    void               SetDeleteAfterClose(bool AValue) { FDeleteAfterClose = AValue; }
+    TBackupFolder      BackupFolder() const { return FBackupFolder; }
+    void               SetBackupFolder(TBackupFolder AValue) { FBackupFolder = AValue; }
+    // Whether a failed call asks the retry question; the log's own file never does (the
+    // question is logged, and the log would wait for itself).
+    void               SetAskRetry(bool AValue) { FAskRetry = AValue; }
+    TLogger*           Logger() const { return FLogger; }
     void               SetLogger(TLogger* AValue) { FLogger = AValue; }
 
 private:
-    int         FHandle = -1;
-    std::string FFileName;
-    TFileMode   FMode   = fmReadOnly;
-    TLogger*    FLogger = nullptr;  // not owned
+    bool        Protected() const;
+    bool        RetryAfter(int AError) const;  // EINTR, or the person asked for it
+    std::size_t ReadAt(std::uint64_t AOffset, char* ABuffer, std::size_t ACount);
+    bool        FillBuffer();  // from FFilePos; false at the end
+    void        WriteRaw(const char* AData, std::size_t ACount);
+    void        DetectFileCharset();
+    void        Backup(const std::string& ATarget);
+
+    TFileCharset      FCharset         = fcUTF8;
+    bool              FProtection      = true;
+    TFileCharset      FDefaultCharset  = fcAnsi;
+    bool              FDeleteAfterClose = false;
+    int               FHandle          = -1;
+    std::string       FFileName;
+    std::string       FTempFileName;  // the file actually opened
+    TFileMode         FMode            = fmReadOnly;
+    TBackupFolder     FBackupFolder    = bfNone;
+    bool              FSkipSameData    = true;
+    std::vector<char> FBuffer;            // read buffer: file bytes [FBufStart, FBufEnd)
+    std::uint64_t     FBufStart        = 0;
+    std::uint64_t     FBufEnd          = 0;
+    bool              FWritten         = false;
+    std::uint64_t     FFileBegin       = 0;  // length of the mark
+    std::uint64_t     FFilePos         = 0;  // after the mark
+    TLogger*          FLogger          = nullptr;  // not owned
+    bool              FAskRetry        = true;
 };
 
 bool FileExists(const std::string& AFileName);  // exists and is not a directory
@@ -80,18 +165,30 @@ bool RegularFileExists(const std::string& AFileName);
 bool DirectoryExists(const std::string& ADirectory);
 // Creates the folder and all missing parents; EIOException when that fails.
 void ForceDirectories(const std::string& ADirectory);
-// The whole file as UTF-8, its byte-order mark dropped; EIOException when it cannot be read.
-std::string ReadTextFile(const std::string& AFileName);
-// Writes AText unless the file holds exactly that already (then the file is not touched).
-// Writes a temporary file beside it and renames it over the target, so the file is never
-// left half-written. Answers whether it wrote; EIOException on failure.
+// Files larger than this are not read into memory whole.
+constexpr std::uint64_t cMaxTextFileSize = 64 << 20;
+// The whole file as UTF-8 (DecodeText); EIOException when it cannot be read, is no plain file
+// or is larger than AMaxSize (then "I/O:  27 – File too large: name").
+std::string ReadTextFile(const std::string& AFileName, std::uint64_t AMaxSize = cMaxTextFileSize);
+// Writes AText unless the file holds exactly that already (then the file is not touched),
+// through a protected TFile: never left half-written, written through a symbolic link, the
+// permission bits kept. Answers whether it wrote; EIOException on failure.
 bool WriteTextFile(const std::string& AFileName, const std::string& AText);
+// The file a chain of symbolic links ends at (the name itself when it is none); a missing
+// final target is still the name to write.
+std::string ResolveSymbolicLinks(const std::string& AFileName);
 // Whether the file can be opened for reading and writing (a missing one is created).
 bool CanOpenForReadWrite(const std::string& AFileName);
 bool SameFileContents(const std::string& AFileName1, const std::string& AFileName2);
 
 std::uint64_t FileSize(const std::string& AFileName);           // 0 when missing
 std::time_t   FileLastWriteTime(const std::string& AFileName);  // 0 when missing
+// Sets the last-access and last-write times; EIOException on failure.
+void SetFileTimes(const std::string& AFileName, std::time_t AAccessTime, std::time_t AWriteTime);
+// Copies the bytes and the permission bits, replacing the target. Logged "Copy file "src" to
+// "dst"" at the debug level; failure: IOErrorText, "During copying file", the source, "to" and
+// the target on separate lines.
+void CopyFile(const std::string& ASource, const std::string& ATarget);
 // Rename, replacing the target; EIOException: system text, source and target on own lines.
 void RenameFile(const std::string& ASource, const std::string& ATarget);
 void DeleteFile(const std::string& AFileName);  // EIOException on failure

@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include "support/uDictionary.h"
+#include "support/uUtf8.h"
 
 namespace app {
 namespace {
@@ -112,25 +113,6 @@ std::uint64_t Power10(int AExponent)
 bool IsAsciiUpper(char C) { return C >= 'A' && C <= 'Z'; }
 bool IsAsciiLower(char C) { return C >= 'a' && C <= 'z'; }
 
-
-// The code point at APosition (moved past it); a byte that starts no valid sequence is
-// taken as the code point of its value.
-std::uint32_t NextCodePoint(const std::string& AText, std::size_t& APosition)
-{
-    const auto lead = static_cast<unsigned char>(AText[APosition++]);
-    int        more = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-    if (lead < 0x80 || more == 0 || APosition + static_cast<std::size_t>(more) > AText.size())
-        return lead;
-    std::uint32_t value = lead & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        const auto next = static_cast<unsigned char>(AText[APosition + static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80)
-            return lead;
-        value = (value << 6) | (next & 0x3F);
-    }
-    APosition += static_cast<std::size_t>(more);
-    return value;
-}
 
 char HexDigit(unsigned AValue) { return cDigits[AValue & 15]; }
 
@@ -633,28 +615,15 @@ std::string QuotedStr(const std::string& AText)
 
 std::string EchoedToken(const std::string& AToken)
 {
-    // Counts lead bytes, so a multi-byte character is never cut in two. Control characters come
-    // back as \xNN: a NUL would end the message wherever it is read as a C string (what()), and
-    // escape sequences would reach the user's terminal.
-    std::string echoed;
+    // Counted in characters, so a multi-byte character is never cut in two. Control characters
+    // come back escaped: a NUL would end the message wherever it is read as a C string (what()),
+    // and escape sequences would reach the user's terminal.
+    std::size_t end        = 0;
     std::size_t characters = 0;
-    for (const char c : AToken) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) {
-            if (characters == cEchoedTokenLength)
-                return echoed + "\xE2\x80\xA6";
-            ++characters;
-        }
-        if (byte < 0x20 || byte == 0x7F) {
-            constexpr const char* cHex = "0123456789ABCDEF";
-            echoed += "\\x";
-            echoed += cHex[byte >> 4];
-            echoed += cHex[byte & 0x0F];
-        } else {
-            echoed += c;
-        }
-    }
-    return echoed;
+    for (; end < AToken.size() && characters < cEchoedTokenLength; ++characters)
+        NextCodePoint(AToken, end);
+    const std::string echoed = EscapeControlCharacters(std::string_view(AToken).substr(0, end));
+    return end < AToken.size() ? echoed + "\xE2\x80\xA6" : echoed;
 }
 
 std::string DoubleQuotedStr(const std::string& AText)
@@ -760,23 +729,5 @@ std::uint64_t RoundToUInt64(double AValue)
     if (rounded >= 18446744073709551615.0)
         return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(rounded);
-}
-void AppendUtf8(std::string& AText, std::uint32_t ACodePoint)
-{
-    if (ACodePoint < 0x80) {
-        AText += static_cast<char>(ACodePoint);
-    } else if (ACodePoint < 0x800) {
-        AText += static_cast<char>(0xC0 | (ACodePoint >> 6));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else if (ACodePoint < 0x10000) {
-        AText += static_cast<char>(0xE0 | (ACodePoint >> 12));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else {
-        AText += static_cast<char>(0xF0 | (ACodePoint >> 18));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-        AText += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AText += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    }
 }
 }  // namespace app

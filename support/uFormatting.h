@@ -111,8 +111,6 @@ std::string FormatPlaceholders(const std::string& AFormat,
 // becomes "\uXXXX" and the rest "\ooo" (octal).
 std::string EscapeText(const std::string& AText, bool AKeepOther = true);
 std::string UnescapeText(const std::string& AText);
-// Appends the UTF-8 form of one Unicode code point.
-void AppendUtf8(std::string& AText, std::uint32_t ACodePoint);
 
 // Small text utilities
 std::string Trim(const std::string& AText);  // blanks, no-break spaces, tabs, line breaks, NUL
@@ -120,7 +118,7 @@ std::string QuotedStr(const std::string& AText);        // 'text'
 std::string DoubleQuotedStr(const std::string& AText);  // "text"
 // An input token as an error message echoes it: whole up to cEchoedTokenLength characters (UTF-8
 // code points), else its first cEchoedTokenLength characters and "…", so that a huge word typed or
-// piped in never comes back in full. Control characters (NUL, ESC, …) are echoed as "\xNN".
+// piped in never comes back in full. Control characters are escaped (EscapeControlCharacters).
 constexpr std::size_t cEchoedTokenLength = 100;
 std::string           EchoedToken(const std::string& AToken);
 std::string Plural(std::int64_t ACount);                // "s" unless the count is 1

@@ -10,6 +10,7 @@
 #include "support/uFormatting.h"
 #include "support/uOperatingSystem.h"
 #include "support/uProjectInfo.h"
+#include "support/uUtf8.h"
 
 namespace app {
 namespace {
@@ -91,7 +92,9 @@ std::string LogLine(TLogTime ALogTime, const std::string& ALine, TMessageLevel A
     line += '\t';
     line += letter;
     line += '\t';
-    line += EscapeText(ALine);
+    // After the design's escapes the remaining control characters are escaped too: a logged
+    // input line must not carry a terminal's escape sequences into ShowLog.
+    line += EscapeControlCharacters(EscapeText(ALine));
     line += "\r\n";
     return line;
 }
@@ -147,12 +150,15 @@ void TDateTimeLogger::Add(const std::string& ALine, TMessageLevel AMessageLevel)
 TFileLogger::TFileLogger(const std::string& AFileName)
 {
     FFile.SetLogger(nullptr);  // the log's own writes are not logged
+    FFile.SetAskRetry(false);
     // A name is usable when it can be opened for reading and writing and no other process
-    // holds its lock.
-    for (int attempt = 0; attempt <= 9 && !FFile.Opened(); ++attempt) {
+    // holds its lock. GUIs leave engine processes behind, so more than ten instances may run:
+    // after Marrow1 … Marrow9 further numbers are tried before giving up.
+    for (int attempt = 0; attempt <= cMaxFileNumber && !FFile.Opened(); ++attempt) {
         const std::string name
             = attempt == 0 ? AFileName : FileNameWithSuffix(AFileName, std::to_string(attempt));
         try {
+            FFile.SetCharset(fcUnknown);  // a new file's header below brings the mark
             FFile.Open(name, fmAppend);
             if (FFile.TryLock())
                 FFileName = name;
@@ -169,13 +175,14 @@ TFileLogger::TFileLogger(const std::string& AFileName)
         const std::string rotated = RotatedFileName(FFileName);
         if (!FileExists(rotated)) {
             RenameFile(FFileName, rotated);
+            FFile.SetCharset(fcUnknown);
             FFile.Open(FFileName, fmAppend);
             FFile.TryLock();
         }
     }
     FFileSize = FFile.Size();
     if (FFileSize == 0) {
-        FFile.Write(cHeader);
+        FFile.BlockWrite(cHeader, sizeof cHeader - 1);
         FFileSize = sizeof cHeader - 1;
     }
 }
@@ -202,7 +209,7 @@ void TFileLogger::Add(TLogTime ALogTime, const std::string& ALine, TMessageLevel
         return;
     }
     try {
-        FFile.Write(line);
+        FFile.BlockWrite(line.data(), line.size());
         FFileSize += line.size();
     } catch (const EIOException&) {
         SetLoggingLevel(mlNone);  // a log that cannot be written stays silent

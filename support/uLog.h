@@ -82,10 +82,12 @@ class TFileLogger : public TDateTimeLogger {
 public:
     static constexpr std::uint64_t cRotateAboveSize = 4194303;   // bytes
     static constexpr std::uint64_t cMaxFileSize     = 16777216;  // bytes; the file stays at most this
+    static constexpr int           cMaxFileNumber   = 99;
 
-    // Chooses AFileName or, when another process holds it, AFileName with 1 … 9 before the
-    // extension; moves a large file aside to "<name>_<YYYY-MM-DD>.<ext>"; raises EIOException
-    // "Can not create logger file \"name\"" when no name is usable.
+    // Chooses AFileName or, when another process holds it (or it is no plain file), AFileName
+    // with 1 … cMaxFileNumber before the extension; moves a large file aside to
+    // "<name>_<YYYY-MM-DD>.<ext>"; raises EIOException "Can not create logger file \"name\""
+    // when no name is usable (the application then runs without a log).
     explicit TFileLogger(const std::string& AFileName);
     ~TFileLogger() override;
 

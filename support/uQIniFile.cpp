@@ -23,25 +23,13 @@ TIniErrorReport ErrorReport = &LogError;
 
 constexpr const char* cUtf8Mark = "\xEF\xBB\xBF";
 
-// Text is valid UTF-8 without NUL characters; anything else is not an INI file of ours.
+// An INI file of ours never gets near this; a larger file is not read into memory.
+constexpr std::uint64_t cMaxIniFileSize = 16 << 20;
+
+// A NUL character does not occur in a text file: such a file is binary, not an INI file.
 bool IsText(const std::string& AText)
 {
-    for (std::size_t i = 0; i < AText.size();) {
-        const auto lead = static_cast<unsigned char>(AText[i]);
-        if (lead == 0)
-            return false;
-        std::size_t more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1
-            : lead >= 0xE0 && lead < 0xF0                              ? 2
-            : lead >= 0xF0 && lead < 0xF5                              ? 3
-                                                                       : 99;
-        if (more == 99 || i + more >= AText.size())
-            return false;
-        for (std::size_t j = 1; j <= more; ++j)
-            if ((static_cast<unsigned char>(AText[i + j]) & 0xC0) != 0x80)
-                return false;
-        i += more + 1;
-    }
-    return true;
+    return AText.find('\0') == std::string::npos;
 }
 
 // A save that failed: the user is told (and the log takes it).
@@ -50,10 +38,10 @@ void ReportError(const std::string& AText)
     ErrorReport(AText);
 }
 
-// A file that is taken as missing: only the log hears of it.
+// A file that is taken as missing is reported once, at loading; it is never written.
 void ReportUnreadable(const std::string& AText)
 {
-    MainLogAdd(AText + " (the file is taken as empty and kept)", mlWarning);
+    ErrorReport(AText + " (the file is left as it is, and settings are not saved to it)");
 }
 
 std::string NumberText(std::int64_t AValue)
@@ -133,13 +121,10 @@ void TQIniFile::LoadFromFile()
         return;
     // From here on the name is taken: whatever cannot be read stays as it is.
     FKeepFile = true;
-    if (!RegularFileExists(FFileName)) {
-        ReportUnreadable("Not a regular file: " + FFileName);
-        return;
-    }
     std::string text;
     try {
-        text = ReadTextFile(FFileName);
+        // Opened without blocking and examined first: a FIFO or device is refused, not waited on.
+        text = ReadTextFile(FFileName, cMaxIniFileSize);
     } catch (const EError& e) {
         ReportUnreadable(e.what());
         return;

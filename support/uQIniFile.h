@@ -30,9 +30,13 @@ protected:
 // below them, no comments, no escapes; names compared exactly; a repeated section or key adds
 // another entry and lookups find the first. Saved as UTF-8 with a byte-order mark, only when
 // something was written since the last save, and then only when the text differs from the
-// file's. A file that exists but cannot be read as text (not a plain file, unreadable, not
-// UTF-8) is treated as empty and kept: it is never overwritten, so nothing of the user's is lost,
-// and saving it fails quietly (the log tells). Belongs to one thread at a time.
+// file's, through a protected file: a failed write (a full disk) leaves the old file whole, and
+// a file reached through a symbolic link is written where the link points, its permission bits
+// kept. Text without a byte-order mark that is not UTF-8 is read in the 8-bit code page (a name
+// typed in Latin-1 stays that name). A file that exists but cannot be read as text (unreadable,
+// not a plain file, binary, larger than 16 MiB, an unknown charset) is reported and treated as
+// empty, and then never written, so nothing of the user's is lost. Belongs to one thread at a
+// time.
 class TQIniFile : public TRWFile {
 public:
     TQIniFile() = default;

@@ -137,6 +137,11 @@ TEST(TConsole, WriteAlignedCutsOrPads)
         {"abc", 2, haLeft, "a\u00bb"},
         {"ab", 1, haLeft, "\u00bb"},
         {"ab", 0, haLeft, "\u00bb"},
+        // Columns, not characters: a wide character takes two, a combining mark none, and a
+        // wide character that would straddle the cut leaves a blank.
+        {"\u65e5\u672c", 5, haLeft, "\u65e5\u672c "},
+        {"e\u0301", 2, haRight, " e\u0301"},
+        {"a\u65e5\u672c", 3, haLeft, "a \u00bb"},
     };
     TConsoleCapture capture(cRedirected);
     for (const TCase& c : cases) {

@@ -217,6 +217,19 @@ const TDrawCase cDrawCases[] = {
      "|1|t| |c|\n"
      "|2| |b| |\n"
      "+-+-+-+-+\n"},
+    {"WideCharactersTakeTwoColumns",
+     [] {
+         TTable table;
+         table.AddRow({"\u540d\u524d", "x"});
+         table.AddRow({"ab", "e\u0301"});
+         return table;
+     },
+     0, 437,
+     "+----+-+\n"
+     "|\u540d\u524d|x|\n"
+     "+----+-+\n"
+     "|ab  |e\u0301|\n"
+     "+----+-+\n"},
     {"EmptyTable", [] { return TTable(); }, 0, 0, "╔╗\n╚╝\n"},
     {"EmptySlotsKeepTheirSeparators",
      [] {

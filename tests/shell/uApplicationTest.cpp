@@ -168,8 +168,11 @@ TEST(TConsoleEngine, RunsWhenItsStateFolderCannotBeMade)
     home.WriteFile("state", "");
     const TProgramResult result = home.Run({}, "uci\nisready\nquit\n");
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_TRUE(InOrder(result.Output, {"Warning: Not a directory: " + home.Folder() + "/state (running without a log)",
+    const std::string notAFolder = "Warning: I/O:  20 \u2013 Not a directory: " + home.Folder() + "/state";
+    EXPECT_TRUE(InOrder(result.Output, {notAFolder + " (running without a log)",
+                                        notAFolder + " (running without the local settings file)",
                                         "uciok", "readyok"}));
+    EXPECT_EQ(result.Errors, "");  // nothing failed at the end either
 }
 
 TEST(TConsoleEngine, OverLongInputLinesAreReportedOnceAndDropped)

@@ -1,5 +1,6 @@
 #include "support/uFiles.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
+#include "support/uFolder.h"
 #include "tests/common/uErrorMessage.h"
 #include "tests/support/uSupportTestHelpers.h"
 
@@ -66,15 +68,15 @@ TEST(TFiles, FoldersAndFreeNames)
     EXPECT_FALSE(FileExists(nested));
     WriteBytes(folder.Path() + "file", "x");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ForceDirectories(folder.Path() + "file/sub"); }),
-              "Not a directory: " + folder.Path() + "file");  // names the obstacle
+              IOErrorText(ENOTDIR) + ": " + folder.Path() + "file");  // names the obstacle
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n.txt");
     WriteBytes(folder.Path() + "n.txt", "");
     WriteBytes(folder.Path() + "n_1.txt", "");
     EXPECT_EQ(FreeFileName(folder.Path() + "n.txt"), folder.Path() + "n_2.txt");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { DeleteFile(folder.Path() + "none"); }),
-              "No such file or directory: " + folder.Path() + "none");
+              IOErrorText(ENOENT) + ": " + folder.Path() + "none");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { RenameFile(folder.Path() + "none", folder.Path() + "other"); }),
-              "No such file or directory\n" + folder.Path() + "none\n" + folder.Path() + "other");
+              IOErrorText(ENOENT) + "\n" + folder.Path() + "none\n" + folder.Path() + "other");
 }
 
 TEST(TFiles, DetectsByteOrderMarks)
@@ -120,7 +122,7 @@ TEST(TFiles, ReadsTextInEveryMarkedForm)
     WriteBytes(name, "\x2B\x2F\x76\x38 utf7");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(name); }), "Unsupported charset in file '" + name + "'");
     EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(folder.Path() + "missing"); }),
-              "No such file or directory: " + folder.Path() + "missing");
+              IOErrorText(ENOENT) + ": " + folder.Path() + "missing");
 }
 
 TEST(TFiles, WritesOnlyChangedText)
@@ -140,8 +142,9 @@ TEST(TFiles, WritesOnlyChangedText)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary file left behind
-    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); }),
-              "No such file or directory: " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()));
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(folder.Path() + "no/such/w.txt", "x"); })
+                  .rfind(IOErrorText(ENOENT) + ": " + folder.Path() + "no/such/.~w.txt." + std::to_string(getpid()) + ".", 0),
+              0u);  // the copy's name: the process id and a number
     EXPECT_GT(FileStatistics().ReadCount, before.ReadCount);  // the comparison read the file
 }
 
@@ -157,14 +160,14 @@ TEST(TFiles, LocksExclusively)
     EXPECT_FALSE(second.TryLock());
     first.Close();
     EXPECT_TRUE(second.TryLock());
-    second.Write("abc");
-    EXPECT_EQ(second.Size(), 3u);
-    EXPECT_EQ(second.ReadAll(), "abc");
+    second.Write("abc");  // the empty file got the mark at opening
+    EXPECT_EQ(second.Size(), 6u);
+    EXPECT_EQ(second.ReadAll(), "\xEF\xBB\xBF" "abc");
     EXPECT_TRUE(CanOpenForReadWrite(folder.Path() + "new"));
     EXPECT_TRUE(FileExists(folder.Path() + "new"));
     EXPECT_FALSE(CanOpenForReadWrite(folder.Path() + "no/new"));
     EXPECT_EQ(test::MessageOf<EIOException>([&] { first.Open(folder.Path(), fmReadOnly); }),
-              "Is a directory: " + folder.Path());
+              IOErrorText(EISDIR) + ": " + folder.Path());
 }
 
 TEST(TCSVFile, ReadsColumnsByName)
@@ -187,5 +190,193 @@ TEST(TCSVFile, ReadsColumnsByName)
     EXPECT_EQ(rows, expected);
     const std::vector<std::string> errors = {"Column extra not used.", "Skip column index 3 in row 3"};
     EXPECT_EQ(csv.Errors(), errors);
+}
+}  // namespace app
+
+namespace app {
+// Lines come back as UTF-8 whatever the file's charset and line ends.
+TEST(TFile, ReadsLinesInEveryCharset)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF\xC3\xBC\r\n\r\nlast"},
+        {"no mark, Latin-1, LF", "\xFC\n\nlast"},
+        {"no mark, UTF-8, CR", "\xC3\xBC\r\rlast"},
+        {"UTF-16LE", std::string("\xFF\xFE\xFC\0\r\0\n\0\n\0l\0a\0s\0t\0", 18)},
+        {"UTF-16BE", std::string("\xFE\xFF\0\xFC\0\n\0\r\0\n\0l\0a\0s\0t", 18)},
+    };
+    TTemporaryFolder  folder;
+    const std::string name = folder.Path() + "lines.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(name, c.Bytes);
+        TFile file;
+        file.Open(name, fmReadOnly);
+        std::vector<std::string> lines;
+        for (std::string line; file.Readln(line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string> {"\xC3\xBC", "", "last"}));
+        EXPECT_TRUE(file.Eof());
+        file.Close();
+    }
+}
+
+// Writing goes to a copy that replaces the file only at Close: an error on the way, or a
+// file object given up without Close, leaves the old file whole.
+TEST(TFile, ProtectedWritesReplaceTheFileOnlyWhenClosed)
+{
+    TTemporaryFolder  folder;
+    const std::string name = folder.Path() + "p.txt";
+    WriteBytes(name, "old");
+    {
+        TFile file;
+        file.SetCharset(fcUTF16LE);
+        file.Open(name, fmRewrite);
+        file.Writeln("n\xC3\xBC");
+        EXPECT_EQ(ReadBytes(name), "old");  // not yet
+        EXPECT_TRUE(file.Close());
+    }
+    EXPECT_EQ(ReadBytes(name), std::string("\xFF\xFEn\0\xFC\0\r\0\n\0", 10));
+    {
+        TFile file;  // given up: the destructor drops the copy ("Forcing close of file")
+        file.Open(name, fmRewrite);
+        file.Write("half");
+    }
+    EXPECT_EQ(ReadBytes(name), std::string("\xFF\xFEn\0\xFC\0\r\0\n\0", 10));
+    {
+        TFile file;  // read and write: the copy starts as the file; blocks, seek and truncate
+        file.Open(name, fmReadAndWrite);
+        EXPECT_EQ(file.Charset(), fcUTF16LE);
+        EXPECT_EQ(file.FileSize(), 8u);
+        file.Seek(2);
+        file.BlockWrite("\xE4\0", 2);
+        file.Seek(4);
+        file.Truncate();
+        file.SeekBegin();
+        char block[8] = {};
+        EXPECT_EQ(file.BlockRead(block, sizeof block), 4u);  // short: the file ends
+        EXPECT_EQ(std::string(block, 4), std::string("n\0\xE4\0", 4));
+        EXPECT_TRUE(file.Close());
+        EXPECT_FALSE(file.Close());  // "Cannot again close file"
+    }
+    EXPECT_EQ(ReadBytes(name), std::string("\xFF\xFEn\0\xE4\0", 6));
+    // A file of the same contents is not touched; DeleteAfterClose leaves nothing.
+    SetFileTimes(name, 1000000000, 1000000000);
+    {
+        TFile file;
+        file.SetCharset(fcUTF16LE);
+        file.Open(name, fmRewrite);
+        file.Write("n\xC3\xA4");
+        file.Close();
+    }
+    EXPECT_EQ(FileLastWriteTime(name), 1000000000);
+    {
+        TFile file;
+        file.SetDeleteAfterClose(true);
+        file.Open(folder.Path() + "scratch", fmRewrite);
+        file.Write("x");
+        file.Close();
+    }
+    EXPECT_FALSE(FileExists(folder.Path() + "scratch"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no copy left behind
+}
+
+TEST(TFile, BacksUpTheReplacedFile)
+{
+    const struct {
+        TBackupFolder Folder;
+        const char*   Below;  // where the copy goes
+        const char*   Prefix;
+    } cases[] = {{bfSame, "", "~b "}, {bfSub, "~backup/", "b "}, {bfSubEx, "~backup/b.txt/", "b "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Below);
+        TTemporaryFolder  folder;
+        const std::string name = folder.Path() + "b.txt";
+        WriteBytes(name, "one");
+        TFile file;
+        file.SetCharset(fcUnknown);
+        file.SetBackupFolder(c.Folder);
+        file.Open(name, fmRewrite);
+        file.Write("two");
+        file.Close();
+        TFolder backups(folder.Path() + c.Below);
+        backups.SubDirs     = false;
+        backups.AcceptDirs  = false;
+        backups.FileMask    = std::string(c.Prefix) + "*.txt";
+        backups.Read();
+        ASSERT_EQ(backups.Count(), 1u);
+        EXPECT_EQ(ReadBytes(backups.FirstFileName()), "one");
+        EXPECT_EQ(ReadBytes(name), "two");
+    }
+}
+
+// What is not a plain file is refused at once, never waited on.
+TEST(TFile, RefusesWhatIsNoPlainFile)
+{
+    TTemporaryFolder  folder;
+    const std::string fifo = folder.Path() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        TFile file;
+        EXPECT_EQ(test::MessageOf<EIOException>([&] { file.Open(name, fmReadOnly); }),
+                  IOErrorText(EINVAL) + ": " + name);
+        EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(name); }), IOErrorText(EINVAL) + ": " + name);
+    }
+    EXPECT_FALSE(CanOpenForReadWrite(fifo));
+    const std::string big = folder.Path() + "big";
+    WriteBytes(big, "x");
+    ASSERT_EQ(truncate(big.c_str(), 100), 0);
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { ReadTextFile(big, 99); }), IOErrorText(EFBIG) + ": " + big);
+}
+
+// Listing, copying and deleting whole folders; a link is handled as itself, never followed.
+TEST(TFolder, ListsCopiesAndDeletes)
+{
+    TTemporaryFolder  folder;
+    TTemporaryFolder  outside;
+    const std::string root = folder.Path() + "r/";
+    ForceDirectories(root + "sub/deeper");
+    WriteBytes(root + "b.TXT", "22");
+    WriteBytes(root + "a.log", "1");
+    WriteBytes(root + "sub/c.txt", "333");
+    WriteBytes(outside.Path() + "keep", "k");
+    ASSERT_EQ(symlink(outside.Path().c_str(), (root + "link").c_str()), 0);
+    SetFileTimes(root + "b.TXT", 100, 100);
+    SetFileTimes(root + "sub/c.txt", 50, 50);
+
+    TFolder list(root);
+    list.Extensions = {".txt"};
+    list.AcceptDirs = false;
+    list.SortBy     = fsDateTime;
+    std::vector<std::string> announced;
+    list.OnAddFile = [&](const TFolderEntry& AEntry) { announced.push_back(AEntry.FileName); };
+    list.Read();
+    std::vector<std::string> names;
+    for (const TFolderEntry& entry : list.Files())
+        names.push_back(entry.FileName);
+    EXPECT_EQ(names, (std::vector<std::string> {root + "sub/c.txt", root + "b.TXT"}));
+    EXPECT_EQ(announced, (std::vector<std::string> {root + "b.TXT", root + "sub/c.txt"}));
+
+    ASSERT_EQ(chmod((root + "a.log").c_str(), 0640), 0);
+    CopyFile(root + "a.log", root + "copy.log");
+    EXPECT_EQ(ReadBytes(root + "copy.log"), "1");
+    struct stat status {};
+    ASSERT_EQ(stat((root + "copy.log").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { CopyFile(root + "a.log", root + "none/x"); }),
+              IOErrorText(ENOENT) + "\nDuring copying file\n" + root + "a.log\nto\n" + root + "none/x");
+
+    EXPECT_THROW(RemoveDirectory(root + "sub"), EIOException);  // not empty
+    DeleteDirectoryRecursive(root, true);
+    EXPECT_TRUE(DirectoryExists(root));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(ReadBytes(outside.Path() + "keep"), "k");  // behind the link: untouched
+    DeleteDirectoryRecursive(root);
+    EXPECT_FALSE(DirectoryExists(root));
 }
 }  // namespace app

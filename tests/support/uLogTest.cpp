@@ -1,6 +1,7 @@
 #include "support/uLog.h"
 
 #include <ctime>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -98,6 +99,9 @@ TEST(TLog, LineFormat)
     EXPECT_EQ(LogLine(time, "x", mlConfirmation, 0), "2024-01-31 14:05:09.123\tC\tx\r\n");
     EXPECT_EQ(LogLine(LocalTime(2024, 2, 1, 0, 0, 0, 5000000), "two\nlines\\\ttab", mlWarning, 3),
               "2024-02-01 00:00:00.005\tW\ttwo\\nlines\\\\\\ttab\r\n");
+    // An echoed input line keeps no control character a terminal would obey (ESC, C1 CSI, NUL).
+    EXPECT_EQ(LogLine(time, std::string("<\x1B[2J\x01\xC2\x9B\0 x\xC3\xA9", 13), mlDebug, 3),
+              "2024-01-31 14:05:09.123\tD\t<\\e[2J\\x01\\u009B\\x00 x\xC3\xA9\r\n");
 }
 
 TEST(TLog, WritesHeaderLinesAndThreshold)
@@ -171,11 +175,20 @@ TEST(TLog, LockedFileMovesToNumberedName)
         TLog second(name);
         EXPECT_EQ(second.FileName(), folder.Path() + "Marrow2.log");
     }
-    TFile others[9];  // every numbered name held too
-    for (int i = 1; i <= 9; ++i) {
-        others[i - 1].Open(folder.Path() + "Marrow" + std::to_string(i) + ".log", fmAppend);
-        ASSERT_TRUE(others[i - 1].TryLock());
-    }
+    // GUIs leave engine processes behind: with the ten names of the design held, further
+    // numbers serve; only when every one is held does the creation fail (the application then
+    // runs without a log).
+    std::vector<std::unique_ptr<TFile>> others;
+    auto hold = [&](int ANumber) {
+        others.push_back(std::make_unique<TFile>());
+        others.back()->Open(folder.Path() + "Marrow" + std::to_string(ANumber) + ".log", fmAppend);
+        return others.back()->TryLock();
+    };
+    for (int i = 1; i <= 9; ++i)
+        ASSERT_TRUE(hold(i));
+    EXPECT_EQ(TLog(name).FileName(), folder.Path() + "Marrow10.log");
+    for (int i = 10; i <= TFileLogger::cMaxFileNumber; ++i)
+        ASSERT_TRUE(hold(i));
     try {
         TLog log(name);
         FAIL() << "no error";

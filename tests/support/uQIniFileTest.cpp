@@ -127,20 +127,57 @@ TEST(TQIniFile, SavesOnlyWhenChanged)
     }
 }
 
-// A file that cannot be read as our text is taken as empty and kept as it is: the next save
-// must not overwrite what the user has there.
-TEST(TQIniFile, UnreadableFileIsTakenAsEmptyAndKept)
+// Every encoding a user's file may come in is read, and the next save writes it back as UTF-8
+// with the same characters: nothing is lost.
+TEST(TQIniFile, ReadsEveryEncodingAndSavesItAsUtf8)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Value;  // of key k in section A, as UTF-8
+    } cases[] = {
+        {"Latin-1 without a mark", "[A]\r\nk=M\xFCller\r\n", "M\xC3\xBCller"},
+        {"Windows-1252 without a mark", "[A]\r\nk=\x80 \x93x\x94\r\n", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"},
+        {"undefined Windows-1252 byte", "[A]\r\nk=\x81\r\n", "\xC2\x81"},
+        {"UTF-8 without a mark", "[A]\r\nk=M\xC3\xBCller\r\n", "M\xC3\xBCller"},
+        {"marked UTF-8 with one broken byte", "\xEF\xBB\xBF[A]\r\nk=\xC3\xBC\xFC\r\n", "\xC3\xBC\xC3\xBC"},
+        {"UTF-16LE", std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 16), "\xC3\xBC"},
+        {"UTF-16BE with a lone surrogate", std::string("\xFE\xFF\0[\0A\0]\0\n\0k\0=\xD8\x00\0x", 18),
+         "\xEF\xBF\xBDx"},
+        {"UTF-16LE with an odd last byte", std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0y\0!", 17), "y\xEF\xBF\xBD"},
+    };
+    TTemporaryFolder  folder;
+    const std::string name = folder.Path() + "e.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(name, c.Bytes);
+        {
+            TQIniFile ini(name);
+            EXPECT_EQ(ini.ReadString("A", "k", "missing"), c.Value);
+            EXPECT_EQ(ReadBytes(name), c.Bytes);  // reading changes nothing
+            ini.WriteString("A", "n", "1");
+        }
+        EXPECT_EQ(ReadBytes(name), std::string(cMark) + "\r\n[A]\r\nk=" + c.Value + "\r\nn=1\r\n");
+    }
+}
+
+// A file that cannot be read as an INI file is reported, taken as empty and never written: the
+// next save must not overwrite what the user has there. Nothing here may wait on the file.
+TEST(TQIniFile, UnreadableFileIsReportedAndKept)
 {
     TTemporaryFolder folder;
-    const std::string corrupt[] = {
-        std::string("[A]\r\nk=\0\x01", 8),  // binary
-        "[A]\r\nk=\xC3(",                   // not UTF-8
-        "[A]\r\nk=\xE9t\xE9\r\n",            // Latin-1
-        "\x2B\x2F\x76\x38[A]",              // a charset we do not read
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } corrupt[] = {
+        {"binary", std::string("[A]\r\nk=\0\x01", 8)},
+        {"a charset we do not read", "\x2B\x2F\x76\x38[A]"},
     };
-    for (const std::string& bytes : corrupt) {
+    SetIniErrorReport([](const std::string&) {});
+    for (const auto& c : corrupt) {
+        SCOPED_TRACE(c.Name);
         const std::string name = folder.Path() + "c.ini";
-        WriteBytes(name, bytes);
+        WriteBytes(name, c.Bytes);
         {
             TQIniFile ini(name);
             EXPECT_EQ(ini.SectionCount(), 0);
@@ -148,10 +185,20 @@ TEST(TQIniFile, UnreadableFileIsTakenAsEmptyAndKept)
             ini.WriteString("A", "k", "1");
             EXPECT_FALSE(ini.UpdateFile());
         }
-        EXPECT_EQ(ReadBytes(name), bytes);
+        EXPECT_EQ(ReadBytes(name), c.Bytes);
     }
-    // A folder of that name stays a folder; a FIFO is neither opened (which would wait for a
-    // writer) nor replaced.
+    // Larger than any INI file of ours: not read into memory (a sparse file takes no disk).
+    const std::string huge = folder.Path() + "huge.ini";
+    WriteBytes(huge, "[A]\r\nk=5\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), 17 << 20), 0);
+    {
+        TQIniFile ini(huge);
+        EXPECT_EQ(ini.ReadInteger("A", "k", 7), 7);
+        ini.WriteString("A", "k", "1");
+    }
+    EXPECT_EQ(FileSize(huge), 17u << 20);
+    EXPECT_EQ(ReadBytes(huge).substr(0, 10), "[A]\r\nk=5\r\n");
+    // A folder of that name stays a folder; a FIFO is neither waited on nor replaced.
     const std::string directory = folder.Path() + "dir.ini";
     const std::string fifo      = folder.Path() + "fifo.ini";
     std::filesystem::create_directory(directory);
@@ -165,6 +212,33 @@ TEST(TQIniFile, UnreadableFileIsTakenAsEmptyAndKept)
         EXPECT_EQ(std::filesystem::status(name).type(),
                   name == fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
     }
+    SetIniErrorReport(nullptr);
+}
+
+// Saving through a symbolic link writes the file it names, keeps its permission bits and
+// leaves the link a link.
+TEST(TQIniFile, SavesThroughASymbolicLink)
+{
+    TTemporaryFolder  folder;
+    const std::string target = folder.Path() + "real/m.ini";
+    const std::string link   = folder.Path() + "m.ini";
+    std::filesystem::create_directory(folder.Path() + "real");
+    WriteBytes(target, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/m.ini", link.c_str()), 0);
+    {
+        TQIniFile ini(link);
+        EXPECT_EQ(ini.ReadInteger("A", "k", 0), 1);
+        ini.WriteInteger("A", "k", 2);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), std::string(cMark) + "\r\n[A]\r\nk=2\r\n");
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() + "real"),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary copy left behind
 }
 
 TEST(TQIniFile, FileWithoutReadPermissionIsKept)
