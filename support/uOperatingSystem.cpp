@@ -361,10 +361,12 @@ TCPUIdentity ReadIdentity()
 TCPU::TCPU()
 {
     const std::string cpuInfo = ReadSystemFile("/proc/cpuinfo");
-    std::string       name    = BrandString();
+    std::string       name;
     for (const char* key : {"model name", "Hardware", "Processor", "cpu model"})
         if (name.empty())
             name = FieldValue(cpuInfo, key);
+    if (name.empty())
+        name = BrandString();
     FName     = name.empty() ? std::string(1, '?') : name;
     FIdentity = ReadIdentity();
     // What the kernel lists is what may be used: it hides extensions the system does not

@@ -137,8 +137,8 @@ TCPUFeatures ParseCPUFeatures(const std::string& ACPUInfo);
 class TCPU {
 public:
     TCPU();
-    // The processor's brand string (cpuid), else the model name of /proc/cpuinfo; "?" when
-    // neither says.
+    // The model name of /proc/cpuinfo (what lscpu shows), else the processor's brand string
+    // (cpuid); "?" when neither says.
     std::string Name() const { return FName; }
     std::uint32_t       ID() const { return FIdentity.ID; }
     int                 Family() const { return FIdentity.Family(); }
