@@ -72,31 +72,6 @@ void ReapChildren()
     });
 }
 
-void Spawn(const std::string& AProgram, const std::vector<std::string>& AArguments, bool ASearchPath,
-           bool AQuiet, const std::string& AErrorPrefix)
-{
-    ReapChildren();
-    std::vector<char*> argv;
-    for (const std::string& argument : AArguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (AQuiet) {
-        // Nothing it reads or prints may reach the protocol streams.
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t     child = 0;
-    const int error = ASearchPath
-        ? posix_spawnp(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ)
-        : posix_spawn(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw EIOException(AErrorPrefix + std::strerror(error));
-    std::lock_guard lock(GChildrenLock);
-    GChildren.push_back(child);
-}
 }  // namespace
 
 TProjectVersion ParseKernelRelease(const std::string& ARelease)
@@ -434,10 +409,14 @@ EExternalApplication::EExternalApplication(const std::string& APath, std::uint32
 
 void OpenWithAssociatedApplication(const std::string& AFileName)
 {
-    if (MainLogDebug())
-        MainLogAdd("xdg-open " + AFileName, mlDebug);
-    Spawn("xdg-open", {"xdg-open", AFileName}, true, true,
-          "Can not open " + QuotedStr(AFileName) + " with xdg-open: ");
+    TExternalApplication application;
+    application.SetFileName("xdg-open");
+    application.SetParameters({AFileName});
+    // Nothing it reads or prints may touch the protocol streams.
+    application.ShareStandardStreams = false;
+    if (!application.Execute())
+        throw EIOException("Can not open " + QuotedStr(AFileName) + " with xdg-open: "
+                           + std::strerror(static_cast<int>(application.ErrorCode())));
 }
 
 void StartProgram(const std::string& AProgramFile, const std::vector<std::string>& AArguments,
@@ -537,10 +516,13 @@ bool TExternalApplication::Start(int AOutput)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (AOutput >= 0 || !ShareStandardStreams)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (AOutput >= 0) {
         posix_spawn_file_actions_adddup2(&actions, AOutput, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, AOutput, STDERR_FILENO);
+    } else if (!ShareStandardStreams) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
     if (!CurrentDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, CurrentDirectory.c_str());

@@ -201,9 +201,10 @@ struct TProcessOutput {
 };
 
 // Another program run as a child process: started with posix_spawn, never through a shell, its
-// arguments passed as a list, so blanks, quotes and ";" in them reach it unchanged. Its
-// standard input is /dev/null: the engine's own input carries the protocol and must not be
-// read by a child. Belongs to one thread at a time, except Abort, which any thread may call.
+// arguments passed as a list, so blanks, quotes and ";" in them reach it unchanged. A child
+// whose output is captured, or that does not share the standard streams, reads /dev/null: the
+// engine's own input carries the protocol and must not be read by a helper program. Belongs
+// to one thread at a time, except Abort, which any thread may call.
 class TExternalApplication {
 public:
     TExternalApplication();  // the current directory at creation
@@ -226,11 +227,13 @@ public:
     std::string         CurrentDirectory;
     TStartupWindowState StartupWindowState;  // no windows here; kept for the callers' sake
     std::size_t         BufferSize = 262144;  // bytes read from the output pipe at once
+    // Execute: the child uses this process's standard input, output and error (the restart);
+    // otherwise its input and output are /dev/null and only its errors are shared.
+    bool ShareStandardStreams = true;
     // Output beyond this is read and dropped, so a runaway child cannot exhaust memory.
     static constexpr std::size_t cMaxOutput = 64 * 1024 * 1024;
 
-    // Starts the program sharing this process's standard output and error, and does not wait.
-    // False (ErrorCode set) when it cannot be started.
+    // Starts the program and does not wait. False (ErrorCode set) when it cannot be started.
     bool Execute();
     // Runs the program with its standard output and error captured in OutputText, and waits
     // for it to end. False (ErrorCode set) when it cannot be started.
