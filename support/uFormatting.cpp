@@ -573,13 +573,21 @@ std::string DateTimeText(TDateTime AValue, int ADigits, TSeparatorMode AMode)
     return date == "unknown" ? date : date + " " + TimeText(AValue, ADigits, AMode);
 }
 
-TDateTime ReadDate(const std::string& AText, bool ARegional)
+namespace {
+// 30 December 1899 is day 0, the value that also stands for "no date"; a real date is told
+// apart by its parts.
+bool EncodeValidDate(int AYear, int AMonth, int ADay, TDateTime& AValue)
+{
+    AValue = EncodeDate(AYear, AMonth, ADay);
+    return AValue != 0 || (AYear == 1899 && AMonth == 12 && ADay == 30);
+}
+
+bool TryReadDate(const std::string& AText, bool ARegional, TDateTime& AValue)
 {
     if (ARegional) {
         std::tm time {};
         return ReadRegional(AText, "%x", time)
-            ? EncodeDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday)
-            : 0;
+            && EncodeValidDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, AValue);
     }
     const std::string text      = Trim(AText);
     const std::size_t separator = text.find_first_of("/-:.");
@@ -590,7 +598,7 @@ TDateTime ReadDate(const std::string& AText, bool ARegional)
         const bool allDigits = std::all_of(text.begin(), text.end(),
                                            [](char C) { return C >= '0' && C <= '9'; });
         if (!allDigits || (text.size() != 6 && text.size() != 8))
-            return 0;
+            return false;
         const int   yearDigits = text.size() == 8 ? 4 : 2;
         std::size_t position   = 0;
         year  = static_cast<int>(ReadInteger(text.substr(0, static_cast<std::size_t>(yearDigits)), position));
@@ -626,7 +634,14 @@ TDateTime ReadDate(const std::string& AText, bool ARegional)
         month -= 50;
     if (month == 0 && day == 0)
         month = day = 1;
-    return EncodeDate(year, month, day);
+    return EncodeValidDate(year, month, day, AValue);
+}
+}  // namespace
+
+TDateTime ReadDate(const std::string& AText, bool ARegional)
+{
+    TDateTime value = 0;
+    return TryReadDate(AText, ARegional, value) ? value : 0;
 }
 
 std::int64_t ReadTime(const std::string& AText, bool ARegional)
@@ -667,15 +682,25 @@ std::int64_t ReadTime(const std::string& AText, bool ARegional)
     return result;
 }
 
-TDateTime ReadDateTime(const std::string& AText, bool ARegional)
+bool TryReadDateTime(const std::string& AText, TDateTime& AValue, bool ARegional)
 {
     const std::string text  = Trim(AText);
     const std::size_t blank = text.find(' ');
-    const TDateTime   date  = ReadDate(text.substr(0, blank), ARegional);
-    if (blank == std::string::npos || date == 0)
-        return date;
-    return date + static_cast<double>(ReadTime(text.substr(blank + 1), ARegional))
-        / static_cast<double>(cMillisecondsPerDay);
+    TDateTime         date  = 0;
+    if (!TryReadDate(text.substr(0, blank), ARegional, date))
+        return false;
+    const double time = blank == std::string::npos
+        ? 0.0
+        : static_cast<double>(ReadTime(text.substr(blank + 1), ARegional))
+            / static_cast<double>(cMillisecondsPerDay);
+    AValue = date < 0 ? date - time : date + time;  // before day 0 the time still counts forward
+    return true;
+}
+
+TDateTime ReadDateTime(const std::string& AText, bool ARegional)
+{
+    TDateTime value = 0;
+    return TryReadDateTime(AText, value, ARegional) ? value : 0;
 }
 
 bool ReadFloat(const std::string& AText, double& AValue, bool ARegional)

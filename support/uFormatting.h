@@ -135,8 +135,11 @@ TDateTime ReadDate(const std::string& AText, bool ARegional = false);
 // and thousandths; then seconds, and each ":" moves on to minutes and hours. Reading stops once
 // the value passes 100,000,000. ARegional reads the locale's time form instead.
 std::int64_t ReadTime(const std::string& AText, bool ARegional = false);
-// The text up to the first blank is the date, the rest the time.
+// The text up to the first blank is the date, the rest the time; 0 when the date is impossible.
 TDateTime ReadDateTime(const std::string& AText, bool ARegional = false);
+// The same, false when the date is impossible: told apart from a time on day 0
+// ("1899-12-30 12:00:00" is 0.5).
+bool TryReadDateTime(const std::string& AText, TDateTime& AValue, bool ARegional = false);
 // A whole float text with "." decimals (ARegional: the regional separators, grouping allowed);
 // false and AValue untouched when the text is not one.
 bool ReadFloat(const std::string& AText, double& AValue, bool ARegional = false);

@@ -528,18 +528,8 @@ TDateTime TQIniFile::ReadDateTime(const std::string& ASection, const std::string
     const std::string* value = FindValue(ASection, AKey);
     if (value == nullptr || value->empty())
         return ADefault;
-    const std::string text  = Trim(*value);
-    const std::size_t blank = text.find(' ');
-    const std::string date  = text.substr(0, blank);
-    // 30 December 1899 is day 0, so a valid date is told from an invalid one by its text.
-    TDateTime day = app::ReadDate(date);
-    if (day == 0 && date != DateText(1899, 12, 30))
-        return ADefault;
-    if (blank == std::string::npos)
-        return day;
-    const double time = static_cast<double>(app::ReadTime(text.substr(blank + 1)))
-        / static_cast<double>(cMillisecondsPerDay);
-    return day < 0 ? day - time : day + time;  // before day 0 the time still counts forward
+    TDateTime result = ADefault;
+    return TryReadDateTime(*value, result) ? result : ADefault;
 }
 
 void TQIniFile::WriteDateTime(const std::string& ASection, const std::string& AKey,

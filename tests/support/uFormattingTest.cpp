@@ -338,6 +338,10 @@ TEST_F(TFormatting, DateTimeAndFloatReaders)
     }
     EXPECT_EQ(ReadDateTime("2024-02-29 12:00:00"), leapDay + 0.5);
     EXPECT_EQ(ReadDateTime("2024-02-29"), leapDay);
+    EXPECT_EQ(ReadDateTime("1899-12-30 18:00:00"), 0.75);  // a time on day 0 keeps its time
+    EXPECT_EQ(ReadDateTime("1899-12-29 06:00:00"), -1.25);  // and before it counts forward
+    EXPECT_EQ(ReadDateTime("2024-02-30 06:00"), 0);
+    EXPECT_EQ(DateTimeText(-1.25, 0, smFixed), "1899-12-29 06:00:00");
 
     double value = -1;
     EXPECT_TRUE(ReadFloat(" +1.5e3 ", value));
