@@ -438,11 +438,17 @@ locale_t TimeLocale()
     return locale;
 }
 
+// Years 1 to 9999, the range of the date texts and readers.
+bool InCalendar(TDateTime AValue)
+{
+    return std::isfinite(AValue) && AValue > -693594.0 && AValue < 2958466.0;
+}
+
 // strftime in the user's locale; "unknown" when the value is beyond the calendar or the text
 // cannot be made.
 std::string RegionalText(TDateTime AValue, const char* AFormat)
 {
-    if (!std::isfinite(AValue) || std::fabs(AValue) > 3000000.0)
+    if (!InCalendar(AValue))
         return "unknown";
     const TDateTimeParts parts = DecodeDateTime(AValue);
     std::tm              time {};
@@ -557,7 +563,7 @@ std::string DateText(TDateTime AValue, TSeparatorMode AMode)
         return "";
     if (AMode == smRegional)
         return RegionalText(AValue, "%x");
-    if (!std::isfinite(AValue) || std::fabs(AValue) > 3000000.0)
+    if (!InCalendar(AValue))
         return "unknown";
     const TDateTimeParts parts = DecodeDateTime(AValue);
     return DateText(parts.Year, parts.Month, parts.Day);

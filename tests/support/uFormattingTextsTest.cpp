@@ -51,6 +51,7 @@ TEST_F(TDateTimeTexts, WrittenInFixedAndRegionalForms)
          "2024-02-29 12:00:00.00025"},  // digits beyond the millisecond are cut
         {EncodeDate(1, 1, 1), 0, "0001-01-01", "00:00:00", "0001-01-01 00:00:00"},
         {1e300, 0, "unknown", "00:00:00", "unknown"},
+        {-693594, 0, "unknown", "00:00:00", "unknown"},  // the day before 1 January of year 1
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.DateTime);
