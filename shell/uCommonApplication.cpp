@@ -176,7 +176,8 @@ void TCommonApplication::RestartIfRequested()
     if (!FRestartAfterClose)
         return;
     try {
-        StartProgram(ProgramFileName());
+        // The same arguments, in the folder the program was started from.
+        StartProgram(ProgramFileName(), TStartState::Arguments(), StartFolder());
     } catch (const std::exception& e) {
         ShowException(e);
     }

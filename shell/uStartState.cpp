@@ -58,6 +58,13 @@ std::string TStartState::CommandLine()
     return result;
 }
 
+std::vector<std::string> TStartState::Arguments()
+{
+    const std::vector<std::string>& arguments = StoredArguments();
+    return arguments.size() <= 1 ? std::vector<std::string>()
+                                 : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+}
+
 std::string TStartState::ProgramFile()
 {
     const std::vector<std::string>& arguments = StoredArguments();

@@ -13,6 +13,8 @@ public:
     static std::string CommandLine();
     // The program path: the first word of the command line.
     static std::string ProgramFile();
+    // The arguments after the program path, as the system handed them over.
+    static std::vector<std::string> Arguments();
     // Quotes one argument so that the command-line parser reads it back unchanged.
     static std::string QuoteArgument(const std::string& AArgument, bool AIsProgram);
 };

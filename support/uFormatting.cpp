@@ -1,12 +1,16 @@
 #include "support/uFormatting.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <locale.h>
+#include <string_view>
+#include <time.h>
 
 #include "support/uDictionary.h"
 #include "support/uUtf8.h"
@@ -212,9 +216,10 @@ std::string FloatText(double AValue, int ASignificantDigits, int AMaxDecimals,
     if (AValue == 0.0)
         return "0";
     const int precision = std::clamp(ASignificantDigits, 1, 17);
-    char      buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(AValue));
-    const std::string scientific(buffer);
+    char       buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(AValue),
+                                       std::chars_format::scientific, precision - 1);
+    const std::string scientific(buffer, written.ptr);
     const std::size_t ePosition = scientific.find('e');
     std::string       digits    = scientific.substr(0, 1);
     if (precision > 1)
@@ -253,9 +258,10 @@ std::string FloatText(double AValue, int ASignificantDigits, int AMaxDecimals,
 
 std::string FormatGeneral(double AValue, int ASignificantDigits)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(ASignificantDigits, 1, 17), AValue);
-    std::string       result(buffer);
+    char        buffer[64];
+    const auto  written = std::to_chars(buffer, buffer + sizeof buffer, AValue,
+                                        std::chars_format::general, std::clamp(ASignificantDigits, 1, 17));
+    std::string result(buffer, written.ptr);
     const std::size_t point = result.find('.');
     if (point != std::string::npos)
         result.replace(point, 1, RegionalSettings().DecimalSeparator);
@@ -395,6 +401,490 @@ std::string DateText(int AYear, int AMonth, int ADay)
     return ZeroPadded(static_cast<std::uint64_t>(AYear), 4) + "-"
         + ZeroPadded(static_cast<std::uint64_t>(AMonth), 2) + "-"
         + ZeroPadded(static_cast<std::uint64_t>(ADay), 2);
+}
+
+namespace {
+constexpr std::chrono::sys_days cDateTimeEpoch
+    = std::chrono::sys_days(std::chrono::year(1899) / std::chrono::December / 30);
+
+// The locale's date and time conventions, in a locale object of our own: the process's global
+// locale stays "C".
+locale_t TimeLocale()
+{
+    static const locale_t locale = [] {
+        locale_t result = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+        return result != static_cast<locale_t>(nullptr)
+            ? result
+            : newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+    }();
+    return locale;
+}
+
+// Years 1 to 9999, the range of the date texts and readers.
+bool InCalendar(TDateTime AValue)
+{
+    return std::isfinite(AValue) && AValue > -693594.0 && AValue < 2958466.0;
+}
+
+// strftime in the user's locale; "unknown" when the value is beyond the calendar or the text
+// cannot be made.
+std::string RegionalText(TDateTime AValue, const char* AFormat)
+{
+    if (!InCalendar(AValue))
+        return "unknown";
+    const TDateTimeParts parts = DecodeDateTime(AValue);
+    std::tm              time {};
+    time.tm_year  = parts.Year - 1900;
+    time.tm_mon   = parts.Month - 1;
+    time.tm_mday  = parts.Day;
+    time.tm_hour  = parts.Hour;
+    time.tm_min   = parts.Minute;
+    time.tm_sec   = parts.Second;
+    time.tm_isdst = -1;
+    const std::chrono::weekday weekday(std::chrono::sys_days(std::chrono::year_month_day(
+        std::chrono::year(parts.Year), std::chrono::month(static_cast<unsigned>(parts.Month)),
+        std::chrono::day(static_cast<unsigned>(parts.Day)))));
+    time.tm_wday = static_cast<int>(weekday.c_encoding());
+    char              buffer[256];
+    const std::size_t length = strftime_l(buffer, sizeof buffer, AFormat, &time, TimeLocale());
+    return length == 0 ? "unknown" : std::string(buffer, length);
+}
+
+// Reads the whole text (blanks around it allowed) with strptime in the user's locale.
+bool ReadRegional(const std::string& AText, const char* AFormat, std::tm& ATime)
+{
+    ATime              = std::tm {};
+    ATime.tm_mday      = 1;
+    const std::string text = Trim(AText);
+    const char*       end  = strptime_l(text.c_str(), AFormat, &ATime, TimeLocale());
+    return end != nullptr && *end == '\0';
+}
+}  // namespace
+
+TDateTime EncodeDate(int AYear, int AMonth, int ADay)
+{
+    if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 || ADay > 31)
+        return 0;
+    const std::chrono::year_month_day date(std::chrono::year(AYear),
+                                           std::chrono::month(static_cast<unsigned>(AMonth)),
+                                           std::chrono::day(static_cast<unsigned>(ADay)));
+    if (!date.ok())
+        return 0;
+    return static_cast<TDateTime>((std::chrono::sys_days(date) - cDateTimeEpoch).count());
+}
+
+TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond)
+{
+    const std::int64_t milliseconds
+        = ((static_cast<std::int64_t>(AHour) * 60 + AMinute) * 60 + ASecond) * 1000 + AMillisecond;
+    return static_cast<double>(milliseconds) / static_cast<double>(cMillisecondsPerDay);
+}
+
+TDateTimeParts DecodeDateTime(TDateTime AValue)
+{
+    TDateTimeParts parts;
+    if (!std::isfinite(AValue) || std::fabs(AValue) > 3000000.0)  // beyond year 9999
+        return parts;
+    const double whole        = std::trunc(AValue);
+    auto         days         = static_cast<std::int64_t>(whole);
+    std::int64_t milliseconds = std::llround(std::fabs(AValue - whole) * cMillisecondsPerDay);
+    if (milliseconds >= cMillisecondsPerDay) {
+        milliseconds -= cMillisecondsPerDay;
+        ++days;
+    }
+    const std::chrono::year_month_day date(cDateTimeEpoch + std::chrono::days(days));
+    parts.Year        = static_cast<int>(date.year());
+    parts.Month       = static_cast<int>(static_cast<unsigned>(date.month()));
+    parts.Day         = static_cast<int>(static_cast<unsigned>(date.day()));
+    parts.Hour        = static_cast<int>(milliseconds / 3600000);
+    parts.Minute      = static_cast<int>(milliseconds / 60000 % 60);
+    parts.Second      = static_cast<int>(milliseconds / 1000 % 60);
+    parts.Millisecond = static_cast<int>(milliseconds % 1000);
+    return parts;
+}
+
+TDateTime Now()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local {};
+    localtime_r(&now.tv_sec, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)
+        + EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                     static_cast<int>(now.tv_nsec / 1000000));
+}
+
+std::string TimeText(TDateTime AValue, int ADigits, TSeparatorMode AMode)
+{
+    if (AMode == smRegional)
+        return RegionalText(AValue, "%X");
+    if (!std::isfinite(AValue))
+        return "unknown";
+    const int    digits   = std::clamp(ADigits, 0, 6);
+    const double fraction = std::fabs(AValue - std::trunc(AValue));
+    if (digits <= 3) {
+        const TDateTimeParts parts = DecodeDateTime(AValue);
+        const std::int64_t   milliseconds
+            = ((parts.Hour * 60LL + parts.Minute) * 60 + parts.Second) * 1000 + parts.Millisecond;
+        return DurationText(milliseconds, 3, digits, false, smNone);
+    }
+    // Cut, not rounded; the small addend keeps a binary fraction just below a digit from
+    // losing it.
+    const std::uint64_t scale = Power10(digits - 3);
+    const auto          units = std::min(
+        static_cast<std::uint64_t>(fraction * static_cast<double>(cMillisecondsPerDay)
+                                       * static_cast<double>(scale) + 1e-3),
+        static_cast<std::uint64_t>(cMillisecondsPerDay) * scale - 1);
+    return DurationText(static_cast<std::int64_t>(units / scale), 3, 3, false, smNone)
+        + ZeroPadded(units % scale, digits - 3);
+}
+
+std::string DateText(TDateTime AValue, TSeparatorMode AMode)
+{
+    if (AValue == 0)
+        return "";
+    if (AMode == smRegional)
+        return RegionalText(AValue, "%x");
+    if (!InCalendar(AValue))
+        return "unknown";
+    const TDateTimeParts parts = DecodeDateTime(AValue);
+    return DateText(parts.Year, parts.Month, parts.Day);
+}
+
+std::string DateTimeText(TDateTime AValue, int ADigits, TSeparatorMode AMode)
+{
+    if (AValue == 0)
+        return "";
+    if (AMode == smRegional)
+        return RegionalText(AValue, "%x %X");
+    const std::string date = DateText(AValue, AMode);
+    return date == "unknown" ? date : date + " " + TimeText(AValue, ADigits, AMode);
+}
+
+namespace {
+// 30 December 1899 is day 0, the value that also stands for "no date"; a real date is told
+// apart by its parts.
+bool EncodeValidDate(int AYear, int AMonth, int ADay, TDateTime& AValue)
+{
+    AValue = EncodeDate(AYear, AMonth, ADay);
+    return AValue != 0 || (AYear == 1899 && AMonth == 12 && ADay == 30);
+}
+
+bool TryReadDate(const std::string& AText, bool ARegional, TDateTime& AValue)
+{
+    if (ARegional) {
+        std::tm time {};
+        return ReadRegional(AText, "%x", time)
+            && EncodeValidDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, AValue);
+    }
+    const std::string text      = Trim(AText);
+    const std::size_t separator = text.find_first_of("/-:.");
+    int               year      = 0;
+    int               month     = 0;
+    int               day       = 0;
+    if (separator == std::string::npos) {
+        const bool allDigits = std::all_of(text.begin(), text.end(),
+                                           [](char C) { return C >= '0' && C <= '9'; });
+        if (!allDigits || (text.size() != 6 && text.size() != 8))
+            return false;
+        const int   yearDigits = text.size() == 8 ? 4 : 2;
+        std::size_t position   = 0;
+        year  = static_cast<int>(ReadInteger(text.substr(0, static_cast<std::size_t>(yearDigits)), position));
+        month = std::stoi(text.substr(static_cast<std::size_t>(yearDigits), 2));
+        day   = std::stoi(text.substr(static_cast<std::size_t>(yearDigits) + 2, 2));
+        if (yearDigits == 2) {
+            const int thisYear = DecodeDateTime(Now()).Year;
+            year += thisYear - thisYear % 100;
+            if (year > thisYear)
+                year -= 100;
+        }
+    } else {
+        const char   mark = text[separator];
+        std::int64_t parts[3] {};
+        std::size_t  position = 0;
+        for (std::int64_t& part : parts) {
+            part = ReadInteger(text, position);
+            if (position < text.size() && text[position] == mark)
+                ++position;
+        }
+        const int first  = static_cast<int>(std::clamp<std::int64_t>(parts[0], -1, 100000));
+        const int second = static_cast<int>(std::clamp<std::int64_t>(parts[1], -1, 100000));
+        const int third  = static_cast<int>(std::clamp<std::int64_t>(parts[2], -1, 100000));
+        if (mark == '/') {
+            month = first, day = second, year = third;
+        } else if (mark == '.') {
+            day = first, month = second, year = third;
+        } else {
+            year = first, month = second, day = third;
+        }
+    }
+    if (month > 50)
+        month -= 50;
+    if (month == 0 && day == 0)
+        month = day = 1;
+    return EncodeValidDate(year, month, day, AValue);
+}
+}  // namespace
+
+TDateTime ReadDate(const std::string& AText, bool ARegional)
+{
+    TDateTime value = 0;
+    return TryReadDate(AText, ARegional, value) ? value : 0;
+}
+
+std::int64_t ReadTime(const std::string& AText, bool ARegional)
+{
+    if (ARegional) {
+        std::tm time {};
+        return ReadRegional(AText, "%X", time)
+            ? ((time.tm_hour * 60LL + time.tm_min) * 60 + time.tm_sec) * 1000
+            : 0;
+    }
+    constexpr std::int64_t cLimit   = 100000000;
+    const std::size_t      point    = AText.find_last_of(".,");
+    std::int64_t           result   = 0;
+    std::size_t            end      = AText.size();
+    if (point != std::string::npos) {
+        std::int64_t scale = 100;
+        for (std::size_t i = point + 1; i < AText.size() && scale > 0; ++i)
+            if (AText[i] >= '0' && AText[i] <= '9') {
+                result += (AText[i] - '0') * scale;
+                scale /= 10;
+            }
+        end = point;
+    }
+    constexpr std::int64_t cUnits[] = {1000, 60000, 3600000};
+    std::size_t            unit     = 0;
+    std::int64_t           place    = 1;
+    for (std::size_t i = end; i > 0 && result <= cLimit; --i) {
+        const char c = AText[i - 1];
+        if (c == ':') {
+            if (++unit == std::size(cUnits))
+                break;
+            place = 1;
+        } else if (c >= '0' && c <= '9') {
+            result += (c - '0') * place * cUnits[unit];
+            place = std::min<std::int64_t>(place * 10, cLimit);
+        }
+    }
+    return result;
+}
+
+bool TryReadDateTime(const std::string& AText, TDateTime& AValue, bool ARegional)
+{
+    const std::string text  = Trim(AText);
+    const std::size_t blank = text.find(' ');
+    TDateTime         date  = 0;
+    if (!TryReadDate(text.substr(0, blank), ARegional, date))
+        return false;
+    const double time = blank == std::string::npos
+        ? 0.0
+        : static_cast<double>(ReadTime(text.substr(blank + 1), ARegional))
+            / static_cast<double>(cMillisecondsPerDay);
+    AValue = date < 0 ? date - time : date + time;  // before day 0 the time still counts forward
+    return true;
+}
+
+TDateTime ReadDateTime(const std::string& AText, bool ARegional)
+{
+    TDateTime value = 0;
+    return TryReadDateTime(AText, value, ARegional) ? value : 0;
+}
+
+bool ReadFloat(const std::string& AText, double& AValue, bool ARegional)
+{
+    std::string text = Trim(AText);
+    if (ARegional) {
+        const TRegionalSettings& settings = RegionalSettings();
+        std::string              plain;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!settings.ThousandSeparator.empty()
+                && text.compare(i, settings.ThousandSeparator.size(), settings.ThousandSeparator) == 0
+                && settings.ThousandSeparator != settings.DecimalSeparator) {
+                i += settings.ThousandSeparator.size();
+            } else if (!settings.DecimalSeparator.empty()
+                       && text.compare(i, settings.DecimalSeparator.size(), settings.DecimalSeparator) == 0) {
+                plain += '.';
+                i += settings.DecimalSeparator.size();
+            } else {
+                plain += text[i++];
+            }
+        }
+        text = plain;
+    }
+    const char* first = text.data();
+    const char* last  = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    double     value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last)
+        return false;
+    AValue = value;
+    return true;
+}
+
+std::string GeneralFloatText(double AValue, bool AGrouping)
+{
+    char       buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
+    std::string text(buffer, result.ptr);
+    if (!AGrouping || !std::isfinite(AValue))
+        return text;
+    const TRegionalSettings& settings = RegionalSettings();
+    const std::size_t        begin    = text[0] == '-' ? 1 : 0;
+    const std::size_t        end      = text.find_first_not_of("0123456789", begin);
+    const std::string        integer  = text.substr(begin, end - begin);
+    std::string              rest     = end == std::string::npos ? "" : text.substr(end);
+    if (!rest.empty() && rest[0] == '.')
+        rest.replace(0, 1, settings.DecimalSeparator);
+    std::string grouped;
+    const auto  group = static_cast<std::size_t>(std::max(settings.FirstGroupSize, 0));
+    for (std::size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && group > 1 && (integer.size() - i) % group == 0)
+            grouped += settings.ThousandSeparator;
+        grouped += integer[i];
+    }
+    if (grouped == "0" && settings.LeadingZero != 1 && rest.rfind(settings.DecimalSeparator, 0) == 0)
+        grouped.clear();
+    return text.substr(0, begin) + grouped + rest;
+}
+
+namespace {
+// One side of a mask match, without dots.
+bool MatchesMaskPart(std::string_view AName, std::string_view AMask)
+{
+    if (AMask == "*")
+        return true;
+    const bool leading  = !AMask.empty() && AMask.front() == '*';
+    const bool trailing = AMask.size() >= 2 && AMask.back() == '*';
+    if (leading && trailing)
+        return AName.find(AMask.substr(1, AMask.size() - 2)) != std::string_view::npos;
+    if (trailing)
+        return AName.substr(0, AMask.size() - 1) == AMask.substr(0, AMask.size() - 1);
+    if (leading)
+        return AName.size() >= AMask.size() - 1
+            && AName.substr(AName.size() - (AMask.size() - 1)) == AMask.substr(1);
+    return AName == AMask;
+}
+}  // namespace
+
+bool MatchesMask(const std::string& AName, const std::string& AMask)
+{
+    if (AMask.empty())
+        return false;
+    const std::size_t maskDot = AMask.rfind('.');
+    if (maskDot == std::string::npos)
+        return MatchesMaskPart(AName, AMask);
+    const std::string_view name(AName);
+    const std::string_view mask(AMask);
+    const std::size_t      nameDot = AName.rfind('.');
+    const std::string_view nameBase = nameDot == std::string::npos ? name : name.substr(0, nameDot);
+    const std::string_view nameExt  = nameDot == std::string::npos ? std::string_view() : name.substr(nameDot + 1);
+    return MatchesMaskPart(nameBase, mask.substr(0, maskDot))
+        && MatchesMaskPart(nameExt, mask.substr(maskDot + 1));
+}
+
+int CompareFileNamesNaturally(const std::string& A, const std::string& B)
+{
+    auto isDigit = [](char C) { return C >= '0' && C <= '9'; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < A.size() && j < B.size()) {
+        if (isDigit(A[i]) && isDigit(B[j])) {
+            std::size_t endA = i;
+            std::size_t endB = j;
+            while (endA < A.size() && isDigit(A[endA]))
+                ++endA;
+            while (endB < B.size() && isDigit(B[endB]))
+                ++endB;
+            std::size_t startA = i;
+            std::size_t startB = j;
+            while (startA + 1 < endA && A[startA] == '0')
+                ++startA;
+            while (startB + 1 < endB && B[startB] == '0')
+                ++startB;
+            if (endA - startA != endB - startB)
+                return endA - startA < endB - startB ? -1 : 1;
+            const int digits = A.compare(startA, endA - startA, B, startB, endB - startB);
+            if (digits != 0)
+                return digits < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const char a = LowerCaseChar(A[i]);
+        const char b = LowerCaseChar(B[j]);
+        if (a != b)
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < A.size() || j < B.size())
+        return i < A.size() ? 1 : -1;
+    const int plain = A.compare(B);
+    return plain < 0 ? -1 : plain > 0 ? 1 : 0;
+}
+
+std::uint32_t TextHash(const std::string& AText)
+{
+    std::uint32_t hash = 0;
+    for (const char c : AText)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    return hash;
+}
+
+std::string NextPart(const std::string& AText, char ASeparator, std::size_t& APosition)
+{
+    if (APosition > AText.size()) {
+        APosition = AText.size() + 1;
+        return "";
+    }
+    std::size_t end = AText.find(ASeparator, APosition);
+    if (end == std::string::npos)
+        end = AText.size();
+    std::string part = AText.substr(APosition, end - APosition);
+    APosition        = end + 1;
+    return part;
+}
+
+std::vector<std::string> SplitText(const std::string& AText, char ASeparator)
+{
+    std::vector<std::string> parts;
+    std::size_t              position = 0;
+    while (position <= AText.size())
+        parts.push_back(NextPart(AText, ASeparator, position));
+    return parts;
+}
+
+bool ReadLine(const std::string& AText, std::size_t& APosition, std::string& ALine)
+{
+    if (APosition >= AText.size())
+        return false;
+    std::size_t end = AText.find_first_of("\r\n", APosition);
+    if (end == std::string::npos)
+        end = AText.size();
+    ALine = AText.substr(APosition, end - APosition);
+    if (end < AText.size() && AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n')
+        APosition = end + 2;
+    else
+        APosition = std::min(end + 1, AText.size());
+    return true;
+}
+
+std::uint64_t DivRound(std::uint64_t A, std::uint64_t B)
+{
+    return A / B + (A % B >= B - B / 2 ? 1 : 0);
+}
+
+std::int64_t DivRound(std::int64_t A, std::int64_t B)
+{
+    const bool          negative  = (A < 0) != (B < 0);
+    const std::uint64_t magnitudeA = A < 0 ? 0 - static_cast<std::uint64_t>(A) : static_cast<std::uint64_t>(A);
+    const std::uint64_t magnitudeB = B < 0 ? 0 - static_cast<std::uint64_t>(B) : static_cast<std::uint64_t>(B);
+    const std::uint64_t quotient  = magnitudeA / magnitudeB
+        + (magnitudeA % magnitudeB >= magnitudeB - magnitudeB / 2 ? 1 : 0);
+    return negative ? static_cast<std::int64_t>(0 - quotient) : static_cast<std::int64_t>(quotient);
 }
 
 namespace {

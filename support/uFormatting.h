@@ -94,6 +94,60 @@ std::string FormatDuration(std::uint64_t AMilliseconds, bool AWithMilliseconds);
 // "2024-01-31"
 std::string DateText(int AYear, int AMonth, int ADay);
 
+// A local date and time as days since 30 December 1899 with the time of day as the fraction,
+// the form settings files and the readers below exchange; 0 stands for "no date". A negative
+// value counts days before 1899 and keeps its time of day as a positive fraction.
+using TDateTime                         = double;
+constexpr std::int64_t cMillisecondsPerDay = 86400000;
+
+// The day of a calendar date (year 1 … 9999); 0 when the date does not exist.
+TDateTime EncodeDate(int AYear, int AMonth, int ADay);
+// The fraction of a day.
+TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond);
+struct TDateTimeParts {
+    int Year        = 1899;
+    int Month       = 12;
+    int Day         = 30;
+    int Hour        = 0;
+    int Minute      = 0;
+    int Second      = 0;
+    int Millisecond = 0;
+};
+// Rounded to the millisecond (a time that rounds up to midnight is the next day's).
+TDateTimeParts DecodeDateTime(TDateTime AValue);
+TDateTime      Now();  // the local time
+
+// Time of day of AValue's fraction: "hh:mm:ss" with min(ADigits, 3) decimals and further
+// digits of the fraction (cut) up to 6; regional mode: the locale's time form (strftime "%X").
+std::string TimeText(TDateTime AValue, int ADigits, TSeparatorMode AMode);
+// "" for 0; "yyyy-mm-dd"; regional mode: the locale's date form (strftime "%x").
+std::string DateText(TDateTime AValue, TSeparatorMode AMode);
+// "" for 0; date, blank, time; regional mode: "%x %X". A regional text that cannot be made
+// (a date beyond the calendar functions) is "unknown".
+std::string DateTimeText(TDateTime AValue, int ADigits, TSeparatorMode AMode);
+
+// Date reader. By the first separator: "/" month, day, year; "-" or ":" year, month, day;
+// "." day, month, year; 6 digits yymmdd (the latest such year not after this one), 8 digits
+// yyyymmdd. A month above 50 counts 50 less; month and day 0 mean 1 January; an impossible
+// date gives 0. ARegional reads the locale's date form instead.
+TDateTime ReadDate(const std::string& AText, bool ARegional = false);
+// Milliseconds, read from the right: digits after the last "." or "," are tenths, hundredths
+// and thousandths; then seconds, and each ":" moves on to minutes and hours. Reading stops once
+// the value passes 100,000,000. ARegional reads the locale's time form instead.
+std::int64_t ReadTime(const std::string& AText, bool ARegional = false);
+// The text up to the first blank is the date, the rest the time; 0 when the date is impossible.
+TDateTime ReadDateTime(const std::string& AText, bool ARegional = false);
+// The same, false when the date is impossible: told apart from a time on day 0
+// ("1899-12-30 12:00:00" is 0.5).
+bool TryReadDateTime(const std::string& AText, TDateTime& AValue, bool ARegional = false);
+// A whole float text with "." decimals (ARegional: the regional separators, grouping allowed);
+// false and AValue untouched when the text is not one.
+bool ReadFloat(const std::string& AText, double& AValue, bool ARegional = false);
+
+// General floating-point text: the shortest text that reads back as AValue. With AGrouping the
+// regional decimal separator, thousand separator (groups above 1 digit) and leading-zero rule.
+std::string GeneralFloatText(double AValue, bool AGrouping);
+
 // Skips blanks and tabs, reads a run of "+"/"-" (each "-" flips the sign) and decimal digits;
 // APosition moves past what was read; no digits give 0. A number beyond the 64-bit range gives
 // the nearest end of the range.
@@ -144,7 +198,36 @@ std::size_t FirstNonBlank(const std::string& AText, std::size_t APosition);
 inline const std::string cInputLogPrefix  = "<\u2013: ";
 inline const std::string cOutputLogPrefix = "\u2013>: ";
 
+// Name matching with "*" masks: an empty mask matches nothing, "*" everything, "*x*" names
+// that contain x, "x*" names that begin with x, "*x" names that end with x, and any other mask
+// only the same name (case-sensitive). A mask with a "." matches the parts before and after
+// the last "." of mask and name separately ("*.ini" matches "a.ini", not "a.ini.bak").
+bool MatchesMask(const std::string& AName, const std::string& AMask);
+// Natural order of file names: runs of digits compared by value ("a2" before "a10"), other
+// characters without regard to ASCII case; a total order (ties broken byte by byte).
+int  CompareFileNamesNaturally(const std::string& A, const std::string& B);
+// h := h × 31 + byte, 32-bit.
+std::uint32_t TextHash(const std::string& AText);
+// The part from APosition up to the next ASeparator (or the end); APosition moves past the
+// separator, to AText.size() + 1 after the last part.
+std::string NextPart(const std::string& AText, char ASeparator, std::size_t& APosition);
+// Every part, empty ones included: "a,,b" → "a", "", "b"; "" → one empty part.
+std::vector<std::string> SplitText(const std::string& AText, char ASeparator);
+// The line from APosition up to CR, LF or CR LF; APosition moves past the break. False at the
+// end of the text.
+bool ReadLine(const std::string& AText, std::size_t& APosition, std::string& ALine);
+
 // Small arithmetic
 std::int64_t  RoundHalfAway(double AValue);
 std::uint64_t RoundToUInt64(double AValue);  // clamped to 0 … 2^64 − 1
+// (A + B div 2) div B without overflow. REQUIRES: B > 0.
+std::uint64_t DivRound(std::uint64_t A, std::uint64_t B);
+// The quotient rounded half away from zero. REQUIRES: B ≠ 0.
+std::int64_t DivRound(std::int64_t A, std::int64_t B);
+// AValue limited to ALow … AHigh; ALow wins when the bounds cross.
+template <typename T>
+constexpr T Clamp(T AValue, T ALow, T AHigh)
+{
+    return AValue > AHigh ? (ALow > AHigh ? ALow : AHigh) : AValue < ALow ? ALow : AValue;
+}
 }  // namespace app

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/utsname.h>
@@ -15,8 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/uFiles.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 extern char** environ;
 
@@ -65,31 +72,6 @@ void ReapChildren()
     });
 }
 
-void Spawn(const std::string& AProgram, const std::vector<std::string>& AArguments, bool ASearchPath,
-           bool AQuiet, const std::string& AErrorPrefix)
-{
-    ReapChildren();
-    std::vector<char*> argv;
-    for (const std::string& argument : AArguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (AQuiet) {
-        // Nothing it reads or prints may reach the protocol streams.
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t     child = 0;
-    const int error = ASearchPath
-        ? posix_spawnp(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ)
-        : posix_spawn(&child, AProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw EIOException(AErrorPrefix + std::strerror(error));
-    std::lock_guard lock(GChildrenLock);
-    GChildren.push_back(child);
-}
 }  // namespace
 
 TProjectVersion ParseKernelRelease(const std::string& ARelease)
@@ -234,12 +216,29 @@ std::uint64_t MaxPhysicalMemorySize()
     return MaxPhysicalMemorySize(SystemMemory());
 }
 
-std::uint64_t ProcessAllocatedVirtualMemory()
+TProcessMemory ParseProcessMemory(const std::string& ASmapsRollup, const std::string& AStatus)
+{
+    TProcessMemory memory;
+    memory.Resident = KibFieldBytes(AStatus, "VmRSS");
+    if (!FieldValue(ASmapsRollup, "Private_Dirty").empty())
+        memory.Private = KibFieldBytes(ASmapsRollup, "Private_Clean")
+            + KibFieldBytes(ASmapsRollup, "Private_Dirty") + KibFieldBytes(ASmapsRollup, "Swap");
+    else
+        memory.Private = KibFieldBytes(AStatus, "RssAnon") + KibFieldBytes(AStatus, "VmSwap");
+    return memory;
+}
+
+TProcessMemory ReadProcessMemory()
 {
     const std::string status = ReadSystemFile("/proc/self/status");
-    if (FieldValue(status, "VmSize").empty())
+    if (FieldValue(status, "VmRSS").empty())
         throw EIOException(std::string(std::strerror(ENOENT)) + ": /proc/self/status");
-    return KibFieldBytes(status, "VmSize");
+    return ParseProcessMemory(ReadSystemFile("/proc/self/smaps_rollup"), status);
+}
+
+std::uint64_t ProcessAllocatedVirtualMemory()
+{
+    return ReadProcessMemory().Private;
 }
 
 bool CanAllocateMemory(std::uint64_t ASize)
@@ -277,6 +276,63 @@ double CPUUsage(const TCPUTimes& APrevious, const TCPUTimes& ACurrent)
     return std::clamp(1.0 - idle / total, 0.0, 1.0);
 }
 
+std::string TCPUFeatures::Text() const
+{
+    std::string text;
+    for (const auto& [present, name] : {std::pair {Popcnt, "popcnt"}, std::pair {Bmi2, "bmi2"},
+                                        std::pair {Avx2, "avx2"}})
+        if (present)
+            text += (text.empty() ? "" : " ") + std::string(name);
+    return text;
+}
+
+TCPUFeatures ParseCPUFeatures(const std::string& ACPUInfo)
+{
+    std::string flags = FieldValue(ACPUInfo, "flags");
+    if (flags.empty())
+        flags = FieldValue(ACPUInfo, "Features");
+    std::vector<std::string> words;
+    std::istringstream       stream(flags);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    auto has = [&](const char* AFlag) { return std::find(words.begin(), words.end(), AFlag) != words.end(); };
+    TCPUFeatures features;
+    features.Popcnt = has("popcnt");
+    features.Bmi2   = has("bmi2");
+    features.Avx2   = has("avx2");
+    return features;
+}
+
+namespace {
+std::string BrandString()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int registers[12] = {};
+    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004)
+        return "";
+    for (unsigned int leaf = 0; leaf < 3; ++leaf)
+        __get_cpuid(0x80000002 + leaf, &registers[leaf * 4], &registers[leaf * 4 + 1],
+                    &registers[leaf * 4 + 2], &registers[leaf * 4 + 3]);
+    char text[sizeof registers + 1] = {};
+    std::memcpy(text, registers, sizeof registers);
+    return Trim(text);
+#else
+    return "";
+#endif
+}
+
+TCPUIdentity ReadIdentity()
+{
+    TCPUIdentity identity;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        identity.ID = eax;
+#endif
+    return identity;
+}
+}  // namespace
+
 TCPU::TCPU()
 {
     const std::string cpuInfo = ReadSystemFile("/proc/cpuinfo");
@@ -284,7 +340,13 @@ TCPU::TCPU()
     for (const char* key : {"model name", "Hardware", "Processor", "cpu model"})
         if (name.empty())
             name = FieldValue(cpuInfo, key);
-    FName = name.empty() ? std::string(1, '?') : name;
+    if (name.empty())
+        name = BrandString();
+    FName     = name.empty() ? std::string(1, '?') : name;
+    FIdentity = ReadIdentity();
+    // What the kernel lists is what may be used: it hides extensions the system does not
+    // support (AVX state not saved, for example).
+    FFeatures = ParseCPUFeatures(cpuInfo);
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     FLogicalProcessorCount = processors > 0 ? static_cast<int>(processors) : 1;
     Update();
@@ -347,17 +409,215 @@ EExternalApplication::EExternalApplication(const std::string& APath, std::uint32
 
 void OpenWithAssociatedApplication(const std::string& AFileName)
 {
-    if (MainLogDebug())
-        MainLogAdd("xdg-open " + AFileName, mlDebug);
-    Spawn("xdg-open", {"xdg-open", AFileName}, true, true,
-          "Can not open " + QuotedStr(AFileName) + " with xdg-open: ");
+    TExternalApplication application;
+    application.SetFileName("xdg-open");
+    application.SetParameters({AFileName});
+    // Nothing it reads or prints may touch the protocol streams.
+    application.ShareStandardStreams = false;
+    if (!application.Execute())
+        throw EIOException("Can not open " + QuotedStr(AFileName) + " with xdg-open: "
+                           + std::strerror(static_cast<int>(application.ErrorCode())));
 }
 
-void StartProgram(const std::string& AProgramFile)
+void StartProgram(const std::string& AProgramFile, const std::vector<std::string>& AArguments,
+                  const std::string& AWorkingFolder)
 {
+    TExternalApplication application;
+    application.SetFileName(AProgramFile);
+    application.SetParameters(AArguments);
+    if (!AWorkingFolder.empty())
+        application.CurrentDirectory = AWorkingFolder;
+    if (!application.Execute())
+        throw EIOException("Can not start " + QuotedStr(AProgramFile) + ": "
+                           + std::strerror(static_cast<int>(application.ErrorCode())));
+}
+
+namespace {
+// Whether AFileName (with a "/") or a file of that name in PATH is executable.
+bool ExecutableExists(const std::string& AFileName)
+{
+    if (AFileName.empty())
+        return false;
+    if (AFileName.find('/') != std::string::npos)
+        return RegularFileExists(AFileName) && access(AFileName.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : SplitText(path != nullptr ? path : "", ':')) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + AFileName;
+        if (RegularFileExists(candidate) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string QuotedWord(const std::string& AWord)
+{
+    if (!AWord.empty() && AWord.find_first_of(" \t\"'\\") == std::string::npos)
+        return AWord;
+    std::string quoted = "\"";
+    for (const char c : AWord) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void AbandonChild(pid_t AChild)
+{
+    std::lock_guard lock(GChildrenLock);
+    GChildren.push_back(AChild);
+}
+}  // namespace
+
+TExternalApplication::TExternalApplication() : CurrentDirectory(StartFolder())
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) != nullptr)
+        CurrentDirectory = buffer;
+}
+
+TExternalApplication::~TExternalApplication()
+{
+    if (FHandle > 0)
+        AbandonChild(FHandle);
+}
+
+void TExternalApplication::SetFileName(const std::string& AValue)
+{
+    FFileName                 = AValue;
+    FFileNameWithoutVariables = ExpandEnvironmentMacros(AValue);
+    FExists                   = ExecutableExists(FFileNameWithoutVariables);
+}
+
+std::string TExternalApplication::CommandLine() const
+{
+    std::string line = QuotedWord(FFileNameWithoutVariables);
+    for (const std::string& parameter : FParameters)
+        line += " " + QuotedWord(parameter);
+    return line;
+}
+
+bool TExternalApplication::Start(int AOutput)
+{
+    ReapChildren();
+    if (FHandle > 0) {  // the previous run is not waited for any longer
+        AbandonChild(FHandle);
+        FHandle = -1;
+    }
+    FProcessOutput = {};
+    FAbort.store(false, std::memory_order_relaxed);
     if (MainLogDebug())
-        MainLogAdd("Start " + AProgramFile, mlDebug);
-    Spawn(AProgramFile, {AProgramFile}, false, false, "Can not start " + QuotedStr(AProgramFile) + ": ");
+        MainLogAdd("Start " + CommandLine(), mlDebug);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(FFileNameWithoutVariables.c_str()));
+    for (const std::string& parameter : FParameters)
+        argv.push_back(const_cast<char*>(parameter.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (AOutput >= 0 || !ShareStandardStreams)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (AOutput >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, AOutput, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, AOutput, STDERR_FILENO);
+    } else if (!ShareStandardStreams) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (!CurrentDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, CurrentDirectory.c_str());
+    pid_t       child = 0;
+    const char* file  = FFileNameWithoutVariables.c_str();
+    int         error = FFileNameWithoutVariables.empty() ? ENOENT
+        : FFileNameWithoutVariables.find('/') != std::string::npos
+        ? posix_spawn(&child, file, &actions, nullptr, argv.data(), environ)
+        : posix_spawnp(&child, file, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    FProcessOutput.ErrorCode = static_cast<std::uint32_t>(error);
+    if (error != 0)
+        return false;
+    FHandle = child;
+    return true;
+}
+
+bool TExternalApplication::Execute()
+{
+    return Start(-1);
+}
+
+bool TExternalApplication::ExecuteWithOutputText()
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        FProcessOutput           = {};
+        FProcessOutput.ErrorCode = static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    // The child gets the write end through dup2 (which clears close-on-exec there); our copy
+    // is closed at once, so the read ends when the child and its children have closed theirs.
+    const bool started = Start(pipeEnds[1]);
+    close(pipeEnds[1]);
+    if (!started) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    std::vector<char> buffer(std::max<std::size_t>(BufferSize, 1));
+    while (!FAbort.load(std::memory_order_relaxed)) {
+        pollfd input {pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&input, 1, 40);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t count = read(pipeEnds[0], buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        const std::size_t room = cMaxOutput - std::min(cMaxOutput, FProcessOutput.OutputText.size());
+        FProcessOutput.OutputText.append(buffer.data(), std::min(static_cast<std::size_t>(count), room));
+    }
+    const bool aborted = FAbort.load(std::memory_order_relaxed);
+    close(pipeEnds[0]);
+    if (!aborted)  // WaitFor clears the request, and would then wait for good
+        WaitFor();
+    return true;
+}
+
+void TExternalApplication::WaitFor()
+{
+    FAbort.store(false, std::memory_order_relaxed);
+    while (FHandle > 0) {
+        int         status = 0;
+        const pid_t result = waitpid(FHandle, &status, WNOHANG);
+        if (result == FHandle) {
+            FProcessOutput.ExitCode = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status))
+                : WIFSIGNALED(status) ? 128 + static_cast<std::uint32_t>(WTERMSIG(status))
+                                      : 0;
+            FHandle = -1;
+            return;
+        }
+        if (result < 0 && errno != EINTR) {
+            FHandle = -1;  // not our child any longer: nothing to wait for
+            return;
+        }
+        if (FAbort.load(std::memory_order_relaxed))
+            return;
+        usleep(40000);
+    }
+}
+
+void TExternalApplication::CheckErrorCode() const
+{
+    if (FProcessOutput.ErrorCode != 0)
+        throw EIOException(std::string(std::strerror(static_cast<int>(FProcessOutput.ErrorCode)))
+                           + ": " + FFileNameWithoutVariables);
+}
+
+void TExternalApplication::CheckExitCode() const
+{
+    if (FProcessOutput.ExitCode != 0)
+        throw EExternalApplication(CommandLine(), FProcessOutput.ExitCode, FProcessOutput.OutputText);
 }
 
 void TCustomPowerRequest::Decrement()

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/uErrors.h"
 #include "support/uMainTimer.h"
+#include "support/uProjectInfo.h"
 
 namespace app {
 // The program's window onto the operating system (Linux: uname, /proc, posix_spawn): names
@@ -26,6 +28,9 @@ std::string VersionAsString(const TProjectVersion& AVersion);
 
 class TOperatingSystem {
 public:
+    // The program's temporary folders; the process's are removed when the program ends.
+    TTemporaryDirectory& TemporaryDirectory() { return FTemporaryDirectory; }
+
     std::string     ComputerName();  // the host name; "?" when it cannot be read
     std::string     Name();          // the distribution's pretty name, else the kernel's name
     TProjectVersion Version();       // the kernel release
@@ -34,8 +39,9 @@ public:
     std::uint64_t   UptimeInMs();  // since boot, suspended time included
 
 private:
-    std::string FComputerName;  // read on first use
-    std::string FName;          // read on first use
+    std::string         FComputerName;  // read on first use
+    std::string         FName;          // read on first use
+    TTemporaryDirectory FTemporaryDirectory;
 };
 TOperatingSystem& OperatingSystem();
 
@@ -76,7 +82,18 @@ std::uint64_t ReservedPhysicalMemoryForOthers(std::uint64_t APhysicalTotal,
 // min(physical total, virtual total) minus that reserve, for sizing large tables.
 std::uint64_t MaxPhysicalMemorySize(const TSystemMemory& AMemory);
 std::uint64_t MaxPhysicalMemorySize();  // updates SystemMemory() first
-// The process's virtual memory size (VmSize); raises EIOException when it cannot be read.
+// The memory the process itself holds. Address space that is only reserved (the perft table
+// before it is touched, thread stacks) is in neither figure.
+struct TProcessMemory {
+    std::uint64_t Resident = 0;  // in RAM now, shared library pages included (VmRSS)
+    std::uint64_t Private  = 0;  // the process's own pages, in RAM or swapped out
+};
+// From the texts of /proc/self/smaps_rollup (Private_Clean + Private_Dirty + Swap) and
+// /proc/self/status (VmRSS; RssAnon + VmSwap when there is no smaps_rollup).
+TProcessMemory ParseProcessMemory(const std::string& ASmapsRollup, const std::string& AStatus);
+// Raises EIOException when /proc/self/status cannot be read.
+TProcessMemory ReadProcessMemory();
+// The process's private memory (ReadProcessMemory().Private).
 std::uint64_t ProcessAllocatedVirtualMemory();
 // Whether ASize bytes and 8 MiB more can be allocated now.
 bool CanAllocateMemory(std::uint64_t ASize);
@@ -90,10 +107,44 @@ TCPUTimes ParseCPUTimes(const std::string& AProcStat);
 // 1 − idle time elapsed ÷ time elapsed, clamped to 0 … 1; 0 when no time passed.
 double CPUUsage(const TCPUTimes& APrevious, const TCPUTimes& ACurrent);
 
+// Processor identification: the version word of cpuid leaf 1 and the fields in it, as the
+// processor makers define them: the extended family is added to a base family of 15, the
+// extended model is the high digit of the model for base families 6 and 15.
+struct TCPUIdentity {
+    std::uint32_t ID = 0;  // 0 on processors without cpuid
+    int           BaseFamily() const { return static_cast<int>(ID >> 8 & 15); }
+    int           Family() const
+    {
+        return BaseFamily() + (BaseFamily() == 15 ? static_cast<int>(ID >> 20 & 255) : 0);
+    }
+    int Model() const
+    {
+        const bool extended = BaseFamily() == 6 || BaseFamily() == 15;
+        return static_cast<int>((extended ? (ID >> 16 & 15) << 4 : 0) | (ID >> 4 & 15));
+    }
+    int Stepping() const { return static_cast<int>(ID & 15); }
+};
+// The instruction-set extensions the move generator and the counters can use.
+struct TCPUFeatures {
+    bool Popcnt = false;
+    bool Bmi2   = false;
+    bool Avx2   = false;
+    std::string Text() const;  // "popcnt bmi2 avx2", the ones present
+};
+// From the "flags" (x86) or "Features" line of /proc/cpuinfo.
+TCPUFeatures ParseCPUFeatures(const std::string& ACPUInfo);
+
 class TCPU {
 public:
     TCPU();
-    std::string Name() const { return FName; }  // "?" when unknown
+    // The model name of /proc/cpuinfo (what lscpu shows), else the processor's brand string
+    // (cpuid); "?" when neither says.
+    std::string Name() const { return FName; }
+    std::uint32_t       ID() const { return FIdentity.ID; }
+    int                 Family() const { return FIdentity.Family(); }
+    int                 Model() const { return FIdentity.Model(); }
+    int                 Stepping() const { return FIdentity.Stepping(); }
+    const TCPUFeatures& Features() const { return FFeatures; }
     int         LogicalProcessorCount() const { return FLogicalProcessorCount; }
     double      Frequency() const { return FFrequency; }  // Hz; 0 when unknown
     double      Usage() const { return FUsage; }          // 0 … 1
@@ -102,8 +153,10 @@ public:
     void Update();
 
 private:
-    std::string FName;
-    double      FFrequency             = 0.0;
+    std::string  FName;
+    TCPUIdentity FIdentity;
+    TCPUFeatures FFeatures;
+    double       FFrequency             = 0.0;
     int         FLogicalProcessorCount = 1;
     double      FUsage                 = 0.0;
     TCPUTimes   FLastTimes;
@@ -134,9 +187,81 @@ public:
 // wait. Raises EIOException "Can not open 'file' with xdg-open: <system text>" when it cannot
 // be started.
 void OpenWithAssociatedApplication(const std::string& AFileName);
-// Starts AProgramFile as a new process without arguments and does not wait (the restart).
-// Raises EIOException "Can not start 'file': <system text>" when it cannot be started.
-void StartProgram(const std::string& AProgramFile);
+// Starts AProgramFile as a new process with AArguments (after the program's own name) in
+// AWorkingFolder ("" = the current one), sharing this process's standard streams, and does not
+// wait (the restart). Raises EIOException "Can not start 'file': <system text>" when it cannot
+// be started.
+void StartProgram(const std::string& AProgramFile, const std::vector<std::string>& AArguments = {},
+                  const std::string& AWorkingFolder = "");
+
+struct TProcessOutput {
+    std::uint32_t ErrorCode = 0;  // the system error of the start, 0 when it started
+    std::uint32_t ExitCode  = 0;  // the exit status; 128 + the signal for one killed by a signal
+    std::string   OutputText;     // standard output and standard error, as they came
+};
+
+// Another program run as a child process: started with posix_spawn, never through a shell, its
+// arguments passed as a list, so blanks, quotes and ";" in them reach it unchanged. A child
+// whose output is captured, or that does not share the standard streams, reads /dev/null: the
+// engine's own input carries the protocol and must not be read by a helper program. Belongs
+// to one thread at a time, except Abort, which any thread may call.
+class TExternalApplication {
+public:
+    TExternalApplication();  // the current directory at creation
+    TExternalApplication(const TExternalApplication&)            = delete;
+    TExternalApplication& operator=(const TExternalApplication&) = delete;
+    ~TExternalApplication();  // a child still running is left to run; it is reaped later
+
+    const std::string& FileName() const { return FFileName; }
+    // Expands "%NAME%" and "$NAME" from the startup environment; a name without "/" is looked
+    // for in PATH.
+    void               SetFileName(const std::string& AValue);
+    const std::string& FileNameWithoutVariables() const { return FFileNameWithoutVariables; }
+    bool               Exists() const { return FExists; }  // an executable file of that name
+    const std::vector<std::string>& Parameters() const { return FParameters; }
+    void SetParameters(const std::vector<std::string>& AValue) { FParameters = AValue; }
+    // The file name and the parameters as one line for messages, a word with blanks or quotes
+    // in double quotes.
+    std::string CommandLine() const;
+
+    std::string         CurrentDirectory;
+    TStartupWindowState StartupWindowState;  // no windows here; kept for the callers' sake
+    std::size_t         BufferSize = 262144;  // bytes read from the output pipe at once
+    // Execute: the child uses this process's standard input, output and error (the restart);
+    // otherwise its input and output are /dev/null and only its errors are shared.
+    bool ShareStandardStreams = true;
+    // Output beyond this is read and dropped, so a runaway child cannot exhaust memory.
+    static constexpr std::size_t cMaxOutput = 64 * 1024 * 1024;
+
+    // Starts the program and does not wait. False (ErrorCode set) when it cannot be started.
+    bool Execute();
+    // Runs the program with its standard output and error captured in OutputText, and waits
+    // for it to end. False (ErrorCode set) when it cannot be started.
+    bool ExecuteWithOutputText();
+    // Waits in 40 ms steps until the child has ended or Abort is called; then ExitCode is set.
+    void WaitFor();
+    void Abort() { FAbort.store(true, std::memory_order_relaxed); }
+
+    const TProcessOutput& ProcessOutput() const { return FProcessOutput; }
+    std::uint32_t         ErrorCode() const { return FProcessOutput.ErrorCode; }
+    std::uint32_t         ExitCode() const { return FProcessOutput.ExitCode; }
+    bool                  Running() const { return FHandle > 0; }
+    // EIOException (system text, ": ", file name) when the start failed.
+    void CheckErrorCode() const;
+    // EExternalApplication (command line, exit code, output) when the exit code is not 0.
+    void CheckExitCode() const;
+
+private:
+    bool Start(int AOutput);  // AOutput: the child's standard output and error, -1 = ours
+
+    std::string              FFileName;
+    std::string              FFileNameWithoutVariables;
+    int                      FHandle = -1;  // the child's process id; -1 = none
+    bool                     FExists = false;
+    std::vector<std::string> FParameters;
+    TProcessOutput           FProcessOutput;
+    std::atomic<bool>        FAbort {false};
+};
 
 // Keeps the computer awake while counted requests are open; Linux has no such request, so
 // only the count is kept. The count may be changed from any thread: a search raises it on the

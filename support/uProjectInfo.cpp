@@ -1,7 +1,13 @@
 #include "support/uProjectInfo.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/uErrors.h"
@@ -229,6 +235,264 @@ std::string TTextMacro::RemoveVariables(const std::string& AText) const
         }
     }
     return result;
+}
+
+bool TTextMacro::FindVariable(const std::string& AValue, std::string& AName) const
+{
+    for (const auto& [name, value] : FNamesAndValues)
+        if (CaseSensitive ? value == AValue : SameText(value, AValue)) {
+            AName = name;
+            return true;
+        }
+    return false;
+}
+
+std::string TTextMacro::InsertVariables(const std::string& AText) const
+{
+    // A later value is never found inside a name inserted before.
+    std::string                                   result = AText;
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;  // begin, end
+    for (const auto& [name, value] : FNamesAndValues) {
+        if (value.empty())
+            continue;
+        const std::string text = CaseSensitive ? result : LowerCase(result);
+        const std::string find = CaseSensitive ? value : LowerCase(value);
+        for (std::size_t found = text.find(find); found != std::string::npos;
+             found             = text.find(find, found + 1)) {
+            const bool overlaps = std::any_of(inserted.begin(), inserted.end(), [&](const auto& ARange) {
+                return found < ARange.second && found + find.size() > ARange.first;
+            });
+            if (overlaps)
+                continue;
+            const std::string enclosed = VariableSeparator + name + VariableSeparator;
+            result.replace(found, value.size(), enclosed);
+            for (auto& range : inserted)
+                if (range.first >= found + value.size()) {
+                    range.first  = range.first - value.size() + enclosed.size();
+                    range.second = range.second - value.size() + enclosed.size();
+                }
+            inserted.emplace_back(found, found + enclosed.size());
+            break;
+        }
+    }
+    return result;
+}
+
+std::string TTextMacro::InsertVariablesFromStart(const std::string& AText) const
+{
+    const std::pair<std::string, std::string>* longest = nullptr;
+    for (const auto& pair : FNamesAndValues) {
+        const std::string& value = pair.second;
+        if (value.empty() || value.size() > AText.size()
+            || (longest != nullptr && value.size() <= longest->second.size()))
+            continue;
+        const std::string start = AText.substr(0, value.size());
+        if (CaseSensitive ? start == value : SameText(start, value))
+            longest = &pair;
+    }
+    return longest == nullptr
+        ? AText
+        : VariableSeparator + longest->first + VariableSeparator + AText.substr(longest->second.size());
+}
+
+namespace {
+[[noreturn]] void RaiseIOError(int AError, const std::string& APath)
+{
+    throw EIOException(std::string(std::strerror(AError)) + ": " + APath);
+}
+
+// Removes the entry AName of the open folder AParent; a folder with its contents.
+void DeleteEntry(int AParent, const std::string& AName, const std::string& APath)
+{
+    struct stat entry {};
+    if (fstatat(AParent, AName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return;
+        RaiseIOError(errno, APath);
+    }
+    if (!S_ISDIR(entry.st_mode)) {
+        if (unlinkat(AParent, AName.c_str(), 0) != 0 && errno != ENOENT)
+            RaiseIOError(errno, APath);
+        return;
+    }
+    // O_NOFOLLOW: a folder swapped for a symlink since the check is refused, not entered.
+    const int folder = openat(AParent, AName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        RaiseIOError(errno, APath);
+    DIR* listing = fdopendir(folder);
+    if (listing == nullptr) {
+        const int error = errno;
+        close(folder);
+        RaiseIOError(error, APath);
+    }
+    std::vector<std::string> names;
+    while (const dirent* item = readdir(listing)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    try {
+        for (const std::string& name : names)
+            DeleteEntry(dirfd(listing), name, APath + "/" + name);
+    } catch (...) {
+        closedir(listing);
+        throw;
+    }
+    closedir(listing);
+    if (unlinkat(AParent, AName.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        RaiseIOError(errno, APath);
+}
+
+// Creates AFolder with mode 0700 unless it exists; answers whether it is a real folder of
+// this user that nobody else may enter.
+bool MakePrivateFolder(const std::string& AFolder)
+{
+    if (mkdir(AFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        RaiseIOError(errno, AFolder);
+    struct stat folder {};
+    return lstat(AFolder.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
+        && folder.st_uid == geteuid() && (folder.st_mode & 077) == 0;
+}
+
+std::string MakeUniqueFolder(const std::string& APrefix)
+{
+    std::string pattern = APrefix + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        RaiseIOError(errno, pattern);
+    return pattern + "/";
+}
+}  // namespace
+
+void DeleteFolderTree(const std::string& AFolder)
+{
+    std::string folder = AFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || folder == "/")
+        throw EArgumentException("Refusing to delete " + QuotedStr(AFolder));
+    const std::size_t slash  = folder.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int         handle = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        if (errno == ENOENT)
+            return;
+        RaiseIOError(errno, parent);
+    }
+    try {
+        DeleteEntry(handle, folder.substr(slash == std::string::npos ? 0 : slash + 1), folder);
+    } catch (...) {
+        close(handle);
+        throw;
+    }
+    close(handle);
+}
+
+TTemporaryDirectory::~TTemporaryDirectory()
+{
+    try {
+        DeleteAll();
+    } catch (const std::exception&) {  // what stays behind is only temporary
+    }
+}
+
+std::string TTemporaryDirectory::UserTempDir() const
+{
+    const char* folder = std::getenv("TMPDIR");
+    return WithSlash(folder != nullptr && folder[0] == '/' ? folder : "/tmp");
+}
+
+std::string TTemporaryDirectory::ApplicationTempDir()
+{
+    std::lock_guard lock(FLock);
+    return ApplicationTempDirLocked();
+}
+
+std::string TTemporaryDirectory::ApplicationTempDirLocked()
+{
+    if (FApplicationTempDir.empty()) {
+        const std::string folder = UserTempDir() + "_" + InternalName() + "-" + std::to_string(geteuid());
+        if (!MakePrivateFolder(folder))
+            throw EIOException(std::string(std::strerror(EPERM)) + ": " + folder
+                               + " (not a private folder of this user)");
+        FApplicationTempDir = folder + "/";
+    }
+    return FApplicationTempDir;
+}
+
+std::string TTemporaryDirectory::ProcessTempDir()
+{
+    std::lock_guard lock(FLock);
+    return ProcessTempDirLocked();
+}
+
+std::string TTemporaryDirectory::ProcessTempDirLocked()
+{
+    if (FProcessTempDir.empty()) {
+        const std::string pid = std::to_string(getpid());
+        std::string       parent;
+        try {
+            parent = ApplicationTempDirLocked();
+        } catch (const EIOException&) {
+            // Someone else holds the shared name: a folder of our own right in the user's.
+            parent = UserTempDir() + "_" + InternalName() + "-";
+        }
+        FProcessTempDir = MakeUniqueFolder(parent + pid + "-");
+    }
+    return FProcessTempDir;
+}
+
+std::string TTemporaryDirectory::ThreadTempDir()
+{
+    std::lock_guard lock(FLock);
+    const long      thread = static_cast<long>(gettid());
+    for (const auto& [id, folder] : FThreadTempDirs)
+        if (id == thread)
+            return folder;
+    // Inside the private process folder no one else can have put anything.
+    const std::string folder = ProcessTempDirLocked() + std::to_string(thread);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        RaiseIOError(errno, folder);
+    FThreadTempDirs.emplace_back(thread, folder + "/");
+    return FThreadTempDirs.back().second;
+}
+
+void TTemporaryDirectory::DeleteThread()
+{
+    std::lock_guard lock(FLock);
+    const long      thread = static_cast<long>(gettid());
+    const auto      found  = std::find_if(FThreadTempDirs.begin(), FThreadTempDirs.end(),
+                                          [&](const auto& AEntry) { return AEntry.first == thread; });
+    if (found == FThreadTempDirs.end())
+        return;
+    const std::string folder = found->second;
+    FThreadTempDirs.erase(found);
+    DeleteFolderTree(folder);
+}
+
+void TTemporaryDirectory::DeleteAll()
+{
+    std::lock_guard lock(FLock);
+    FThreadTempDirs.clear();
+    if (FProcessTempDir.empty())
+        return;
+    const std::string folder = FProcessTempDir;
+    FProcessTempDir.clear();
+    DeleteFolderTree(folder);
+}
+
+int TStartupWindowState::ToWindowsAPIParameter() const
+{
+    switch (WindowState) {
+    case hwsHidden:
+        return 0;
+    case hwsMinimized:
+        return Active ? 2 : 7;
+    case hwsNormal:
+        return Active ? 1 : 4;
+    case hwsMaximized:
+        return 3;
+    }
+    throw EArgumentException("Invalid WindowState parameter.");
 }
 
 const TTextMacro& StartupEnvironment()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -71,10 +73,18 @@ public:
     void Add(const std::string& AName, const std::string& AValue);
     // The value of AName; false when there is none.
     bool FindValue(const std::string& AName, std::string& AValue) const;
+    // The first name whose value is AValue; false when there is none.
+    bool FindVariable(const std::string& AValue, std::string& AName) const;
     // Every enclosed name replaced by its value, left to right, continuing after the value.
     // An unknown name raises EArgumentException "Variable 'x' not found." when
     // RaiseErrorIfVariableNotFound, and stays as it is otherwise.
     std::string RemoveVariables(const std::string& AText) const;
+    // The reverse: the first occurrence of each (non-empty) value, in the order the pairs were
+    // added, replaced by its enclosed name.
+    std::string InsertVariables(const std::string& AText) const;
+    // Only the longest value that the text begins with replaced by its enclosed name:
+    // "/home/me/games" with HOME=/home/me gives "%HOME%/games".
+    std::string InsertVariablesFromStart(const std::string& AText) const;
 
     char VariableSeparator = '%';
     bool RaiseErrorIfVariableNotFound = true;
@@ -82,6 +92,54 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> FNamesAndValues;
+};
+
+// Temporary folders of the program, each with a trailing "/": the user's ($TMPDIR, else /tmp),
+// the application's below it ("_Marrow-<uid>", kept between runs), the process's below that
+// ("<pid>-XXXXXX", made by mkdtemp) and one per thread below the process's ("<thread id>").
+// Every folder is created on first request with mode 0700; the application folder is used only
+// when it is a real folder (not a symlink) of this user that nobody else may enter, else the
+// process folder is made by mkdtemp in the user's folder itself. Removal never follows a
+// symlink out of a folder. Destruction removes the process folder with everything in it.
+// Thread safe: the folder lists are guarded by a lock.
+class TTemporaryDirectory {
+public:
+    TTemporaryDirectory() = default;
+    TTemporaryDirectory(const TTemporaryDirectory&)            = delete;
+    TTemporaryDirectory& operator=(const TTemporaryDirectory&) = delete;
+    ~TTemporaryDirectory();  // DeleteAll; reports nothing
+
+    std::string UserTempDir() const;
+    // EIOException (system text, ": ", path) when a folder cannot be made.
+    std::string ApplicationTempDir();
+    std::string ProcessTempDir();
+    std::string ThreadTempDir();  // the calling thread's
+    void        DeleteThread();   // the calling thread's folder and its contents
+    void        DeleteAll();      // every thread's folder and the process folder
+
+private:
+    std::string ApplicationTempDirLocked();
+    std::string ProcessTempDirLocked();
+
+    std::mutex                                 FLock;
+    std::string                                FApplicationTempDir;
+    std::string                                FProcessTempDir;
+    std::vector<std::pair<long, std::string>>  FThreadTempDirs;  // thread id, folder
+};
+
+// Removes AFolder and everything below it without following a symlink anywhere (a symlink is
+// removed as the link it is); EIOException on failure. A missing folder is no error.
+void DeleteFolderTree(const std::string& AFolder);
+
+// How a started program's window is shown (a Windows notion; kept for the show command).
+enum THideableWindowState : std::uint8_t { hwsHidden, hwsMinimized, hwsNormal, hwsMaximized };
+struct TStartupWindowState {
+    THideableWindowState WindowState = hwsNormal;
+    bool                 Active      = true;
+    // The show command: hidden 0; minimized 2 (7 when not active); normal 1 (4 when not
+    // active); maximized 3. Any other state raises EArgumentException
+    // "Invalid WindowState parameter.".
+    int ToWindowsAPIParameter() const;
 };
 
 // The process environment as it was on first use: case-insensitive, unknown names kept.

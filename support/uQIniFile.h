@@ -1,11 +1,30 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "support/uFormatting.h"
+
 namespace app {
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool         operator==(const TPoint&) const = default;
+};
+struct TRect {
+    std::int32_t Left   = 0;
+    std::int32_t Top    = 0;
+    std::int32_t Right  = 0;
+    std::int32_t Bottom = 0;
+    bool         operator==(const TRect&) const = default;
+};
+
 // A named file whose contents are kept in memory; setting another name loads that file.
 class TRWFile {
 public:
@@ -77,6 +96,75 @@ public:
     void ReadAndIncrementOrWrite(const std::string& ASection, const std::string& AKey,
                                  std::uint64_t& AValue);
 
+    // Dates "yyyy-mm-dd" ("" for 0), times "hh:mm:ss" with ".zzz" only when the milliseconds
+    // are not 0, date-times as date, blank, time. A missing, empty or unreadable value gives the
+    // default.
+    TDateTime ReadDate(const std::string& ASection, const std::string& AKey, TDateTime ADefault);
+    void      WriteDate(const std::string& ASection, const std::string& AKey, TDateTime AValue);
+    TDateTime ReadTime(const std::string& ASection, const std::string& AKey, TDateTime ADefault);
+    void      WriteTime(const std::string& ASection, const std::string& AKey, TDateTime AValue);
+    TDateTime ReadDateTime(const std::string& ASection, const std::string& AKey,
+                           TDateTime ADefault);
+    void      WriteDateTime(const std::string& ASection, const std::string& AKey, TDateTime AValue);
+    void RWDate(const std::string& ASection, const std::string& AKey, TDateTime& AValue);
+    void RWTime(const std::string& ASection, const std::string& AKey, TDateTime& AValue);
+    void RWDateTime(const std::string& ASection, const std::string& AKey, TDateTime& AValue);
+
+    // Integers of every width and single floats; a stored number beyond the type's range is
+    // taken as the nearest end of the range.
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    void RWNum(const std::string& ASection, const std::string& AKey, T& AValue);
+    void RWNum(const std::string& ASection, const std::string& AKey, float& AValue);
+
+    // An enumeration under the key of its type name without the leading "T", stored by the
+    // value's name; reading accepts a name (any case) or, when the text begins with a digit, a
+    // number; an unknown one leaves AValue as it is.
+    void RWEnum(const std::string& ASection, const std::string& ATypeName,
+                const std::vector<std::string>& ANames, int& AValue);
+    template <typename E>
+        requires std::is_enum_v<E>
+    void RWEnum(const std::string& ASection, const std::string& ATypeName,
+                const std::vector<std::string>& ANames, E& AValue)
+    {
+        int value = static_cast<int>(AValue);
+        RWEnum(ASection, ATypeName, ANames, value);
+        AValue = static_cast<E>(value);
+    }
+    // "x;y" and "left;top;right;bottom"; a value of another shape leaves AValue as it is.
+    void RWPoint(const std::string& ASection, const std::string& AKey, TPoint& AValue);
+    void RWRect(const std::string& ASection, const std::string& AKey, TRect& AValue);
+    // Line breaks, tabs and other control characters escaped ("\n", "\\" …), so the value
+    // stays on its line.
+    void RWMultilineString(const std::string& ASection, const std::string& AKey,
+                           std::string& AValue);
+    // A file name; "%NAME%" and "$NAME" in a stored name are expanded from the environment.
+    void RWFileName(const std::string& ASection, const std::string& AKey, std::string& AValue);
+    // A list of names in its own section: "Count", then the keys "0", "1" …; writing removes
+    // the keys of a longer list stored before.
+    void RWFileNames(const std::string& ASection, std::vector<std::string>& AValue);
+
+    // The general forms: the value passes through a getter and a setter (a property) instead
+    // of a variable.
+    void RWStringF(const std::string& ASection, const std::string& AKey,
+                   const std::function<std::string()>& AGetter,
+                   const std::function<void(const std::string&)>& ASetter);
+    void RWSGF(const std::string& ASection, const std::string& AKey,
+               const std::function<std::int64_t()>& AGetter,
+               const std::function<void(std::int64_t)>& ASetter);
+    void RWFGF(const std::string& ASection, const std::string& AKey,
+               const std::function<double()>& AGetter, const std::function<void(double)>& ASetter);
+    void RWBGF(const std::string& ASection, const std::string& AKey,
+               const std::function<bool()>& AGetter, const std::function<void(bool)>& ASetter);
+
+    // Custom readers and writers: a callback that reads its settings (ASave false) or writes
+    // them (true) with the two-way operations. Registering calls it at once to read; it is
+    // called again to read after each load and to write before each save; unregistering calls
+    // it once more to write. The handle names it for UnregisterRW.
+    using TRWCallback = std::function<void(TQIniFile& AIni, bool ASave)>;
+    int  RegisterRW(TRWCallback ACallback);
+    void UnregisterRW(int AHandle);
+
     // Sections and keys
     bool        SectionExists(const std::string& ASection);
     bool        ValueExists(const std::string& ASection, const std::string& AKey);
@@ -87,6 +175,12 @@ public:
     void        DeleteValue(const std::string& ASection, const std::string& AKey);
     int         SectionCount();
     std::string GetSectionName(int AIndex);
+    // Positions in file order; -1 when there is none. Repeated names find the first.
+    int  GetSectionIndex(const std::string& ASection);
+    int  ValueCount(int ASectionIndex);
+    int  GetValueIndex(int ASectionIndex, const std::string& AKey);
+    // The key and value at AValueIndex of the section at ASectionIndex; false when out of range.
+    bool GetKeyValue(int ASectionIndex, int AValueIndex, std::string& AKey, std::string& AValue);
     std::vector<std::string> SectionKeys(const std::string& ASection);
 
     // The whole text
@@ -118,7 +212,32 @@ private:
     bool                  FKeepFile  = false;  // the file exists but was not read: never written
     bool                  FSave      = false;  // direction of the two-way operations
     std::vector<TSection> FSections;
+    std::vector<std::pair<int, TRWCallback>> FRWList;  // registered readers and writers
+    int                                      FNextRWHandle = 1;
+
+    void CallRW(const TRWCallback& ACallback, bool ASave);
+    void CallRWList(bool ASave);
 };
+
+template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+void TQIniFile::RWNum(const std::string& ASection, const std::string& AKey, T& AValue)
+{
+    if constexpr (std::is_signed_v<T>) {
+        std::int64_t value = AValue;
+        RWNum(ASection, AKey, value);
+        AValue = static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
+                                                         std::numeric_limits<T>::max()));
+    } else {
+        std::uint64_t value = AValue;
+        if (!FSave && ReadInteger(ASection, AKey, 0) < 0) {
+            AValue = 0;  // the nearest value, not the two's complement
+            return;
+        }
+        RWNum(ASection, AKey, value);
+        AValue = static_cast<T>(std::min<std::uint64_t>(value, std::numeric_limits<T>::max()));
+    }
+}
 
 // The program's configuration files; set and cleared by the application.
 extern TQIniFile* MainIni;
