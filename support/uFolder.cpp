@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
-#include <fnmatch.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,10 +24,10 @@ std::string WithSlash(const std::string& AFolder)
     return AFolder.empty() || AFolder.back() == '/' ? AFolder : AFolder + "/";
 }
 
-// "*.*" is every name, as it is where such masks come from (names without a dot included).
-bool MatchesMask(const std::string& AName, const std::string& AMask)
+// A folder listing without a mask lists every name.
+bool MatchesFolderMask(const std::string& AName, const std::string& AMask)
 {
-    return AMask.empty() || AMask == "*.*" || AMask == "*" || fnmatch(AMask.c_str(), AName.c_str(), 0) == 0;
+    return AMask.empty() || MatchesMask(AName, AMask);
 }
 
 using TDirectory = std::unique_ptr<DIR, int (*)(DIR*)>;
@@ -118,8 +117,8 @@ void TFolder::ReadFolder(const std::string& AFolder)
         entry.Modified    = status.st_mtime;
         bool accept       = false;
         if (entry.IsDirectory) {
-            accept = AcceptDirs && MatchesMask(name, DirMask);
-        } else if (AcceptFiles && MatchesMask(name, FileMask)) {
+            accept = AcceptDirs && MatchesFolderMask(name, DirMask);
+        } else if (AcceptFiles && MatchesFolderMask(name, FileMask)) {
             accept = Extensions.empty()
                 || std::find(Extensions.begin(), Extensions.end(), LowerCase(ExtractFileExt(name)))
                     != Extensions.end();
