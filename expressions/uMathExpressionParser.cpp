@@ -2,6 +2,7 @@
 
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
+#include "support/uUtf8.h"
 
 namespace app {
 namespace {
@@ -9,27 +10,12 @@ namespace {
 // does not start a valid sequence stands for itself.
 std::uint32_t PeekCodePoint(const TVyStringParser& AParser, std::size_t& ALength)
 {
-    const auto lead = static_cast<unsigned char>(AParser.ActualChar());
-    ALength         = 1;
-    int          extra = 0;
-    std::uint32_t code = lead;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        code  = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        code  = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        code  = lead & 0x07;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(AParser.NextChar(static_cast<std::size_t>(i)));
-        if ((next & 0xC0) != 0x80)
-            return lead;
-        code = (code << 6) | (next & 0x3F);
-    }
-    ALength = static_cast<std::size_t>(extra) + 1;
+    ALength = 1;
+    if (AParser.EndOfInput())
+        return static_cast<unsigned char>(AParser.ActualChar());
+    std::size_t         position = AParser.Index() - 1;
+    const std::uint32_t code     = NextCodePoint(AParser.Text(), position);
+    ALength                      = position - (AParser.Index() - 1);
     return code;
 }
 
