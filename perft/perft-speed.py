@@ -190,6 +190,7 @@ def compare(baseline, only):
     cases = [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in CHESS_CASES]
     cases.append(("start7 2T", "chess", 7, START, 2))
     cases += [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in VARIANT_CASES]
+    cases += [(name, variant, depth, sfen, 1) for name, variant, _, depth, sfen in SHOGI_CASES]
     print(f"{'case':<14} {'depth':>5} {'nodes':>13} {'ours s':>8} {'base s':>8} {'ours/base':>9}")
     failures = []
     for name, variant, depth, fen, threads in cases:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
@@ -34,6 +35,26 @@ std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
         size *= 4;
     return size;
 }
+
+// The part of the big table a run uses: about four slots for each count it may store, the
+// positions four plies and more above the leaves (the root's moves standing for every
+// node's), at least 4 MiB. Spread over the whole default table (a third of the memory), each
+// of a few thousand counts took a page of its own, and those first touches were most of a
+// short run (dobutsu at depth 10: 8,000 counts stored, a third of its time in the system).
+std::uint64_t ActiveBigItems(std::int64_t ADepth, std::uint64_t ARootMoves)
+{
+    const double moves   = std::clamp(static_cast<double>(ARootMoves), 2.0, 40.0);
+    const double entries = std::pow(moves, static_cast<double>(std::max<std::int64_t>(ADepth - 4, 0)));
+    const double bytes   = std::max(4.0 * 1048576, 4.0 * entries * sizeof(uEHashTable::THashEntry));
+    return bytes >= 1e18 ? std::numeric_limits<std::uint64_t>::max()
+                         : static_cast<std::uint64_t>(bytes) / sizeof(uEHashTable::THashEntry);
+}
+
+// Items per worker in a shared root move: enough that the last ones, which the workers finish
+// together, are a small part of it.
+constexpr std::size_t cItemsPerWorker = 16;
+// The least perft depth of a shared item.
+constexpr std::int64_t cFirstSharedItemDepth = 4;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -56,7 +77,8 @@ void TPerftCalculatorThread::Execute()
 {
     inherited::Execute();
     try {
-        FCount = FPerftCalculator->CalculateTotal(FMaximalDepth);
+        FCount = FWork != nullptr ? FPerftCalculator->CalculateWork(*FWork)
+                                  : FPerftCalculator->CalculateTotal(FMaximalDepth);
     } catch (const std::exception&) {
         // The count stays 0; the coordinator reports the disagreement between the workers.
     }
@@ -148,13 +170,9 @@ void TPerftCalculatorThreads::Run()
     generator->SetPosition(FPosition);
     TMoveListScope scope(*generator);
     TMoveList&     list = scope.List();
-    if (FHashTable != nullptr && FHashTable->AllocatedItems() > 0) {
-        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
-        FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth, list.Count));
-        FShallowHashTable->ReallocateMemory();
-    }
+    PrepareTables(list.Count);
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
-        CalculateMove(*move);
+        CalculateMove(*move, *generator);
         if (Stopped())
             break;
     }
@@ -162,15 +180,66 @@ void TPerftCalculatorThreads::Run()
         FOutput->TellGUIDebug(FHashTable->StateToString());
 }
 
-void TPerftCalculatorThreads::CalculateMove(const TMove& AMove)
+void TPerftCalculatorThreads::PrepareTables(std::uint64_t ARootMoves)
+{
+    FPrefaulted = true;
+    if (FHashTable == nullptr || FHashTable->AllocatedItems() == 0)
+        return;
+    FHashTable->SetActiveItems(ActiveBigItems(FMaximalDepth, ARootMoves));
+    FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
+    FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth, ARootMoves));
+    FShallowHashTable->ReallocateMemory();
+    FShallowHashTable->SetActiveItems(FShallowHashTable->AllocatedItems());  // in huge pages
+    FPrefaulted = false;
+}
+
+void TPerftCalculatorThreads::BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth)
+{
+    // The paths grow a ply at a time until there are items enough, each keeping the depth
+    // whose counts go to the big table (a shallower item is not worth a worker's while, and
+    // its count would not be kept for the next run).
+    const std::size_t  target = cItemsPerWorker * static_cast<std::size_t>(FThreadCount);
+    std::vector<TMove> paths;
+    std::size_t        length = 0;
+    std::size_t        count  = 1;
+    while (count != 0 && count < target && AMaximalDepth - static_cast<std::int64_t>(length) > cFirstSharedItemDepth) {
+        std::vector<TMove> longer;
+        for (std::size_t item = 0; item < count; ++item) {
+            const TMove* const path = paths.data() + item * length;
+            for (std::size_t i = 0; i < length; ++i)
+                FPosition->MakeRevertableMove(path[i]);
+            {
+                TMoveListScope scope(AGenerator);
+                TMoveList&     moves = scope.List();
+                for (const TMove* move = moves.FirstMove(); move != nullptr; move = moves.NextMove()) {
+                    longer.insert(longer.end(), path, path + length);
+                    longer.push_back(*move);
+                }
+            }
+            for (std::size_t i = length; i-- > 0;)
+                FPosition->RevertMove(path[i]);
+        }
+        paths = std::move(longer);
+        ++length;
+        count = paths.size() / length;
+    }
+    FWork.Reset(std::move(paths), length, AMaximalDepth - static_cast<std::int64_t>(length));
+}
+
+void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator)
 {
     std::vector<std::unique_ptr<TPerftCalculatorThread>> workers;
     FPosition->MakeRevertableMove(AMove);
+    // Several workers share the root move's subtree out when it is deep enough to share.
+    const bool shared = FThreadCount > 1 && FMaximalDepth - 1 > cFirstSharedItemDepth;
     try {
+        if (shared)
+            BuildWork(AGenerator, FMaximalDepth - 1);
         for (std::int64_t i = 0; i < FThreadCount; ++i) {
             auto worker = std::make_unique<TPerftCalculatorThread>();
             worker->SetName("Search " + std::to_string(i));
             worker->SetMaximalDepth(FMaximalDepth - 1);
+            worker->SetWork(shared ? &FWork : nullptr);
             TPerftCalculator& calculator = worker->PerftCalculator();
             calculator.SetRandomStartMove(FThreadCount > 1);
             calculator.SetHashTable(FHashTable);
@@ -198,6 +267,12 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove)
     // here needs no lock.
     for (auto& worker : FPerftCalculatorThreads)
         worker->Start();
+    if (!FPrefaulted) {
+        // The coordinator would only wait: it brings the tables' pages in meanwhile.
+        FPrefaulted = true;
+        FShallowHashTable->Prefault(FStopped);
+        FHashTable->Prefault(FStopped);
+    }
     for (auto& worker : FPerftCalculatorThreads)
         worker->WaitFor();
     if (Stopped()) {

@@ -16,6 +16,7 @@
 
 namespace app {
 class TGameVariant;
+class TMoveGenerator;
 struct TMove;
 class TPosition;
 namespace uEHashTable {
@@ -51,6 +52,9 @@ public:
     std::int64_t      MaximalDepth() const { return FMaximalDepth; }
     void              SetMaximalDepth(std::int64_t AValue) { FMaximalDepth = AValue; }
     TPerftCalculator& PerftCalculator() { return *FPerftCalculator; }
+    // The root move's items shared with the other workers (not owned); nullptr: the worker
+    // counts the whole subtree by itself.
+    void              SetWork(TPerftWork* AValue) { FWork = AValue; }
     std::uint64_t     Count() const { return FCount; }
 
 protected:
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<TPerftCalculator> FPerftCalculator;
     std::int64_t                      FMaximalDepth = 0;
     std::uint64_t                     FCount        = 0;
+    TPerftWork*                       FWork         = nullptr;
 };
 
 // The coordinator of one run. The owner (the engine, on the thread that executes commands)
@@ -109,7 +114,11 @@ protected:
 
 private:
     void Run();
-    void CalculateMove(const TMove& AMove);
+    void CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator);
+    // Fills FWork with the items of the root move made on FPosition.
+    void BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth);
+    // Sizes the big table's active part to the run's tree and makes the shallow table.
+    void PrepareTables(std::uint64_t ARootMoves);
     void FreeWorkers();
     void Summary(std::uint64_t AElapsed, bool AAborted);
 
@@ -126,6 +135,9 @@ private:
     // The run's own small table for subtrees of remaining depth 2 and 3; only when FHashTable
     // has a block (a table of 0 MiB means no hashing at all).
     std::unique_ptr<uEHashTable::THashTable>             FShallowHashTable;
+    // The items of the root move in progress, when several workers share it.
+    TPerftWork                                           FWork;
+    bool                                                 FPrefaulted = false;
     TNotifyEvent                                         FOnStop;
     std::atomic<bool>                                    FStopped {false};
 };
