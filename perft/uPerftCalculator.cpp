@@ -18,8 +18,6 @@ double TContinuousStatistics::Average() const
 }
 
 namespace {
-// Remaining depth from which counts are kept in the big (the engine's) table.
-constexpr std::int64_t cFirstBigTableDepth = 4;
 
 // How the recursion reaches the game model. Plain chess gets direct (qualified) calls that the
 // compiler can inline; the chess variants keep their overrides; other games list their moves
@@ -94,6 +92,15 @@ void TPerftCalculator::SetMoveGenerator(std::unique_ptr<TMoveGenerator> AMoveGen
     FCallKind = PrepareForPerft(*FMoveGenerator, FPosition.get());
 }
 
+void TPerftCalculator::SetPositionFrom(const TPosition& ASource)
+{
+    FPosition->Assign(ASource);
+    FPosition->InitializeHash();
+    FMoveGenerator->SetPosition(FPosition.get());
+    FCallKind = PrepareForPerft(*FMoveGenerator, FPosition.get());
+    FMoveCountStatistics.Reset();
+}
+
 std::uint64_t TPerftCalculator::CalculateTotal(std::int64_t AMaximalDepth)
 {
     if (AMaximalDepth <= 0)
@@ -120,26 +127,16 @@ std::uint64_t TPerftCalculator::CalculateSubtree(std::int64_t ADepth)
     return Subtree<TGenericCalls>(*FPosition, *FMoveGenerator, ADepth);
 }
 
-namespace {
-// The table that keeps counts of perft depth ADepth (see Subtree).
-uEHashTable::THashTable* TableFor(std::int64_t ADepth, uEHashTable::THashTable* ABig, uEHashTable::THashTable* AShallow)
-{
-    return ADepth >= cFirstBigTableDepth ? ABig : ADepth >= 2 ? AShallow : nullptr;
-}
-}  // namespace
-
 template <class ACalls>
 std::uint64_t TPerftCalculator::Child(typename ACalls::TPositionClass&  APosition,
                                       typename ACalls::TGeneratorClass& AGenerator, std::int64_t APerftDepth)
 {
-    // Where a count is kept depends on what recounting it costs. A position of perft depth 1
-    // is recounted: a move generation is cheaper than a cache miss. Depths 2 and 3 go to the
-    // run's small table, whose pages are soon all in memory; only deeper ones go to the big
-    // table, whose pages are touched for the first time by the run.
-    uEHashTable::THashTable* const table = TableFor(APerftDepth, FHashTable, FShallowHashTable);
+    // Where a count is kept depends on what recounting it costs (see SetTableDepths).
+    const bool                     big   = APerftDepth >= FFirstBigDepth;
+    uEHashTable::THashTable* const table = big ? FHashTable : APerftDepth >= FFirstShallowDepth ? FShallowHashTable : nullptr;
     if (table == nullptr)
         return Subtree<ACalls>(APosition, AGenerator, APerftDepth - 1);
-    uEHashTable::THashStat& statistics = APerftDepth >= cFirstBigTableDepth ? FHashStatistics : FShallowHashStatistics;
+    uEHashTable::THashStat& statistics = big ? FHashStatistics : FShallowHashStatistics;
     const THash&        depthKey  = DepthHashCodes()[static_cast<std::size_t>(APerftDepth - 1)];
     const THash&        hash      = APosition.Hash();
     const std::uint32_t hashIndex = hash.Index() ^ depthKey.Index();

@@ -105,6 +105,10 @@ public:
     void SetMoveGenerator(std::unique_ptr<TMoveGenerator> AMoveGenerator,
                           std::unique_ptr<TPosition>      APosition);
 
+    // Makes the bound position a copy of ASource (of the same game) and starts the move
+    // statistics anew; the generator stays, with its stack and tables.
+    void SetPositionFrom(const TPosition& ASource);
+
     // Perft of the bound position at AMaximalDepth: 1 for a depth ≤ 0. Raises
     // EArgumentOutOfRangeException above the deepest depth with keys (CheckPerftDepth).
     // REQUIRES: a move generator is set.
@@ -128,6 +132,15 @@ public:
     // recounted.
     uEHashTable::THashTable*        ShallowHashTable() const { return FShallowHashTable; }
     void                            SetShallowHashTable(uEHashTable::THashTable* AValue) { FShallowHashTable = AValue; }
+    // The least perft depths whose counts go to the shallow and to the big table: a subtree
+    // that costs less to recount than a probe that misses the cache is recounted, one whose
+    // pages of the big table would be touched for it alone goes to the shallow table. The
+    // same for all workers of a run (2 and 4 after creation).
+    void                            SetTableDepths(std::int64_t AFirstShallow, std::int64_t AFirstBig)
+    {
+        FFirstShallowDepth = AFirstShallow;
+        FFirstBigDepth     = AFirstBig;
+    }
     bool                            RandomStartMove() const { return FRandomStartMove; }
     void                            SetRandomStartMove(bool AValue) { FRandomStartMove = AValue; }
     const TContinuousStatistics&    MoveCountStatistics() const { return FMoveCountStatistics; }
@@ -154,6 +167,8 @@ private:
     uEHashTable::THashTable*        FShallowHashTable = nullptr;  // not owned; shared by the workers
     std::atomic<bool>               FTerminated {false};
     bool                            FRandomStartMove = false;
+    std::int64_t                    FFirstShallowDepth = 2;
+    std::int64_t                    FFirstBigDepth     = 4;
     TPerftCallKind                  FCallKind        = ckGeneric;
     uEHashTable::THashStat          FHashStatistics;
     uEHashTable::THashStat          FShallowHashStatistics;  // not shown anywhere

@@ -36,19 +36,23 @@ std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
     return size;
 }
 
-// The part of the big table a run uses: about four slots for each count it may store, the
-// positions four plies and more above the leaves (the root's moves standing for every
-// node's), at least 4 MiB. Spread over the whole default table (a third of the memory), each
-// of a few thousand counts took a page of its own, and those first touches were most of a
-// short run (dobutsu at depth 10: 8,000 counts stored, a third of its time in the system).
-std::uint64_t ActiveBigItems(std::int64_t ADepth, std::uint64_t ARootMoves)
+// The slots of a table for about AEntries counts with AFactor slots each, at least 2 MiB (a huge
+// page) of them. Spread over the whole default table (a third of the memory), each of a few
+// thousand counts took a page of its own, and those first touches were most of a short run
+// (dobutsu at depth 10: 8,000 counts stored, a third of its time in the system).
+std::uint64_t ActiveItemsFor(double AEntries, double AFactor)
 {
-    const double moves   = std::clamp(static_cast<double>(ARootMoves), 2.0, 40.0);
-    const double entries = std::pow(moves, static_cast<double>(std::max<std::int64_t>(ADepth - 4, 0)));
-    const double bytes   = std::max(4.0 * 1048576, 4.0 * entries * sizeof(uEHashTable::THashEntry));
+    const double bytes = std::max(2.0 * 1048576, AFactor * AEntries * sizeof(uEHashTable::THashEntry));
     return bytes >= 1e18 ? std::numeric_limits<std::uint64_t>::max()
                          : static_cast<std::uint64_t>(bytes) / sizeof(uEHashTable::THashEntry);
 }
+
+// Generator runs that a probe must save to be made, in the shallow and in the big table.
+// Measured on dobutsu shogi (about 3.6 moves a ply, many transpositions): counts of depth 2
+// kept in the shallow table saved a tenth of the time against recounting them; the big
+// table from depth 4 or from depth 7 made no difference.
+constexpr double cShallowProbeRuns = 1;
+constexpr double cBigProbeRuns     = 1000;
 
 // Items per worker in a shared root move: enough that the last ones, which the workers finish
 // together, are a small part of it.
@@ -60,9 +64,16 @@ constexpr std::int64_t cFirstSharedItemDepth = 4;
 // ---------------------------------------------------------------------------------------------
 // TPerftCalculatorThread
 
-TPerftCalculatorThread::TPerftCalculatorThread()
-    : TVyThread("TPerftCalculatorThread"), FPerftCalculator(std::make_unique<TPerftCalculator>())
+TPerftCalculatorThread::TPerftCalculatorThread(std::unique_ptr<TPerftCalculator> ACalculator)
+    : TVyThread("TPerftCalculatorThread"),
+      FPerftCalculator(ACalculator != nullptr ? std::move(ACalculator) : std::make_unique<TPerftCalculator>())
 {
+}
+
+std::unique_ptr<TPerftCalculator> TPerftCalculatorThread::ReleaseCalculator()
+{
+    WaitFor();
+    return std::move(FPerftCalculator);
 }
 
 TPerftCalculatorThread::~TPerftCalculatorThread() { TerminateAndWaitFor(); }
@@ -70,7 +81,8 @@ TPerftCalculatorThread::~TPerftCalculatorThread() { TerminateAndWaitFor(); }
 void TPerftCalculatorThread::Terminate()
 {
     inherited::Terminate();
-    FPerftCalculator->Terminate();
+    if (FPerftCalculator != nullptr)
+        FPerftCalculator->Terminate();
 }
 
 void TPerftCalculatorThread::Execute()
@@ -130,6 +142,12 @@ void TPerftCalculatorThreads::FreeWorkers()
         for (auto& worker : FPerftCalculatorThreads)
             workers.push_back(std::move(worker));
     }
+    // Out of the slots, a worker is beyond Terminate's reach: a run going on keeps its
+    // calculators for the next root move.
+    if (!Stopped())
+        for (std::size_t i = 0; i < workers.size() && i < FCalculators.size(); ++i)
+            if (workers[i] != nullptr)
+                FCalculators[i] = workers[i]->ReleaseCalculator();
     workers.clear();
 }
 
@@ -166,11 +184,23 @@ void TPerftCalculatorThreads::Run()
         FPerftCalculatorThreads.clear();
         FPerftCalculatorThreads.resize(static_cast<std::size_t>(FThreadCount));
     }
+    FCalculators.clear();
+    FCalculators.resize(static_cast<std::size_t>(FThreadCount));
     std::unique_ptr<TMoveGenerator> generator = FGameVariant->CreateMoveGenerator();
     generator->SetPosition(FPosition);
     TMoveListScope scope(*generator);
     TMoveList&     list = scope.List();
-    PrepareTables(list.Count);
+    PrepareTables(*generator, list);
+    // The pages are brought in only while they can still save the workers a first touch.
+    struct TPrefaultEnd {
+        TPerftCalculatorThreads& Run;
+        ~TPrefaultEnd()
+        {
+            Run.FPrefaultStop.store(true, std::memory_order_relaxed);
+            if (Run.FPrefaulter.joinable())
+                Run.FPrefaulter.join();
+        }
+    } prefaultEnd {*this};
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         CalculateMove(*move, *generator);
         if (Stopped())
@@ -178,19 +208,69 @@ void TPerftCalculatorThreads::Run()
     }
     if (FOutput != nullptr && FOutput->DebugMode() && FHashTable != nullptr)
         FOutput->TellGUIDebug(FHashTable->StateToString());
+    FCalculators.clear();
 }
 
-void TPerftCalculatorThreads::PrepareTables(std::uint64_t ARootMoves)
+void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveList& ARootMoves)
 {
-    FPrefaulted = true;
-    if (FHashTable == nullptr || FHashTable->AllocatedItems() == 0)
+    FShallowHashTable.reset();
+    FFirstShallowDepth = 2;
+    FFirstBigDepth     = 4;
+    if (FHashTable == nullptr || FHashTable->AllocatedItems() == 0 || ARootMoves.Count == 0)
         return;
-    FHashTable->SetActiveItems(ActiveBigItems(FMaximalDepth, ARootMoves));
-    FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
-    FShallowHashTable->SizeInMB().SetValue(ShallowHashMiB(FMaximalDepth, ARootMoves));
-    FShallowHashTable->ReallocateMemory();
-    FShallowHashTable->SetActiveItems(FShallowHashTable->AllocatedItems());  // in huge pages
-    FPrefaulted = false;
+    // The branching factor: the moves of the root and of its children.
+    std::uint64_t replies = 0;
+    for (const TMove* move = ARootMoves.FirstMove(); move != nullptr; move = ARootMoves.NextMove()) {
+        FPosition->MakeRevertableMove(*move);
+        {
+            TMoveListScope scope(AGenerator);
+            replies += scope.List().Count;
+        }
+        FPosition->RevertMove(*move);
+    }
+    const double rootMoves = static_cast<double>(ARootMoves.Count);
+    const double branching = std::max(2.0, (rootMoves + static_cast<double>(replies) / rootMoves) / 2);
+    // A count of perft depth r costs about branching^(r - 1) generator runs to recount. The
+    // big table takes the counts that are worth keeping over many runs of the shallow one's,
+    // where a thousand runs and more are saved for each.
+    auto firstDepthCosting = [branching](double ARuns, std::int64_t AFrom) {
+        std::int64_t depth = AFrom;
+        while (depth < 64 && std::pow(branching, static_cast<double>(depth - 1)) < ARuns)
+            ++depth;
+        return depth;
+    };
+    FFirstShallowDepth = firstDepthCosting(cShallowProbeRuns, 2);
+    FFirstBigDepth     = firstDepthCosting(cBigProbeRuns, FFirstShallowDepth + 1);
+    // The deepest count a worker probes is of perft depth MaximalDepth - 2.
+    const std::int64_t deepest = FMaximalDepth - 2;
+    const bool         big     = deepest >= FFirstBigDepth;
+    if (big) {
+        // About four slots for each count stored: the positions above FFirstBigDepth.
+        const double entries = std::pow(branching, static_cast<double>(FMaximalDepth - FFirstBigDepth));
+        FHashTable->SetActiveItems(ActiveItemsFor(entries, 4));
+    }
+    if (deepest >= FFirstShallowDepth) {
+        const double  entries = std::pow(branching, static_cast<double>(FMaximalDepth - FFirstShallowDepth));
+        const std::int64_t megabytes =
+            std::min<std::int64_t>(ShallowHashMiB(FMaximalDepth, ARootMoves.Count),
+                                   static_cast<std::int64_t>(ActiveItemsFor(entries, 2) * sizeof(uEHashTable::THashEntry) >> 20));
+        FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
+        FShallowHashTable->SizeInMB().SetValue(megabytes);
+        FShallowHashTable->ReallocateMemory();
+        FShallowHashTable->SetActiveItems(FShallowHashTable->AllocatedItems());  // in huge pages
+    }
+    // Both tables' pages are brought in beside the workers: their first touches would stop
+    // a worker for the time of thousands of nodes each.
+    FPrefaultStop.store(false, std::memory_order_relaxed);
+    uEHashTable::THashTable* const shallow = FShallowHashTable.get();
+    uEHashTable::THashTable* const table   = big ? FHashTable : nullptr;
+    if (shallow != nullptr || table != nullptr)
+        FPrefaulter = std::thread([this, shallow, table] {
+            if (shallow != nullptr)
+                shallow->Prefault(FPrefaultStop);
+            if (table != nullptr)
+                table->Prefault(FPrefaultStop);
+        });
 }
 
 void TPerftCalculatorThreads::BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth)
@@ -236,17 +316,25 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& 
         if (shared)
             BuildWork(AGenerator, FMaximalDepth - 1);
         for (std::int64_t i = 0; i < FThreadCount; ++i) {
-            auto worker = std::make_unique<TPerftCalculatorThread>();
+            // A calculator of the previous root move only takes the new position: a new
+            // generator would allocate and fill its stack and tables again, on fresh pages.
+            std::unique_ptr<TPerftCalculator> calculator = std::move(FCalculators[static_cast<std::size_t>(i)]);
+            if (calculator != nullptr)
+                calculator->SetPositionFrom(*FPosition);
+            else {
+                calculator = std::make_unique<TPerftCalculator>();
+                std::unique_ptr<TPosition> clone = FPosition->Clone();
+                clone->InitializeHash();
+                calculator->SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
+            }
+            calculator->SetRandomStartMove(FThreadCount > 1);
+            calculator->SetHashTable(FHashTable);
+            calculator->SetShallowHashTable(FShallowHashTable.get());
+            calculator->SetTableDepths(FFirstShallowDepth, FFirstBigDepth);
+            auto worker = std::make_unique<TPerftCalculatorThread>(std::move(calculator));
             worker->SetName("Search " + std::to_string(i));
             worker->SetMaximalDepth(FMaximalDepth - 1);
             worker->SetWork(shared ? &FWork : nullptr);
-            TPerftCalculator& calculator = worker->PerftCalculator();
-            calculator.SetRandomStartMove(FThreadCount > 1);
-            calculator.SetHashTable(FHashTable);
-            calculator.SetShallowHashTable(FShallowHashTable.get());
-            std::unique_ptr<TPosition> clone = FPosition->Clone();
-            clone->InitializeHash();
-            calculator.SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
             workers.push_back(std::move(worker));
         }
     } catch (...) {
@@ -267,12 +355,6 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& 
     // here needs no lock.
     for (auto& worker : FPerftCalculatorThreads)
         worker->Start();
-    if (!FPrefaulted) {
-        // The coordinator would only wait: it brings the tables' pages in meanwhile.
-        FPrefaulted = true;
-        FShallowHashTable->Prefault(FStopped);
-        FHashTable->Prefault(FStopped);
-    }
     for (auto& worker : FPerftCalculatorThreads)
         worker->WaitFor();
     if (Stopped()) {

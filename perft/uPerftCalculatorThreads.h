@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "perft/uPerftCalculator.h"
@@ -17,6 +18,7 @@
 namespace app {
 class TGameVariant;
 class TMoveGenerator;
+struct TMoveList;
 struct TMove;
 class TPosition;
 namespace uEHashTable {
@@ -41,7 +43,8 @@ class TPerftCalculatorThread final : public TVyThread {
 public:
     using inherited = TVyThread;
 
-    TPerftCalculatorThread();
+    // Without a calculator, it makes its own.
+    explicit TPerftCalculatorThread(std::unique_ptr<TPerftCalculator> ACalculator = nullptr);
     // Joins first: the thread uses the calculator.
     ~TPerftCalculatorThread() override;
 
@@ -55,6 +58,9 @@ public:
     // The root move's items shared with the other workers (not owned); nullptr: the worker
     // counts the whole subtree by itself.
     void              SetWork(TPerftWork* AValue) { FWork = AValue; }
+    // Waits for the end of the thread and hands its calculator over; the thread has none
+    // afterwards.
+    std::unique_ptr<TPerftCalculator> ReleaseCalculator();
     std::uint64_t     Count() const { return FCount; }
 
 protected:
@@ -118,12 +124,15 @@ private:
     // Fills FWork with the items of the root move made on FPosition.
     void BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth);
     // Sizes the big table's active part to the run's tree and makes the shallow table.
-    void PrepareTables(std::uint64_t ARootMoves);
+    // Chooses the tables' depths and sizes from the tree, and starts bringing their pages in.
+    void PrepareTables(TMoveGenerator& AGenerator, TMoveList& ARootMoves);
     void FreeWorkers();
     void Summary(std::uint64_t AElapsed, bool AAborted);
 
     std::int64_t                                         FThreadCount = 1;
     std::vector<std::unique_ptr<TPerftCalculatorThread>> FPerftCalculatorThreads;
+    // The workers' calculators between root moves, one per slot.
+    std::vector<std::unique_ptr<TPerftCalculator>>       FCalculators;
     // Guards the slots: Terminate must reach only workers that exist.
     std::mutex                                           FWorkersLock;
     const TGameVariant*                                  FGameVariant = nullptr;  // not owned
@@ -137,7 +146,10 @@ private:
     std::unique_ptr<uEHashTable::THashTable>             FShallowHashTable;
     // The items of the root move in progress, when several workers share it.
     TPerftWork                                           FWork;
-    bool                                                 FPrefaulted = false;
+    std::int64_t                                         FFirstShallowDepth = 2;
+    std::int64_t                                         FFirstBigDepth     = 4;
+    std::thread                                          FPrefaulter;
+    std::atomic<bool>                                    FPrefaultStop {false};
     TNotifyEvent                                         FOnStop;
     std::atomic<bool>                                    FStopped {false};
 };
