@@ -88,6 +88,11 @@ void TPerftCalculatorThread::Terminate()
 void TPerftCalculatorThread::Execute()
 {
     inherited::Execute();
+    CountHere();
+}
+
+void TPerftCalculatorThread::CountHere()
+{
     try {
         FCount = FWork != nullptr ? FPerftCalculator->CalculateWork(*FWork)
                                   : FPerftCalculator->CalculateTotal(FMaximalDepth);
@@ -353,10 +358,16 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& 
     }
     // The slots stay filled until FreeWorkers, which only this thread calls: reading them
     // here needs no lock.
-    for (auto& worker : FPerftCalculatorThreads)
-        worker->Start();
-    for (auto& worker : FPerftCalculatorThreads)
-        worker->WaitFor();
+    if (FPerftCalculatorThreads.size() == 1) {
+        // A lone worker's count is made here: the coordinator would only wait for it, and
+        // starting a thread and waking up from it cost more than a small root move.
+        FPerftCalculatorThreads[0]->CountHere();
+    } else {
+        for (auto& worker : FPerftCalculatorThreads)
+            worker->Start();
+        for (auto& worker : FPerftCalculatorThreads)
+            worker->WaitFor();
+    }
     if (Stopped()) {
         FreeWorkers();
         return;

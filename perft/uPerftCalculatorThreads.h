@@ -58,6 +58,9 @@ public:
     // The root move's items shared with the other workers (not owned); nullptr: the worker
     // counts the whole subtree by itself.
     void              SetWork(TPerftWork* AValue) { FWork = AValue; }
+    // The worker's count on the calling thread instead of its own (the coordinator's, when it
+    // is the only worker); Terminate still reaches it.
+    void              CountHere();
     // Waits for the end of the thread and hands its calculator over; the thread has none
     // afterwards.
     std::unique_ptr<TPerftCalculator> ReleaseCalculator();
