@@ -63,9 +63,9 @@ TPerftCallKind PrepareForPerft(TMoveGenerator& AGenerator, const TPosition* APos
 // The work of one root move when several workers count it: the positions a few plies below
 // it, each a path of moves from it, whose perft counts add up to the root move's. Each worker
 // takes the next open item through one shared index, then adds up all items' counts, counting
-// itself those another worker is still on (with the table, they then share that item's
-// subtree as the design's cooperating workers do). So every worker ends with the whole count on
-// its own, whatever the others did. Written by the coordinator before the workers start.
+// itself those another worker is still on (each in its own random order, the two then share
+// that item's subtree through the table). So every worker ends with the whole count on its
+// own, whatever the others did, and the workers' counts can still be compared. Written by the coordinator before the workers start.
 class TPerftWork {
 public:
     // The items: the paths of APathLength moves from the root move's position (AMoves holds

@@ -280,9 +280,8 @@ void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveLis
 
 void TPerftCalculatorThreads::BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth)
 {
-    // The paths grow a ply at a time until there are items enough, each keeping the depth
-    // whose counts go to the big table (a shallower item is not worth a worker's while, and
-    // its count would not be kept for the next run).
+    // The paths grow a ply at a time until there are items enough, each keeping at least
+    // cFirstSharedItemDepth plies to count (a shallower item is not worth a worker's while).
     const std::size_t  target = cItemsPerWorker * static_cast<std::size_t>(FThreadCount);
     std::vector<TMove> paths;
     std::size_t        length = 0;
