@@ -254,7 +254,9 @@ void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveLis
         const double entries = std::pow(branching, static_cast<double>(FMaximalDepth - FFirstBigDepth));
         FHashTable->SetActiveItems(ActiveItemsFor(entries, 4));
     }
-    if (deepest >= FFirstShallowDepth) {
+    // A position two plies below the root has only one way there: the shallow table pays
+    // only for counts from the third ply down (a short run has none, and is spared the table).
+    if (FMaximalDepth - 3 >= FFirstShallowDepth) {
         const double  entries = std::pow(branching, static_cast<double>(FMaximalDepth - FFirstShallowDepth));
         const std::int64_t megabytes =
             std::min<std::int64_t>(ShallowHashMiB(FMaximalDepth, ARootMoves.Count),
