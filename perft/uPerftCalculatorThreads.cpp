@@ -88,11 +88,6 @@ void TPerftCalculatorThread::Terminate()
 void TPerftCalculatorThread::Execute()
 {
     inherited::Execute();
-    CountHere();
-}
-
-void TPerftCalculatorThread::CountHere()
-{
     try {
         FCount = FWork != nullptr ? FPerftCalculator->CalculateWork(*FWork)
                                   : FPerftCalculator->CalculateTotal(FMaximalDepth);
@@ -136,6 +131,8 @@ void TPerftCalculatorThreads::Terminate()
     for (auto& worker : FPerftCalculatorThreads)
         if (worker != nullptr)
             worker->Terminate();
+    if (FHereCalculator != nullptr)
+        FHereCalculator->Terminate();
 }
 
 void TPerftCalculatorThreads::FreeWorkers()
@@ -312,32 +309,41 @@ void TPerftCalculatorThreads::BuildWork(TMoveGenerator& AGenerator, std::int64_t
     FWork.Reset(std::move(paths), length, AMaximalDepth - static_cast<std::int64_t>(length));
 }
 
+std::unique_ptr<TPerftCalculator> TPerftCalculatorThreads::PrepareCalculator(std::size_t ASlot)
+{
+    // A calculator of the previous root move only takes the new position: a new generator
+    // would allocate and fill its stack and tables again, on fresh pages.
+    std::unique_ptr<TPerftCalculator> calculator = std::move(FCalculators[ASlot]);
+    if (calculator != nullptr)
+        calculator->SetPositionFrom(*FPosition);
+    else {
+        calculator = std::make_unique<TPerftCalculator>();
+        std::unique_ptr<TPosition> clone = FPosition->Clone();
+        clone->InitializeHash();
+        calculator->SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
+    }
+    calculator->SetRandomStartMove(FThreadCount > 1);
+    calculator->SetHashTable(FHashTable);
+    calculator->SetShallowHashTable(FShallowHashTable.get());
+    calculator->SetTableDepths(FFirstShallowDepth, FFirstBigDepth);
+    return calculator;
+}
+
 void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator)
 {
+    if (FThreadCount == 1) {
+        CalculateMoveHere(AMove);
+        return;
+    }
     std::vector<std::unique_ptr<TPerftCalculatorThread>> workers;
     FPosition->MakeRevertableMove(AMove);
     // Several workers share the root move's subtree out when it is deep enough to share.
-    const bool shared = FThreadCount > 1 && FMaximalDepth - 1 > cFirstSharedItemDepth;
+    const bool shared = FMaximalDepth - 1 > cFirstSharedItemDepth;
     try {
         if (shared)
             BuildWork(AGenerator, FMaximalDepth - 1);
         for (std::int64_t i = 0; i < FThreadCount; ++i) {
-            // A calculator of the previous root move only takes the new position: a new
-            // generator would allocate and fill its stack and tables again, on fresh pages.
-            std::unique_ptr<TPerftCalculator> calculator = std::move(FCalculators[static_cast<std::size_t>(i)]);
-            if (calculator != nullptr)
-                calculator->SetPositionFrom(*FPosition);
-            else {
-                calculator = std::make_unique<TPerftCalculator>();
-                std::unique_ptr<TPosition> clone = FPosition->Clone();
-                clone->InitializeHash();
-                calculator->SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
-            }
-            calculator->SetRandomStartMove(FThreadCount > 1);
-            calculator->SetHashTable(FHashTable);
-            calculator->SetShallowHashTable(FShallowHashTable.get());
-            calculator->SetTableDepths(FFirstShallowDepth, FFirstBigDepth);
-            auto worker = std::make_unique<TPerftCalculatorThread>(std::move(calculator));
+            auto worker = std::make_unique<TPerftCalculatorThread>(PrepareCalculator(static_cast<std::size_t>(i)));
             worker->SetName("Search " + std::to_string(i));
             worker->SetMaximalDepth(FMaximalDepth - 1);
             worker->SetWork(shared ? &FWork : nullptr);
@@ -359,42 +365,76 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& 
     }
     // The slots stay filled until FreeWorkers, which only this thread calls: reading them
     // here needs no lock.
-    if (FPerftCalculatorThreads.size() == 1) {
-        // A lone worker's count is made here: the coordinator would only wait for it, and
-        // starting a thread and waking up from it cost more than a small root move.
-        FPerftCalculatorThreads[0]->CountHere();
-    } else {
-        for (auto& worker : FPerftCalculatorThreads)
-            worker->Start();
-        for (auto& worker : FPerftCalculatorThreads)
-            worker->WaitFor();
-    }
+    for (auto& worker : FPerftCalculatorThreads)
+        worker->Start();
+    for (auto& worker : FPerftCalculatorThreads)
+        worker->WaitFor();
     if (Stopped()) {
         FreeWorkers();
         return;
     }
+    std::vector<std::uint64_t> counts;
+    for (const auto& worker : FPerftCalculatorThreads)
+        counts.push_back(worker->Count());
+    Report(AMove, counts, FPerftCalculatorThreads[0]->PerftCalculator().MoveCountStatistics());
+    FreeWorkers();
+}
 
-    const std::uint64_t count = FPerftCalculatorThreads[0]->Count();
+void TPerftCalculatorThreads::CalculateMoveHere(const TMove& AMove)
+{
+    // A lone worker's count is made on this thread: the coordinator would only wait for it,
+    // and starting a thread and waking up from it cost more than a small root move.
+    FPosition->MakeRevertableMove(AMove);
+    std::unique_ptr<TPerftCalculator> calculator;
+    try {
+        calculator = PrepareCalculator(0);
+    } catch (...) {
+        FPosition->RevertMove(AMove);
+        throw;
+    }
+    FPosition->RevertMove(AMove);
+    {
+        std::lock_guard<std::mutex> lock(FWorkersLock);
+        FHereCalculator = calculator.get();
+    }
+    std::uint64_t count = 0;
+    if (!Stopped()) {
+        try {
+            count = calculator->CalculateTotal(FMaximalDepth - 1);
+        } catch (const std::exception&) {
+            // The count stays 0, as a worker's would.
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(FWorkersLock);
+        FHereCalculator = nullptr;
+    }
+    if (Stopped())
+        return;
+    Report(AMove, {count}, calculator->MoveCountStatistics());
+    FCalculators[0] = std::move(calculator);
+}
+
+void TPerftCalculatorThreads::Report(const TMove& AMove, const std::vector<std::uint64_t>& ACounts,
+                                     const TContinuousStatistics& AStatistics)
+{
+    const std::uint64_t count = ACounts[0];
     bool                equal = true;
-    for (std::size_t i = 1; i < FPerftCalculatorThreads.size(); ++i)
-        equal = equal && FPerftCalculatorThreads[i]->Count() == FPerftCalculatorThreads[i - 1]->Count();
+    for (std::size_t i = 1; i < ACounts.size(); ++i)
+        equal = equal && ACounts[i] == ACounts[i - 1];
     if (FOutput != nullptr && !equal) {
         FOutput->TellGUIError("Different Thread Results");
-        for (std::size_t i = 0; i < FPerftCalculatorThreads.size(); ++i)
-            FOutput->TellGUIDebug("Thread" + std::to_string(i) + ": " +
-                                  std::to_string(FPerftCalculatorThreads[i]->Count()));
+        for (std::size_t i = 0; i < ACounts.size(); ++i)
+            FOutput->TellGUIDebug("Thread" + std::to_string(i) + ": " + std::to_string(ACounts[i]));
     }
     if (FOutput != nullptr)
         FOutput->TellGUIInfo(FPosition->MoveToString(AMove) + ": " + std::to_string(count));
     FNodeCount.fetch_add(count, std::memory_order_relaxed);
-    if (FOutput != nullptr && FOutput->DebugMode()) {
-        const TContinuousStatistics& statistics = FPerftCalculatorThreads[0]->PerftCalculator().MoveCountStatistics();
-        FOutput->TellGUIDebug(FormatDisplayNumber(statistics.Count()) + " generator runs, " +
-                              "average moves: " + FormatGeneral(statistics.Average()) + " (" +
-                              FormatDisplayNumber(RoundHalfAway(statistics.Minimum())) + ".." +
-                              FormatDisplayNumber(RoundHalfAway(statistics.Maximum())) + ")");
-    }
-    FreeWorkers();
+    if (FOutput != nullptr && FOutput->DebugMode())
+        FOutput->TellGUIDebug(FormatDisplayNumber(AStatistics.Count()) + " generator runs, " +
+                              "average moves: " + FormatGeneral(AStatistics.Average()) + " (" +
+                              FormatDisplayNumber(RoundHalfAway(AStatistics.Minimum())) + ".." +
+                              FormatDisplayNumber(RoundHalfAway(AStatistics.Maximum())) + ")");
 }
 
 void TPerftCalculatorThreads::Summary(std::uint64_t AElapsed, bool AAborted)

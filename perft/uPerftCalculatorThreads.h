@@ -58,9 +58,6 @@ public:
     // The root move's items shared with the other workers (not owned); nullptr: the worker
     // counts the whole subtree by itself.
     void              SetWork(TPerftWork* AValue) { FWork = AValue; }
-    // The worker's count on the calling thread instead of its own (the coordinator's, when it
-    // is the only worker); Terminate still reaches it.
-    void              CountHere();
     // Waits for the end of the thread and hands its calculator over; the thread has none
     // afterwards.
     std::unique_ptr<TPerftCalculator> ReleaseCalculator();
@@ -124,6 +121,12 @@ protected:
 private:
     void Run();
     void CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator);
+    // The root move counted on this thread, by the only worker's calculator.
+    void CalculateMoveHere(const TMove& AMove);
+    // The calculator of slot ASlot for the root move made on FPosition.
+    std::unique_ptr<TPerftCalculator> PrepareCalculator(std::size_t ASlot);
+    // The root move's line, and the checks of the workers' counts.
+    void Report(const TMove& AMove, const std::vector<std::uint64_t>& ACounts, const TContinuousStatistics& AStatistics);
     // Fills FWork with the items of the root move made on FPosition.
     void BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth);
     // Sizes the big table's active part to the run's tree and makes the shallow table.
@@ -134,6 +137,8 @@ private:
 
     std::int64_t                                         FThreadCount = 1;
     std::vector<std::unique_ptr<TPerftCalculatorThread>> FPerftCalculatorThreads;
+    // The calculator counting on this thread (guarded by FWorkersLock, like the slots).
+    TPerftCalculator*                                    FHereCalculator = nullptr;
     // The workers' calculators between root moves, one per slot.
     std::vector<std::unique_ptr<TPerftCalculator>>       FCalculators;
     // Guards the slots: Terminate must reach only workers that exist.
