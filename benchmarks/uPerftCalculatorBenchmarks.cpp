@@ -1,8 +1,7 @@
 // The threaded perft calculator as the engine runs it: a coordinator, its workers and a fresh
 // table, one run per measurement. hashMiB:-1 is the default size (about a third of the usable
-// memory): its first run pays for faulting in the pages it touches all over the block, which a
-// 256 MiB table mostly avoids. The "nps" counter is the headline speed;
-// perft/perft-calculator-vs-stockfish.sh sets it against Stockfish's.
+// memory), of which a run uses the part its tree needs. The "nps" counter is the headline
+// speed; perft/perft-speed.py sets the engine's against Stockfish's and Fairy-Stockfish's.
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +12,24 @@
 #include "perft/uPerftCalculatorThreads.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
-TGameVariant& Chess()
+TGameVariant& Variant(const char* AName)
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
     (void)registered;
-    return *variants.FindByName("chess");
+    return *variants.FindByName(AName);
 }
 
 // state.range(0): worker threads per root move; state.range(1): table size in MiB, −1 = default.
-void BM_PerftCalculator(benchmark::State& AState, const char* AFEN, int ADepth, std::uint64_t ANodes)
+void BM_PerftCalculator(benchmark::State& AState, const char* AVariant, const char* AFEN, int ADepth,
+                        std::uint64_t ANodes)
 {
-    std::unique_ptr<TPosition> position = Chess().CreateStartPosition();
+    TGameVariant&              variant  = Variant(AVariant);
+    std::unique_ptr<TPosition> position = variant.CreateStartPosition();
     position->FromString(AFEN);
     position->InitializeHash();
     std::unique_ptr<uEHashTable::THashTable> table;
@@ -44,7 +46,7 @@ void BM_PerftCalculator(benchmark::State& AState, const char* AFEN, int ADepth, 
         TPerftCalculatorThreads run;
         run.SetHashTable(table.get());
         run.SetThreadCount(AState.range(0));
-        run.SetGameVariant(&Chess());
+        run.SetGameVariant(&variant);
         run.SetPosition(position.get());
         run.SetMaximalDepth(ADepth);
         run.Start();
@@ -74,7 +76,14 @@ void Arguments(benchmark::internal::Benchmark* ABenchmark)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_PerftCalculator, start6, cStart, 6, 119060324)->Apply(Arguments);
-BENCHMARK_CAPTURE(BM_PerftCalculator, kiwipete5, cKiwipete, 5, 193690690)->Apply(Arguments);
-BENCHMARK_CAPTURE(BM_PerftCalculator, start7, cStart, 7, 3195901860)->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, start6, "chess", cStart, 6, 119060324)->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, kiwipete5, "chess", cKiwipete, 5, 193690690)->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, start7, "chess", cStart, 7, 3195901860)->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, shogi5, "shogi", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1",
+                  5, 19861490)
+    ->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, minishogi6, "minishogi", "rbsgk/4p/5/P4/KGSBR b - 1", 6, 8276188)
+    ->Apply(Arguments);
+BENCHMARK_CAPTURE(BM_PerftCalculator, dobutsu10, "dobutsushogi", "rkb/1p1/1P1/BKR b - 1", 10, 24880369)
+    ->Apply(Arguments);
 }  // namespace app

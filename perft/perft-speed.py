@@ -6,7 +6,8 @@ Fairy-Stockfish's "go perft" (single thread), measured in the same run.
 Prints nodes per second and the ratios the project aims at:
   start position depth 6, Kiwipete depth 5, one thread    >= 1.5 x Stockfish
   start position depth 7, one thread                      >= 3 x Stockfish
-  start position depth 7, two threads                     >= 1.3 x our one thread
+  start position depth 7, two threads                     >= 1.8 x our one thread
+  each shogi game, default hash, one thread               >= 10 x Fairy-Stockfish
   each chess variant's start position, one thread         >= 5 x Fairy-Stockfish
   atomic, one thread                                      >= 0.5 x our chess (start position)
 
@@ -20,7 +21,8 @@ Environment: MARROW (default build/marrow), MARROW_PERFT (default build/marrow-p
 With VS set to another build of marrow (for example the commit before a change), the script
 compares the two instead of measuring the references: every case of both tables runs on each
 build in turn, ROUNDS times (ours, theirs, ours, theirs ...; alternating keeps the comparison
-fair while the machine's speed drifts), and the table shows both best times and their ratio.
+fair while the machine's speed drifts), and the table shows both best times and their ratio;
+the shogi family's cases are among them.
 """
 import os
 import re
@@ -190,6 +192,7 @@ def compare(baseline, only):
     cases = [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in CHESS_CASES]
     cases.append(("start7 2T", "chess", 7, START, 2))
     cases += [(name, variant, depth, fen, 1) for name, variant, _, _, depth, fen, *_ in VARIANT_CASES]
+    cases += [(name, variant, depth, sfen, 1) for name, variant, _, depth, sfen in SHOGI_CASES]
     print(f"{'case':<14} {'depth':>5} {'nodes':>13} {'ours s':>8} {'base s':>8} {'ours/base':>9}")
     failures = []
     for name, variant, depth, fen, threads in cases:
@@ -240,7 +243,7 @@ def main():
             _, two = best(lambda: marrow_run(variant, fen, depth, 2))
             scale = one / two
             two_text, scale_text = f"{mnps(nodes, two):9.1f}", f"{scale:6.2f}"
-            verdict += f"; 2T >= 1.3 x 1T: {'met' if scale >= 1.3 else 'NOT met'}"
+            verdict += f"; 2T >= 1.8 x 1T: {'met' if scale >= 1.8 else 'NOT met'}"
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
               f"{mnps(nodes, one):9.1f} {two_text:>9} {ratio:7.2f} {scale_text:>6}  {verdict}", flush=True)
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uLog.h"
@@ -41,9 +43,19 @@ void THashStat::Add(const THashStat& AOther)
     New.Add(AOther.New.Value());
 }
 
+namespace {
+constexpr std::uint64_t cHugePage = 2 * 1048576;
+
+std::uint64_t RoundUp(std::uint64_t AValue, std::uint64_t AUnit)
+{
+    return (AValue + AUnit - 1) / AUnit * AUnit;
+}
+}  // namespace
+
 void THashTable::TFreeBlock::operator()(THashEntry* AData) const
 {
-    std::free(AData);
+    if (AData != nullptr)
+        munmap(AData, MappedSize);
 }
 
 THashTable::THashTable()
@@ -82,8 +94,10 @@ void THashTable::UnallocateMemory()
     if (logged)
         MainLogAdd("Free Hash", mlInformation);
     FAllocatedData.reset();
-    FAllocatedItems = 0;
-    FAllocatedSize  = 0;
+    FAllocatedItems  = 0;
+    FActiveItems     = 0;
+    FHugeAdvisedSize = 0;
+    FAllocatedSize   = 0;
     FStatistics.Clear();
     if (logged)
         MainLogAdd("Free Hash Done", mlInformation);
@@ -101,25 +115,64 @@ void THashTable::ReallocateMemory()
         const std::uint64_t size = count * FItemSize;
         if (MainLogInformation())
             MainLogAdd("Allocate Hash of size " + FormatByteSize(size), mlInformation);
-        // calloc takes large blocks as fresh zero pages from the system: nothing is written,
-        // and a page costs memory only once a worker touches it.
-        auto* data = static_cast<THashEntry*>(std::calloc(count, sizeof(THashEntry)));
-        if (data == nullptr) {
+        // Fresh zero pages from the system, on a huge-page boundary so that the active part
+        // can be kept in huge pages: nothing is written, and a page costs memory only once a
+        // worker touches it.
+        const std::uint64_t mapped = RoundUp(size, cHugePage);
+        void* area = mmap(nullptr, mapped + cHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                          -1, 0);
+        if (area == MAP_FAILED) {
             FStopwatch.Stop();
             throw std::bad_alloc();
         }
-        FAllocatedData.reset(data);
-        FAllocatedItems = count;
-        FAllocatedSize  = size;
+        auto* const   start = static_cast<std::uint8_t*>(area);
+        auto* const   data  = reinterpret_cast<std::uint8_t*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), cHugePage));
+        if (data != start)
+            munmap(start, static_cast<std::size_t>(data - start));
+        if (data + mapped != start + mapped + cHugePage)
+            munmap(data + mapped, static_cast<std::size_t>(start + mapped + cHugePage - (data + mapped)));
+        madvise(data, mapped, MADV_NOHUGEPAGE);
+        FAllocatedData = std::unique_ptr<THashEntry[], TFreeBlock>(reinterpret_cast<THashEntry*>(data),
+                                                                   TFreeBlock(static_cast<std::size_t>(mapped)));
+        FAllocatedItems  = count;
+        FAllocatedSize   = size;
+        FActiveItems     = count;
+        FHugeAdvisedSize = 0;
         if (MainLogInformation())
             MainLogAdd("Allocated", mlInformation);
     }
     FStopwatch.Stop();
 }
 
+void THashTable::SetActiveItems(std::uint64_t AValue)
+{
+    if (FAllocatedItems == 0)
+        return;
+    FActiveItems = std::clamp<std::uint64_t>(AValue, 1, FAllocatedItems);
+    const std::uint64_t huge = RoundUp(FActiveItems * sizeof(THashEntry), cHugePage);
+    if (huge > FHugeAdvisedSize) {
+        madvise(reinterpret_cast<std::uint8_t*>(FAllocatedData.get()) + FHugeAdvisedSize, huge - FHugeAdvisedSize,
+                MADV_HUGEPAGE);
+        FHugeAdvisedSize = huge;
+    }
+}
+
+void THashTable::Prefault(const std::atomic<bool>& AStop)
+{
+    // One word per small page; adding 0 writes without changing what a worker stored there.
+    constexpr std::uint64_t cPage  = 4096;
+    auto* const             words  = reinterpret_cast<std::uint32_t*>(FAllocatedData.get());
+    const std::uint64_t     size   = FActiveItems * sizeof(THashEntry);
+    for (std::uint64_t offset = 0; offset < size; offset += cPage) {
+        if (AStop.load(std::memory_order_relaxed))
+            return;
+        std::atomic_ref<std::uint32_t>(words[offset / sizeof(std::uint32_t)]).fetch_add(0, std::memory_order_relaxed);
+    }
+}
+
 THashEntry* THashTable::Find(std::uint32_t AHashIndex, std::uint64_t AHashCode, THashStat& AStatistics)
 {
-    const std::uint64_t items = FAllocatedItems;
+    const std::uint64_t items = FActiveItems;
     if (items == 0)
         return nullptr;
     std::uint64_t slot = AHashIndex % items;
@@ -141,7 +194,7 @@ THashEntry* THashTable::Find(std::uint32_t AHashIndex, std::uint64_t AHashCode, 
 
 THashEntry* THashTable::Add(std::uint32_t AHashIndex, std::uint64_t AHashCode, THashStat& AStatistics)
 {
-    const std::uint64_t items = FAllocatedItems;
+    const std::uint64_t items = FActiveItems;
     if (items == 0)
         return nullptr;
     const std::uint64_t home = AHashIndex % items;
@@ -174,9 +227,9 @@ THashEntry* THashTable::Add(std::uint32_t AHashIndex, std::uint64_t AHashCode, T
 void THashTable::Clear()
 {
     FStopwatch.Restart();
-    for (std::uint64_t i = 0; i < FAllocatedItems; ++i)
-        for (std::size_t word = 0; word < 5; ++word)
-            std::atomic_ref<std::uint32_t>(FAllocatedData[i].Words[word]).store(0, std::memory_order_relaxed);
+    // The system's fresh zero pages replace the block's: no page is touched now.
+    if (FAllocatedData != nullptr)
+        madvise(FAllocatedData.get(), FAllocatedData.get_deleter().MappedSize, MADV_DONTNEED);
     FStatistics.Clear();
     FStopwatch.Stop();
 }

@@ -122,6 +122,19 @@ public:
     void ReallocateMemory();
     void UnallocateMemory();
 
+    // The slots the probes use, from the first: the home slot is the index modulo this. A run
+    // sets it to what its tree needs, so that its entries share few pages: the first touch of
+    // a page, which the system must find and zero, costs as much as counting thousands of
+    // nodes. The active part is kept in huge pages, the rest of the block in small ones (a
+    // huge page touched for one entry would cost 512 small ones). Every allocation makes the
+    // whole block active. Clamped to 1 … AllocatedItems; ignored without a block.
+    std::uint64_t ActiveItems() const { return FActiveItems; }
+    void          SetActiveItems(std::uint64_t AValue);
+    // Brings the pages of the active slots into memory, changing no entry, so that the
+    // workers do not stop at their first touches; callable while workers use the table.
+    // Returns early once AStop is set.
+    void          Prefault(const std::atomic<bool>& AStop);
+
     // nullptr when the table has no block or the key is not in its window.
     THashEntry* Find(std::uint32_t AHashIndex, std::uint64_t AHashCode)
     {
@@ -168,10 +181,15 @@ public:
 
 private:
     struct TFreeBlock {
-        void operator()(THashEntry* AData) const;
+        TFreeBlock() : MappedSize(0) { }
+        explicit TFreeBlock(std::size_t AMappedSize) : MappedSize(AMappedSize) { }
+        std::size_t MappedSize;  // the whole mapping, aligned to huge pages
+        void        operator()(THashEntry* AData) const;
     };
 
     std::unique_ptr<THashEntry[], TFreeBlock> FAllocatedData;
+    std::uint64_t                             FActiveItems     = 0;
+    std::uint64_t                             FHugeAdvisedSize = 0;  // bytes from the start
     std::uint64_t                             FAllocatedSize    = 0;
     std::uint64_t                             FDefaultItemCount = 0;
     std::uint64_t                             FMaxItemCount     = 0;

@@ -18,8 +18,6 @@ double TContinuousStatistics::Average() const
 }
 
 namespace {
-// Remaining depth from which counts are kept in the big (the engine's) table.
-constexpr std::int64_t cFirstBigTableDepth = 4;
 
 // How the recursion reaches the game model. Plain chess gets direct (qualified) calls that the
 // compiler can inline; the chess variants keep their overrides; other games list their moves
@@ -94,6 +92,15 @@ void TPerftCalculator::SetMoveGenerator(std::unique_ptr<TMoveGenerator> AMoveGen
     FCallKind = PrepareForPerft(*FMoveGenerator, FPosition.get());
 }
 
+void TPerftCalculator::SetPositionFrom(const TPosition& ASource)
+{
+    FPosition->Assign(ASource);
+    FPosition->InitializeHash();
+    FMoveGenerator->SetPosition(FPosition.get());
+    FCallKind = PrepareForPerft(*FMoveGenerator, FPosition.get());
+    FMoveCountStatistics.Reset();
+}
+
 std::uint64_t TPerftCalculator::CalculateTotal(std::int64_t AMaximalDepth)
 {
     if (AMaximalDepth <= 0)
@@ -118,6 +125,46 @@ std::uint64_t TPerftCalculator::CalculateSubtree(std::int64_t ADepth)
         break;
     }
     return Subtree<TGenericCalls>(*FPosition, *FMoveGenerator, ADepth);
+}
+
+template <class ACalls>
+std::uint64_t TPerftCalculator::Child(typename ACalls::TPositionClass&  APosition,
+                                      typename ACalls::TGeneratorClass& AGenerator, std::int64_t APerftDepth)
+{
+    // Where a count is kept depends on what recounting it costs (see SetTableDepths).
+    const bool                     big   = APerftDepth >= FFirstBigDepth;
+    uEHashTable::THashTable* const table = big ? FHashTable : APerftDepth >= FFirstShallowDepth ? FShallowHashTable : nullptr;
+    if (table == nullptr)
+        return Subtree<ACalls>(APosition, AGenerator, APerftDepth - 1);
+    uEHashTable::THashStat& statistics = big ? FHashStatistics : FShallowHashStatistics;
+    const THash&        depthKey  = DepthHashCodes()[static_cast<std::size_t>(APerftDepth - 1)];
+    const THash&        hash      = APosition.Hash();
+    const std::uint32_t hashIndex = hash.Index() ^ depthKey.Index();
+    const std::uint64_t hashCode  = hash.Code() ^ depthKey.Code();
+
+    THashEntry* const entry = table->Find(hashIndex, hashCode, statistics);
+    if (entry != nullptr) {
+        // Another worker may be writing this entry now: take each word once and trust the
+        // copy only when its check word fits its code and count.
+        const std::uint64_t code  = entry->Code();
+        const std::uint64_t saved = entry->Count();
+        const std::uint32_t check = entry->Check();
+        if (code == hashCode) {
+            if (check == THashEntry::ComputeCheck(code, saved))
+                return saved;
+            statistics.AddCorrupted();
+        }
+    }
+    const std::uint64_t count = Subtree<ACalls>(APosition, AGenerator, APerftDepth - 1);
+    if (FTerminated.load(std::memory_order_relaxed))
+        return count;  // partial: not stored
+    if (entry == nullptr || entry->Count() <= count) {
+        if (THashEntry* target = table->Add(hashIndex, hashCode, statistics)) {
+            target->SetCount(count);
+            target->SetCheck(THashEntry::ComputeCheck(hashCode, count));
+        }
+    }
+    return count;
 }
 
 template <class ACalls>
@@ -147,54 +194,12 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
             move = NextRecord(move);
     }
 
-    const THash& depthKey = DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)];
-    // Where a child's count is kept depends on what recounting it costs. A child of remaining
-    // depth 1 is recounted: a move generation is cheaper than a cache miss. Children of depth 2
-    // and 3 go to the run's small table, whose pages are soon all in memory; only deeper ones
-    // go to the big table. Nearly every new count in the big table lands on a page never
-    // touched before, and the first touch of a page, which the system must find and zero,
-    // costs more than recounting a small subtree (measured on a fresh default table: the
-    // start position at depth 6 ran 1.4 times faster, depth 7 1.7 times, with the small
-    // table taking depths 2 and 3).
-    uEHashTable::THashTable* table      = ADepth >= cFirstBigTableDepth ? FHashTable
-                                          : ADepth >= 2                 ? FShallowHashTable
-                                                                        : nullptr;
-    uEHashTable::THashStat&  statistics = ADepth >= cFirstBigTableDepth ? FHashStatistics : FShallowHashStatistics;
-    std::uint64_t            sum      = 0;
+    std::uint64_t sum = 0;
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
         ACalls::Make(APosition, *move);
-        const THash&        hash      = APosition.Hash();
-        const std::uint32_t hashIndex = hash.Index() ^ depthKey.Index();
-        const std::uint64_t hashCode  = hash.Code() ^ depthKey.Code();
-
-        THashEntry* entry = table != nullptr ? table->Find(hashIndex, hashCode, statistics) : nullptr;
-        bool        valid = false;
-        std::uint64_t count = 0;
-        if (entry != nullptr) {
-            // Another worker may be writing this entry now: take each word once and trust the
-            // copy only when its check word fits its code and count.
-            const std::uint64_t code  = entry->Code();
-            const std::uint64_t saved = entry->Count();
-            const std::uint32_t check = entry->Check();
-            if (code == hashCode) {
-                if (check == THashEntry::ComputeCheck(code, saved)) {
-                    count = saved;
-                    valid = true;
-                } else
-                    statistics.AddCorrupted();
-            }
-        }
-        if (!valid) {
-            count = Subtree<ACalls>(APosition, AGenerator, ADepth - 1);
-            if (FTerminated.load(std::memory_order_relaxed))
-                return sum;  // the position is discarded with the worker: no revert needed
-            if (table != nullptr && (entry == nullptr || entry->Count() <= count)) {
-                if (THashEntry* target = table->Add(hashIndex, hashCode, statistics)) {
-                    target->SetCount(count);
-                    target->SetCheck(THashEntry::ComputeCheck(hashCode, count));
-                }
-            }
-        }
+        const std::uint64_t count = Child<ACalls>(APosition, AGenerator, ADepth);
+        if (FTerminated.load(std::memory_order_relaxed))
+            return sum;  // the position is discarded with the worker: no revert needed
         sum += count;
         ACalls::Revert(APosition, *move);
         if (++index == moveCount) {
@@ -204,5 +209,67 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
             move = NextRecord(move);
     }
     return sum;
+}
+
+std::uint64_t TPerftCalculator::CountPosition(std::int64_t APerftDepth)
+{
+    switch (FCallKind) {
+    case ckChess:
+        return Child<TChessCalls>(static_cast<TChessPosition&>(*FPosition),
+                                  static_cast<TChessMoveGenerator&>(*FMoveGenerator), APerftDepth);
+    case ckChessFamily:
+        return Child<TChessFamilyCalls>(*FPosition, static_cast<TChessMoveGenerator&>(*FMoveGenerator), APerftDepth);
+    case ckGeneric:
+        break;
+    }
+    return Child<TGenericCalls>(*FPosition, *FMoveGenerator, APerftDepth);
+}
+
+std::uint64_t TPerftCalculator::CountItem(TPerftWork& AWork, std::size_t AItem)
+{
+    const TMove* const path = AWork.Path(AItem);
+    for (std::size_t i = 0; i < AWork.PathLength(); ++i)
+        FPosition->MakeRevertableMove(path[i]);
+    const std::uint64_t count = CountPosition(AWork.ItemDepth());
+    if (FTerminated.load(std::memory_order_relaxed))
+        return count;  // the position is discarded with the worker
+    for (std::size_t i = AWork.PathLength(); i-- > 0;)
+        FPosition->RevertMove(path[i]);
+    AWork.Result(AItem).store(count + 1, std::memory_order_release);
+    return count;
+}
+
+std::uint64_t TPerftCalculator::CalculateWork(TPerftWork& AWork)
+{
+    CheckPerftDepth(AWork.ItemDepth() + static_cast<std::int64_t>(AWork.PathLength()));
+    FHashStatistics.Clear();
+    for (std::size_t item = AWork.Take(); item < AWork.ItemCount(); item = AWork.Take()) {
+        CountItem(AWork, item);
+        if (FTerminated.load(std::memory_order_relaxed))
+            return 0;
+    }
+    // Every item is taken; those still open are counted here too, beside the worker on them.
+    std::uint64_t sum = 0;
+    for (std::size_t item = 0; item < AWork.ItemCount(); ++item) {
+        const std::uint64_t result = AWork.Result(item).load(std::memory_order_acquire);
+        sum += result != 0 ? result - 1 : CountItem(AWork, item);
+        if (FTerminated.load(std::memory_order_relaxed))
+            return sum;
+    }
+    if (FHashTable != nullptr)
+        FHashTable->MergeStatistics(FHashStatistics);
+    return sum;
+}
+
+void TPerftWork::Reset(std::vector<TMove> AMoves, std::size_t APathLength, std::int64_t AItemDepth)
+{
+    FMoves      = std::move(AMoves);
+    FPathLength = APathLength;
+    FItemCount  = APathLength == 0 ? 1 : FMoves.size() / APathLength;
+    FItemDepth  = AItemDepth;
+    FNext.store(0, std::memory_order_relaxed);
+    FResults = std::make_unique<std::atomic<std::uint64_t>[]>(FItemCount);
+    for (std::size_t i = 0; i < FItemCount; ++i)
+        FResults[i].store(0, std::memory_order_relaxed);
 }
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "perft/uPerftCalculator.h"
@@ -16,6 +17,8 @@
 
 namespace app {
 class TGameVariant;
+class TMoveGenerator;
+struct TMoveList;
 struct TMove;
 class TPosition;
 namespace uEHashTable {
@@ -40,7 +43,8 @@ class TPerftCalculatorThread final : public TVyThread {
 public:
     using inherited = TVyThread;
 
-    TPerftCalculatorThread();
+    // Without a calculator, it makes its own.
+    explicit TPerftCalculatorThread(std::unique_ptr<TPerftCalculator> ACalculator = nullptr);
     // Joins first: the thread uses the calculator.
     ~TPerftCalculatorThread() override;
 
@@ -51,6 +55,12 @@ public:
     std::int64_t      MaximalDepth() const { return FMaximalDepth; }
     void              SetMaximalDepth(std::int64_t AValue) { FMaximalDepth = AValue; }
     TPerftCalculator& PerftCalculator() { return *FPerftCalculator; }
+    // The root move's items shared with the other workers (not owned); nullptr: the worker
+    // counts the whole subtree by itself.
+    void              SetWork(TPerftWork* AValue) { FWork = AValue; }
+    // Waits for the end of the thread and hands its calculator over; the thread has none
+    // afterwards.
+    std::unique_ptr<TPerftCalculator> ReleaseCalculator();
     std::uint64_t     Count() const { return FCount; }
 
 protected:
@@ -60,6 +70,7 @@ private:
     std::unique_ptr<TPerftCalculator> FPerftCalculator;
     std::int64_t                      FMaximalDepth = 0;
     std::uint64_t                     FCount        = 0;
+    TPerftWork*                       FWork         = nullptr;
 };
 
 // The coordinator of one run. The owner (the engine, on the thread that executes commands)
@@ -109,12 +120,27 @@ protected:
 
 private:
     void Run();
-    void CalculateMove(const TMove& AMove);
+    void CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator);
+    // The root move counted on this thread, by the only worker's calculator.
+    void CalculateMoveHere(const TMove& AMove);
+    // The calculator of slot ASlot for the root move made on FPosition.
+    std::unique_ptr<TPerftCalculator> PrepareCalculator(std::size_t ASlot);
+    // The root move's line, and the checks of the workers' counts.
+    void Report(const TMove& AMove, const std::vector<std::uint64_t>& ACounts, const TContinuousStatistics& AStatistics);
+    // Fills FWork with the items of the root move made on FPosition.
+    void BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth);
+    // Sizes the big table's active part to the run's tree and makes the shallow table.
+    // Chooses the tables' depths and sizes from the tree, and starts bringing their pages in.
+    void PrepareTables(TMoveGenerator& AGenerator, TMoveList& ARootMoves);
     void FreeWorkers();
     void Summary(std::uint64_t AElapsed, bool AAborted);
 
     std::int64_t                                         FThreadCount = 1;
     std::vector<std::unique_ptr<TPerftCalculatorThread>> FPerftCalculatorThreads;
+    // The calculator counting on this thread (guarded by FWorkersLock, like the slots).
+    TPerftCalculator*                                    FHereCalculator = nullptr;
+    // The workers' calculators between root moves, one per slot.
+    std::vector<std::unique_ptr<TPerftCalculator>>       FCalculators;
     // Guards the slots: Terminate must reach only workers that exist.
     std::mutex                                           FWorkersLock;
     const TGameVariant*                                  FGameVariant = nullptr;  // not owned
@@ -126,6 +152,12 @@ private:
     // The run's own small table for subtrees of remaining depth 2 and 3; only when FHashTable
     // has a block (a table of 0 MiB means no hashing at all).
     std::unique_ptr<uEHashTable::THashTable>             FShallowHashTable;
+    // The items of the root move in progress, when several workers share it.
+    TPerftWork                                           FWork;
+    std::int64_t                                         FFirstShallowDepth = 2;
+    std::int64_t                                         FFirstBigDepth     = 4;
+    std::thread                                          FPrefaulter;
+    std::atomic<bool>                                    FPrefaultStop {false};
     TNotifyEvent                                         FOnStop;
     std::atomic<bool>                                    FStopped {false};
 };

@@ -33,9 +33,12 @@ void TShogiMoveGenerator::SetPosition(TPosition* APosition)
 {
     inherited::SetPosition(APosition);
     FShogiPosition = static_cast<TShogiPosition*>(APosition);
-    FStride        = -1;
-    if (FShogiPosition != nullptr)
-        PrepareShogiTables();
+    // The tables follow from the board's size alone: a position of the same game keeps them.
+    if (FShogiPosition != nullptr) {
+        const TChessBoard& board = FShogiPosition->Board();
+        if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
+            PrepareShogiTables();
+    }
 }
 
 void TShogiMoveGenerator::PrepareShogiTables()

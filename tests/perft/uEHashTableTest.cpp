@@ -1,5 +1,7 @@
 #include "perft/uEHashTable.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
@@ -106,6 +108,60 @@ TEST_F(THashTableTest, StateText)
                                       "Usage: 0.01 %\n"
                                       "Usage Details: Fnd: 1, Missed: 1, Corrupted: 0, Conflicted: 0, "
                                       "Replaced: 0, Updated: 0, New: 3");
+}
+
+// A run confines its probes to the first slots: homes and wrapping follow the active count,
+// which is clamped to the block and reset to the whole block by a new allocation.
+TEST_F(THashTableTest, ActiveItemsConfineHomesAndWrapping)
+{
+    EXPECT_EQ(FTable.ActiveItems(), cItems);
+    FTable.SetActiveItems(1000);
+    ASSERT_EQ(FTable.ActiveItems(), 1000U);
+    ASSERT_EQ(Store(1005, 7, 70), &FTable.Item(5));
+    EXPECT_EQ(FTable.Find(5, 7), &FTable.Item(5));
+    ASSERT_EQ(Store(999, 8, 80), &FTable.Item(999));
+    ASSERT_EQ(Store(999, 9, 90), &FTable.Item(0));  // wraps at the active end, not the block's
+    EXPECT_EQ(FTable.Find(1999, 9), &FTable.Item(0));
+
+    // The whole block again: the same keys have other homes now, and are not found there.
+    FTable.SetActiveItems(cItems);
+    EXPECT_EQ(FTable.Find(1005, 7), nullptr);
+    FTable.SetActiveItems(0);
+    EXPECT_EQ(FTable.ActiveItems(), 1U);
+    FTable.SetActiveItems(cItems + 1);
+    EXPECT_EQ(FTable.ActiveItems(), cItems);
+
+    FTable.SetActiveItems(1000);
+    FTable.SizeInMB().SetValue(2);
+    FTable.ReallocateMemory();
+    EXPECT_EQ(FTable.ActiveItems(), FTable.AllocatedItems());
+    FTable.SizeInMB().SetValue(0);
+    FTable.ReallocateMemory();
+    FTable.SetActiveItems(1000);
+    EXPECT_EQ(FTable.ActiveItems(), 0U);
+    EXPECT_EQ(FTable.Find(5, 7), nullptr);
+}
+
+// Bringing pages in must not change an entry a worker has written meanwhile, and stops when
+// asked.
+TEST_F(THashTableTest, PrefaultKeepsEntries)
+{
+    for (std::uint32_t index : {0U, 204U, 205U, static_cast<std::uint32_t>(cItems - 1)})
+        Store(index, 1000 + index, index + 1);
+    std::atomic<bool> stop {false};
+    FTable.Prefault(stop);
+    for (std::uint32_t index : {0U, 204U, 205U, static_cast<std::uint32_t>(cItems - 1)}) {
+        const THashEntry* entry = FTable.Find(index, 1000 + index);
+        ASSERT_NE(entry, nullptr) << index;
+        EXPECT_EQ(entry->Count(), index + 1U);
+        EXPECT_EQ(entry->Check(), THashEntry::ComputeCheck(1000 + index, index + 1));
+    }
+    EXPECT_EQ(FTable.Item(1).Code(), 0U);
+    stop = true;
+    FTable.Prefault(stop);
+    FTable.SizeInMB().SetValue(0);
+    FTable.ReallocateMemory();
+    FTable.Prefault(stop);  // without a block: nothing to do
 }
 
 TEST_F(THashTableTest, SizeChangesDropEntriesAndZeroMegabytesLeavesNoBlock)

@@ -1,5 +1,6 @@
 #include "perft/uPerftCalculatorThreads.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "tests/common/uMoveTexts.h"
 #include "variants/uChessGameVariants.h"
 #include "variants/uGameVariant.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
@@ -61,6 +63,7 @@ protected:
     {
         RegionalSettings() = FallbackRegionalSettings();
         RegisterChessGameVariants(FVariants);
+        RegisterShogiGameVariants(FVariants);
         FVariant  = FVariants.FindByName("chess");
         FPosition = FVariant->CreateStartPosition();
         FTable.SetItemSize(20);
@@ -164,6 +167,42 @@ TEST_F(TPerftCalculatorThreadsTest, OneAndTwoThreadsAndNoTableAgree)
     EXPECT_EQ(FTable.StateToString(), "N/A");
     for (const std::string& line : unhashed)
         EXPECT_NE(line.rfind("E: ", 0), 0U) << line;
+}
+
+// From depth 6 the workers of a root move share its subtree out, item by item, and each adds
+// up all items; counts stay exact with any number of workers, on trees whose items end games
+// early (a lion taken or home in dobutsu shogi) and with no table at all.
+TEST_F(TPerftCalculatorThreadsTest, SharedRootMovesCountExactly)
+{
+    struct TCase {
+        const char*   Variant;
+        const char*   Position;
+        std::int64_t  Depth;
+        std::int64_t  Threads;
+        std::int64_t  MiB;
+        std::uint64_t Nodes;
+    };
+    const TCase cases[] = {
+        {"chess", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 3, 16, 11030083},
+        {"dobutsushogi", "rkb/1p1/1P1/BKR b - 1", 8, 2, 16, 581063},
+        {"dobutsushogi", "rkb/1p1/1P1/BKR b - 1", 8, 5, 0, 581063},
+        {"dobutsushogi", "r2/kb1/p2/BKR b P 4", 8, 3, 16, 2054368},
+        {"minishogi", "1rkp1/1s1b1/2G2/5/K4 b P 1", 6, 2, 16, 1902347},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Position + " threads " + std::to_string(c.Threads));
+        FVariant  = FVariants.FindByName(c.Variant);
+        ASSERT_NE(FVariant, nullptr);
+        FPosition = FVariant->CreateStartPosition();
+        SetPosition(c.Position);
+        FTable.SizeInMB().SetValue(c.MiB);
+        const std::vector<std::string> lines = Run(c.Depth, c.Threads);
+        const std::vector<std::string> moves = MoveLines(lines);
+        ASSERT_EQ(moves.size(), RootMoves().size());
+        for (const std::string& line : lines)
+            EXPECT_NE(line.rfind("E: ", 0), 0U) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "I: Nodes Searched: " + std::to_string(c.Nodes)), lines.end());
+    }
 }
 
 TEST_F(TPerftCalculatorThreadsTest, DebugModeAddsMoveStatisticsAndTableState)
