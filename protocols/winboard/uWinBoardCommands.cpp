@@ -386,6 +386,9 @@ void TSetBoardCommand::Execute(const std::string& AParameters)
 {
     TWinBoardProtocolCommand::Execute(AParameters);
     try {
+        // The position reader takes an empty text for "nothing to change".
+        if (Trim(AParameters).empty())
+            throw EParseError({"FEN"}, "");
         InternalEngine()->SetPositionFromString(CompleteFEN(AParameters));
     } catch (const EError&) {
         WinBoardProtocol()->SetPositionRefused(true);
