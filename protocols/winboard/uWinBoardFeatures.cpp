@@ -70,8 +70,9 @@ constexpr std::array<const char*, 9> cXBoardRules
 
 // The shogi games xboard has no rules for, told as xboard's "N x M + holdings _shogi" children of
 // shogi: the letters stand in xboard's piece slots (pawn first, king last, "+" the promoted form
-// of the piece eleven slots before), and each piece's moves in xboard's Betza dialect ("@N":
-// dropped on the first N ranks), as Fairy-Stockfish describes the same games to xboard.
+// of the piece eleven slots before), and each piece's moves in xboard's Betza notation ("&": for
+// both colours; the drop suffix "@N" as Fairy-Stockfish writes it when it describes the same
+// games to xboard).
 struct TShogiSetup {
     const char*                Name;
     const char*                Pieces;
