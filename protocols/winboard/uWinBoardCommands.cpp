@@ -200,6 +200,10 @@ void TVariantCommand::Execute(const std::string& AParameters)
     TInternalEngine& engine = *InternalEngine();
     engine.SetGameVariant(variant);
     WinBoardProtocol()->SetPositionRefused(false);
+    // xboard plays the game by its own rules from its own start, without a setboard.
+    const std::string start = XBoardStartPosition(*variant);
+    if (!start.empty())
+        engine.SetPositionFromString(start);
     if (!XBoardKnowsVariant(*variant))
         for (const std::string& line : WinBoardSetupLines(*variant))
             WinBoardOutputOf(engine).Command(line);

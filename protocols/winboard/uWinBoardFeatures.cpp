@@ -104,6 +104,12 @@ bool XBoardKnowsVariant(const TGameVariant& AVariant)
     return std::find(cXBoardRules.begin(), cXBoardRules.end(), name) != cXBoardRules.end();
 }
 
+std::string XBoardStartPosition(const TGameVariant& AVariant)
+{
+    return WinBoardVariantName(AVariant) == "giveaway" ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+                                                       : std::string();
+}
+
 std::string WinBoardSetupCommand(const std::string& AStartFEN)
 {
     // Castling rights of a king off its first rank (racing kings) mean nothing, and engines

@@ -39,6 +39,9 @@ std::string WinBoardVariantName(const TGameVariant& AVariant);
 // Whether xboard has rules of its own for the game; for the others the engine describes the board
 // with a setup command.
 bool        XBoardKnowsVariant(const TGameVariant& AVariant);
+// The start position of xboard's rules for the game where it differs from ours, else the empty
+// text: xboard's giveaway (ICC wild 26) keeps the castling rights that ours starts without.
+std::string XBoardStartPosition(const TGameVariant& AVariant);
 // "setup (PNBRQKpnbrqk) 8x8+0_fairy <FEN>": the board and start position of a chess game xboard
 // has no rules for, so that it plays it as an engine-defined variant.
 std::string WinBoardSetupCommand(const std::string& AStartFEN);

@@ -194,6 +194,9 @@ const TSessionCase cSessionCases[] = {
       {"variant racingkings",
        {"# Game variant changed to: racingKings", "setup (PNBRQKpnbrqk) 8x8+0_fairy 8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w - - 0 1"}},
       {"variant antichess", {"# Game variant changed to: giveaway"}},
+      // xboard's giveaway castles.
+      {"force", {}},
+      {"usermove g1f3 g8f6 e2e3 e7e6 f1e2 f8e7 e1g1 e8g8", {}},
       {"variant shatranj", {Error("Command Variant: Parse: 'VariantName' expected but token 'shatranj' found.")}},
       // A new game is chess until xboard names another.
       {"new", {"# Game variant changed to: chess"}},
