@@ -9,7 +9,8 @@ namespace app {
 enum TMoveNotation : std::uint8_t {
     mnUCI,          // coordinates "e2e4", promotions "e7e8q", drops "P@e4", castling "e1g1"
     mnUCIChess960,  // as mnUCI, but castling as the king taking its own rook: "e1h1"
-    mnWinBoard,     // as mnUCI for chess; the Chess960 form ("O-O") is not written yet
+    mnWinBoard,     // as mnUCI for chess (the Chess960 form "O-O" is not written yet); shogi as
+                    // xboard draws its board: "c3c4", "b2h8+", "P@e4"
     mnUSI,          // shogi's "7g7f", "7g7f+", "P*5e": no game of the program writes it yet
 };
 }  // namespace app

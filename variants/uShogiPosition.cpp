@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "support/uErrors.h"
@@ -290,8 +291,42 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
     AInLineIndex = i;
 }
 
+namespace {
+// xboard's form of a shogi position, "rkb/1p1/1P1/BKR[Pb] w 0 1": the hands in brackets after the
+// board, "w" for the first player (our Black), then the counters of a chess FEN. Returns the
+// position string of the same position, or the empty text when AValue is not in this form.
+std::string FromXBoardForm(const std::string& AValue)
+{
+    std::istringstream stream(AValue);
+    std::string        board;
+    stream >> board;
+    const std::size_t open = board.find('[');
+    if (open == std::string::npos)
+        return std::string();
+    if (board.back() != ']')
+        throw EConvertError("Hands expected in brackets but '" + EchoedToken(board.substr(open)) + "' found");
+    std::string hands = board.substr(open + 1, board.size() - open - 2);
+    board.resize(open);
+    std::string side;
+    stream >> side;
+    if (side != "w" && side != "b" && !side.empty())
+        throw EConvertError("Side 'w' or 'b' expected but '" + EchoedToken(side) + "' found");
+    // The castling and en passant fields are "-"; the last number is the move number.
+    std::string moveNumber = "1";
+    for (std::string field; stream >> field;)
+        if (field != "-")
+            moveNumber = field;
+    return board + " " + (side == "b" ? "w" : "b") + " " + (hands.empty() ? "-" : hands) + " " + moveNumber;
+}
+}  // namespace
+
 void TShogiPosition::FromString(const std::string& AValue)
 {
+    const std::string converted = FromXBoardForm(AValue);
+    if (!converted.empty()) {
+        FromString(converted);
+        return;
+    }
     TShogiPosition scratch;
     scratch.Assign(*this);
     scratch.FHands.Clear();
@@ -343,18 +378,32 @@ std::string TShogiPosition::MoveToString(const TMove& AMove) const
            (IsPromotion(AMove.Kind) ? "+" : "");
 }
 
-std::string TShogiPosition::MoveToString(const TMove& AMove, TMoveNotation) const
+std::string TShogiPosition::XBoardSquare(std::int64_t ASquare) const
 {
-    return MoveToString(AMove);
+    std::int64_t x = 0, y = 0;
+    FBoard->IToXY(ASquare, x, y);
+    return static_cast<char>('a' + x) + std::to_string(y + 1);
 }
 
-bool TShogiPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation) const
+std::string TShogiPosition::MoveToString(const TMove& AMove, TMoveNotation ANotation) const
 {
-    if (AMove.Kind != mkDrop)
-        return false;
-    std::string text = MoveToString(AMove);
-    text[1]          = '@';
-    return SameText(text, AText);
+    if (ANotation != mnWinBoard || AMove.MovingPiece == 0)
+        return MoveToString(AMove);
+    if (AMove.Kind == mkDrop)
+        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "@" +
+               XBoardSquare(AMove.ToSquare);
+    return XBoardSquare(AMove.FromSquare) + XBoardSquare(AMove.ToSquare) + (IsPromotion(AMove.Kind) ? "+" : "");
+}
+
+bool TShogiPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const
+{
+    if (AMove.Kind == mkDrop && ANotation != mnWinBoard) {
+        std::string text = MoveToString(AMove);
+        text[1]          = '@';
+        return SameText(text, AText);
+    }
+    // xboard marks a promotion it was offered and declined with "=".
+    return ANotation == mnWinBoard && AMove.Kind == mkOrdinary && SameText(MoveToString(AMove, mnWinBoard) + "=", AText);
 }
 
 std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) const
@@ -366,7 +415,20 @@ std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) co
     std::memset(move.get(), 0, sizeof(TMove));
     const TSquares& squares = FBoard->Squares();
     std::size_t     index   = 0;
+    // A square in the board's notation ("7g") or in xboard's ("c3"): the file letter from the
+    // left of the board text and the rank number from its bottom. Only xboard's begins with a
+    // letter.
     auto readSquare = [&]() -> std::int8_t {
+        if (index < AMove.size() && std::islower(static_cast<unsigned char>(AMove[index]))) {
+            const std::int64_t x = AMove[index++] - 'a';
+            std::int64_t       y = 0;
+            const std::size_t  digits = index;
+            while (index < AMove.size() && IsDigit(AMove[index]) && index - digits < 2)
+                y = y * 10 + (AMove[index++] - '0');
+            if (index == digits || x >= FBoard->SqXC() || y < 1 || y > FBoard->SqYC())
+                fail("no square of the board");
+            return static_cast<std::int8_t>(FBoard->XYToI(x, y - 1));
+        }
         try {
             return static_cast<std::int8_t>(FBoard->StringToSquare(AMove, index));
         } catch (const EConvertError&) {
@@ -404,6 +466,8 @@ std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) co
     if (index < AMove.size() && AMove[index] == '+') {
         plus = true;
         ++index;
+    } else if (index < AMove.size() && AMove[index] == '=') {
+        ++index;  // xboard's declined promotion
     }
     if (index != AMove.size())
         fail("unexpected text after the squares");

@@ -4,8 +4,8 @@
 // shogi pieces, the pieces in hand and the SFEN position string
 // ("lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"). Black (side 0, upper
 // case) moves first from the bottom of the board as the string draws it. Moves are written the
-// USI way in every dialect: "7g7f", "7g7f+", "P*5e"; squares are named by the file number
-// counted from the right edge and the rank letter from the top. Belongs to one thread, as
+// USI way ("7g7f", "7g7f+", "P*5e": the file number counted from the right edge, the rank
+// letter from the top) except for WinBoard, which has xboard's form. Belongs to one thread, as
 // every position.
 
 #include <array>
@@ -41,19 +41,24 @@ public:
     void RevertMove(const TMove& AMove) override;
 
     // Reads into a scratch position first: a bad string raises EConvertError and changes
-    // nothing. The board must have the size of the current one (the game's).
+    // nothing. The board must have the size of the current one (the game's). Also reads
+    // xboard's form, "rkb/1p1/1P1/BKR[Pb] w 0 1", whose "w" is the first player.
     void        FromString(const std::string& AValue) override;
     std::string ToFENString() const override;
     // The board field of the position string, with "+" before promoted pieces.
     void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex) override;
 
     std::string            MoveToString(const TMove& AMove) const override;
+    // The USI form in every dialect but xboard's: files a… from the left of the board text
+    // (Black's left), ranks 1… from its bottom, as xboard draws a shogi board with the first
+    // player below: "c3c4", "b2h8+", "P@e4".
     std::string            MoveToString(const TMove& AMove, TMoveNotation ANotation) const override;
-    // Reads "7g7f", "7g7f+", "P*5e" and "P@5e". Raises EConvertError for text that cannot be
-    // a move here: an empty or opposing from-square, a drop of a piece not in hand or onto an
-    // occupied square, a "+" where the piece cannot promote, none where it must.
+    // Reads "7g7f", "7g7f+", "P*5e" and "P@5e", and xboard's "c3c4", "b2h8+", "P@e4" and "c3c4="
+    // (the promotion declined). Raises EConvertError for text that cannot be a move here: an
+    // empty or opposing from-square, a drop of a piece not in hand or onto an occupied square,
+    // a "+" where the piece cannot promote, none where it must.
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
-    // Drops written with "@".
+    // Drops written with "@" (USI); xboard's "=" after a move that does not promote.
     bool IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const override;
 
     // Properties
@@ -76,6 +81,8 @@ public:
     std::int64_t DistanceToFarRank(int ASide, std::int64_t ASquare) const;
 
 private:
+    std::string XBoardSquare(std::int64_t ASquare) const;
+
     const TShogiPositionHash* FShogiHash;  // the run's table
     TShogiCapturedPieces      FHands;
     TShogiRules               FRules;

@@ -139,8 +139,7 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
     features.Add("time", supported(protocol.TimeCommand()) && supported(protocol.OTimCommand()));
     std::string variants;
     for (std::size_t i = 0; i < GameVariants().Count(); ++i)
-        if (PlayableOverWinBoard(*GameVariants().Items(i)))
-            variants += (variants.empty() ? "" : ",") + WinBoardVariantName(*GameVariants().Items(i));
+        variants += (variants.empty() ? "" : ",") + WinBoardVariantName(*GameVariants().Items(i));
     features.Add("variants", variants);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i) {
         const TCustomArgument* option = engine.Options().Get(i);
@@ -196,13 +195,18 @@ void TVariantCommand::Execute(const std::string& AParameters)
     std::size_t       index   = 0;
     const std::string name    = ReadWord(AParameters, index);
     TGameVariant*     variant = GameVariants().FindByName(name);
-    if (variant == nullptr || !PlayableOverWinBoard(*variant))
+    if (variant == nullptr)
         throw EParseError({"VariantName"}, name);
     TInternalEngine& engine = *InternalEngine();
     engine.SetGameVariant(variant);
     WinBoardProtocol()->SetPositionRefused(false);
+    // xboard plays the game by its own rules from its own start, without a setboard.
+    const std::string start = XBoardStartPosition(*variant);
+    if (!start.empty())
+        engine.SetPositionFromString(start);
     if (!XBoardKnowsVariant(*variant))
-        WinBoardOutputOf(engine).Command(WinBoardSetupCommand(variant->CreateStartPosition()->ToFENString()));
+        for (const std::string& line : WinBoardSetupLines(*variant))
+            WinBoardOutputOf(engine).Command(line);
 }
 
 TRandomCommand::TRandomCommand() : TSimpleEngineCommand("TRandomCommand")
@@ -386,6 +390,9 @@ void TSetBoardCommand::Execute(const std::string& AParameters)
 {
     TWinBoardProtocolCommand::Execute(AParameters);
     try {
+        // The position reader takes an empty text for "nothing to change".
+        if (Trim(AParameters).empty())
+            throw EParseError({"FEN"}, "");
         InternalEngine()->SetPositionFromString(CompleteFEN(AParameters));
     } catch (const EError&) {
         WinBoardProtocol()->SetPositionRefused(true);

@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "game/uPosition.h"
 #include "protocols/uEngineOutput.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app {
 void TWinBoardFeatures::Add(const std::string& AName, bool AValue) { FPairs.push_back({AName, AValue ? "1" : "0"}); }
@@ -67,6 +67,27 @@ constexpr std::array<TWinBoardName, 2> cWinBoardNames = {{{"chess", "normal"}, {
 // The games xboard 4.9 plays by its own rules, by xboard's names.
 constexpr std::array<const char*, 9> cXBoardRules
     = {"normal", "fischerandom", "nocastle", "giveaway", "3check", "atomic", "crazyhouse", "shogi", "suicide"};
+
+// The shogi games xboard has no rules for, told as xboard's "N x M + holdings _shogi" children of
+// shogi: the letters stand in xboard's piece slots (pawn first, king last, "+" the promoted form
+// of the piece eleven slots before), and each piece's moves in xboard's Betza notation ("&": for
+// both colours; the drop suffix "@N" as Fairy-Stockfish writes it when it describes the same
+// games to xboard).
+struct TShogiSetup {
+    const char*                Name;
+    const char*                Pieces;
+    const char*                Board;
+    std::array<const char*, 10> Moves;  // empty entries unused
+};
+constexpr std::array<TShogiSetup, 2> cShogiSetups = {{
+    {"minishogi", "(P.BR.S...G.+.++.+Kp.br.s...g.+.++.+k)", "5x5+5_shogi",
+     {"P& fWf@5", "+P& WfF", "S& FfW@5", "+S& WfF", "G& WfF@5", "B& B@5", "+B& BW", "R& R@5", "+R& RF", "K& K@5"}},
+    // Dobutsu's chick, elephant, giraffe, lion and hen are our pawn, bishop, rook, king and
+    // promoted pawn. The chick takes the silver's slot: in the pawn's, xboard would apply
+    // shogi's pawn rules to it and refuse its drop on the far rank.
+    {"dobutsushogi", "(..BR.P..........+K..br.p..........+k)", "3x4+3_shogi",
+     {"P& fW@4", "+P& WfF", "B& F@4", "R& W@4", "K& K@4", "", "", "", "", ""}},
+}};
 }  // namespace
 
 std::string WinBoardVariantName(const TGameVariant& AVariant)
@@ -77,15 +98,16 @@ std::string WinBoardVariantName(const TGameVariant& AVariant)
     return LowerCase(AVariant.Name());
 }
 
-bool PlayableOverWinBoard(const TGameVariant& AVariant)
-{
-    return dynamic_cast<const TShogiGameVariant*>(&AVariant) == nullptr;
-}
-
 bool XBoardKnowsVariant(const TGameVariant& AVariant)
 {
     const std::string name = WinBoardVariantName(AVariant);
     return std::find(cXBoardRules.begin(), cXBoardRules.end(), name) != cXBoardRules.end();
+}
+
+std::string XBoardStartPosition(const TGameVariant& AVariant)
+{
+    return WinBoardVariantName(AVariant) == "giveaway" ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+                                                       : std::string();
 }
 
 std::string WinBoardSetupCommand(const std::string& AStartFEN)
@@ -117,5 +139,23 @@ std::string WinBoardSetupCommand(const std::string& AStartFEN)
     for (const std::string& field : fields)
         fen += (fen.empty() ? "" : " ") + field;
     return "setup (PNBRQKpnbrqk) 8x8+0_fairy " + fen;
+}
+
+std::vector<std::string> WinBoardSetupLines(TGameVariant& AVariant)
+{
+    const std::string start = AVariant.CreateStartPosition()->ToFENString();
+    for (const TShogiSetup& setup : cShogiSetups) {
+        if (AVariant.Name() != setup.Name)
+            continue;
+        // xboard's shogi position: the board, the hands in brackets, and its first player,
+        // which xboard calls White.
+        std::vector<std::string> lines = {std::string("setup ") + setup.Pieces + " " + setup.Board + " "
+                                          + start.substr(0, start.find(' ')) + "[-] w 0 1"};
+        for (const char* moves : setup.Moves)
+            if (*moves != 0)
+                lines.push_back(std::string("piece ") + moves);
+        return lines;
+    }
+    return {WinBoardSetupCommand(start)};
 }
 }  // namespace app

@@ -39,11 +39,14 @@ std::string WinBoardVariantName(const TGameVariant& AVariant);
 // Whether xboard has rules of its own for the game; for the others the engine describes the board
 // with a setup command.
 bool        XBoardKnowsVariant(const TGameVariant& AVariant);
-// Whether the game's moves can be written as xboard reads them. The shogi games write their
-// moves as USI does ("7g7f+"), which xboard does not read: they are neither announced nor
-// accepted over WinBoard until they have xboard's form.
-bool        PlayableOverWinBoard(const TGameVariant& AVariant);
-// "setup (PNBRQKpnbrqk) 8x8+0_fairy <FEN>": the board and start position of a game xboard has no
-// rules for, so that it plays it as an engine-defined variant.
+// The start position of xboard's rules for the game where it differs from ours, else the empty
+// text: xboard's giveaway (ICC wild 26) keeps the castling rights that ours starts without.
+std::string XBoardStartPosition(const TGameVariant& AVariant);
+// "setup (PNBRQKpnbrqk) 8x8+0_fairy <FEN>": the board and start position of a chess game xboard
+// has no rules for, so that it plays it as an engine-defined variant.
 std::string WinBoardSetupCommand(const std::string& AStartFEN);
+// The lines that describe a game xboard has no rules for: the setup command and, for the small
+// shogi games, one "piece" line per piece with its moves, as xboard cannot know how a piece of
+// an engine-defined shogi moves.
+std::vector<std::string> WinBoardSetupLines(TGameVariant& AVariant);
 }  // namespace app

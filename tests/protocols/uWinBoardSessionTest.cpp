@@ -62,7 +62,7 @@ TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
                              "feature analyze=1", "feature exclude=1", "feature setscore=0", "feature playother=1",
                              "feature ics=1", "feature name=1", "feature colors=0", "feature time=1",
                              "feature variants=\"normal,fischerandom,shuffle,random256,nocastle,horde,giveaway,3check,"
-                             "kingofthehill,racingkings,atomic,crazyhouse\"",
+                             "kingofthehill,racingkings,atomic,crazyhouse,shogi,minishogi,dobutsushogi\"",
                              "feature option=\"Contempt Value -spin 0 -32767 32767\"",
                              "feature option=\"Threads -spin " + threads + " 1 512\"", "(perft hash)",
                              "feature done=1"}));
@@ -172,6 +172,9 @@ const TSessionCase cSessionCases[] = {
      {{"st 1", {}},
       {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1", {Error("Command SetBoard: Unknown Piece X")}},
       {"go", {cRefused}},
+      {"setboard 8/8/8 w - - 0 1", {Error("Command SetBoard: Board 8x3: the game is played on 8x8")}},
+      {"setboard k7/8/8/8/8/8/8/8/K7 w - - 0 1", {Error("Command SetBoard: Board 8x9: the game is played on 8x8")}},
+      {"setboard ", {Error("Command SetBoard: Parse: 'FEN' expected but token '' found.")}},
       {cOnlyH8H7, {}},
       {"force", {}},
       {"usermove h8g8", {"Illegal move (Illegal move h8g8): h8g8"}},
@@ -191,8 +194,10 @@ const TSessionCase cSessionCases[] = {
       {"variant racingkings",
        {"# Game variant changed to: racingKings", "setup (PNBRQKpnbrqk) 8x8+0_fairy 8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w - - 0 1"}},
       {"variant antichess", {"# Game variant changed to: giveaway"}},
+      // xboard's giveaway castles.
+      {"force", {}},
+      {"usermove g1f3 g8f6 e2e3 e7e6 f1e2 f8e7 e1g1 e8g8", {}},
       {"variant shatranj", {Error("Command Variant: Parse: 'VariantName' expected but token 'shatranj' found.")}},
-      {"variant shogi", {Error("Command Variant: Parse: 'VariantName' expected but token 'shogi' found.")}},
       // A new game is chess until xboard names another.
       {"new", {"# Game variant changed to: chess"}},
       // xboard's nocastle position has no castling field.
@@ -200,6 +205,46 @@ const TSessionCase cSessionCases[] = {
       {"setboard nrqnrbbk/pppppppp/8/8/8/8/PPPPPPPP/NRQNRBBK w - 0 1", {}},
       {"force", {}},
       {"usermove a1b3", {}}}},
+    // As xboard plays shogi: files a-i from the first player's left, ranks 1-9 from its side.
+    {"ShogiInXBoardsForm",
+     {{"variant shogi", {"# Game variant changed to: shogi"}},
+      {"st 1", {}},
+      {"force", {}},
+      {"setboard lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[-] w 0 1", {}},
+      {"usermove c3c4", {}},
+      {"usermove g7g6", {}},
+      // The bishops are exchanged, one promoting; a bishop dropped goes to take a pawn, declining
+      // to promote.
+      {"usermove b2h8+", {}},
+      {"usermove g9h8", {}},
+      {"usermove B@e5", {}},
+      {"usermove a7a6", {}},
+      {"usermove e5c7=", {}},
+      {"usermove i9i8+", {"Illegal move (Move 'i9i8+': '+' where the piece cannot promote): i9i8+"}},
+      {"usermove d9d8", {}},  // the bishop on c7 gave check
+      // The engine plays the side ahead only: the side behind may offer a draw at random.
+      {"excludeall", {}},
+      {"include c7b8+", {}},
+      {"go", Moved("c7b8+")},
+      {"force", {}},
+      {"usermove B@e5", {}},
+      {"excludeall", {}},
+      {"include R@e4", {}},
+      {"go", Moved("R@e4")},
+      // The small games are told to xboard with their boards and pieces.
+      {"variant minishogi",
+       {"# Game variant changed to: minishogi",
+        "setup (P.BR.S...G.+.++.+Kp.br.s...g.+.++.+k) 5x5+5_shogi rbsgk/4p/5/P4/KGSBR[-] w 0 1", "piece P& fWf@5",
+        "piece +P& WfF", "piece S& FfW@5", "piece +S& WfF", "piece G& WfF@5", "piece B& B@5", "piece +B& BW",
+        "piece R& R@5", "piece +R& RF", "piece K& K@5"}},
+      {"variant dobutsushogi",
+       {"# Game variant changed to: dobutsushogi",
+        "setup (..BR.P..........+K..br.p..........+k) 3x4+3_shogi rkb/1p1/1P1/BKR[-] w 0 1", "piece P& fW@4",
+        "piece +P& WfF", "piece B& F@4", "piece R& W@4", "piece K& K@4"}},
+      {"setboard 1k1/3/3/1K1[RRp] w 0 3", {}},
+      {"excludeall", {}},
+      {"include R@c3", {}},
+      {"go", Moved("R@c3")}}},
     {"Chess960CastlingIsReadInEveryFormAndWrittenAsKingTakesRook",
      {{"variant fischerandom", {"# Game variant changed to: chess960"}},
       {"st 1", {}},
