@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/uChessBits.h"
 #include "game/uChessEvaluation.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessTypes.h"
@@ -143,8 +144,9 @@ private:
                  std::int8_t AKind);
     template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
-    // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
-    template <int AUs, bool APopCount> std::uint64_t CountBits();
+    // CountMoves on 8 × 8 boards for side AUs from the position's bit sets; APopCount: the
+    // processor has popcnt.
+    template <int AUs, TSliderIndexing AIndexing, bool APopCount> std::uint64_t CountBits(const TChessBits& ABits);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
@@ -170,5 +172,6 @@ private:
     std::int64_t            FTableHeight  = -1;
     std::int64_t            FTableWidth   = -1;
     bool                    FEvaluate     = true;
+    const TSliderAttacks*   FSliders      = &SliderAttacks();
 };
 }  // namespace app

@@ -199,209 +199,199 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
-    if (!FPlainChess || !FBitRows || !CanGenerateFast()) {
+    const TChessBits* bits = FPlainChess && FBitRows && CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (bits == nullptr) {
         TMoveListScope scope(*this);
         return scope.List().Count;
     }
     Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    if (FChessPosition->Side() == 0)
-        return FPopCount ? CountBits<0, true>() : CountBits<0, false>();
-    return FPopCount ? CountBits<1, true>() : CountBits<1, false>();
+    const bool pext = FSliders->Indexing() == TSliderIndexing::Pext;
+    if (FChessPosition->Side() == 0) {
+        if (pext)
+            return FPopCount ? CountBits<0, TSliderIndexing::Pext, true>(*bits) : CountBits<0, TSliderIndexing::Pext, false>(*bits);
+        return FPopCount ? CountBits<0, TSliderIndexing::Magic, true>(*bits) : CountBits<0, TSliderIndexing::Magic, false>(*bits);
+    }
+    if (pext)
+        return FPopCount ? CountBits<1, TSliderIndexing::Pext, true>(*bits) : CountBits<1, TSliderIndexing::Pext, false>(*bits);
+    return FPopCount ? CountBits<1, TSliderIndexing::Magic, true>(*bits) : CountBits<1, TSliderIndexing::Magic, false>(*bits);
 }
 
-template <int AUs, bool APopCount>
-std::uint64_t TChessMoveGenerator::CountBits()
+template <int AUs, TSliderIndexing AIndexing, bool APopCount>
+std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
 {
-    std::int8_t* const  sq = Squares;
-    constexpr int       us = AUs;
-    constexpr TOffsetA  o  = cDirections8[AUs];
-    constexpr TSides    sides(AUs);
-    const TChessBoard&  board = FChessPosition->Board();
+    constexpr int           us   = AUs;
+    constexpr int           them = 1 - AUs;
+    const TSliderAttacks&   sliders  = *FSliders;
+    const auto              count    = [](std::uint64_t ASet) __attribute__((always_inline)) {
+        return static_cast<std::uint64_t>(BitCount<APopCount>(ASet));
+    };
+    const auto bishop = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
+        return sliders.Bishop<AIndexing>(ABit, AOccupied);
+    };
+    const auto rook = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
+        return sliders.Rook<AIndexing>(ABit, AOccupied);
+    };
+    const auto lowest = [](std::uint64_t ASet) { return __builtin_ctzll(ASet); };
 
-    // The 64 squares as bit sets, bit y × 8 + x: two rows per vector.
-    const std::int8_t* first  = sq + cBitBoardStart;
-    constexpr std::size_t stride = cBitBoardStride;
-    __m128i            rows[4];
-    for (std::size_t i = 0; i < 4; ++i)
-        rows[i] = _mm_unpacklo_epi64(LoadRow(first + 2 * i * stride), LoadRow(first + (2 * i + 1) * stride));
-    // Bit planes of the cell values: the sign and the three low bits tell every chess piece, an
-    // empty square and a hole (127) apart. A 16-bit shift brings bit k of every byte to its top.
-    const auto plane = [&](auto AShift) __attribute__((always_inline)) {
-        std::uint64_t result = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            result |= std::uint64_t(static_cast<std::uint16_t>(_mm_movemask_epi8(AShift(rows[i])))) << (16 * i);
-        return result;
-    };
-    const std::uint64_t sign  = plane([](__m128i ARow) { return ARow; });
-    const std::uint64_t bit0  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 7); });
-    const std::uint64_t bit1  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 6); });
-    const std::uint64_t bit2  = plane([](__m128i ARow) { return _mm_slli_epi16(ARow, 5); });
-    const auto          cells = [&](std::int8_t ACell) __attribute__((always_inline)) {
-        const auto low = static_cast<std::uint8_t>(ACell);
-        return (ACell < 0 ? sign : ~sign) & ((low & 1) != 0 ? bit0 : ~bit0) & ((low & 2) != 0 ? bit1 : ~bit1) &
-               ((low & 4) != 0 ? bit2 : ~bit2);
-    };
-    const std::uint64_t empty    = cells(cEmptySquare);
-    const std::uint64_t positive = ~(empty | sign | cells(cOffBoardSquare));
-    const std::uint64_t opponent = us == 0 ? sign : positive;
-    const std::uint64_t pawns    = cells(sides.OurPawn);
-    const std::uint64_t kings    = cells(sides.OurKing);
-    const std::uint64_t queens   = cells(static_cast<std::int8_t>(sides.UsSign * cQueen));
-    TTheirBits          their;
-    const std::uint64_t theirQueens = cells(sides.TheirQueen);
-    their.Diagonal = cells(sides.TheirBishop) | theirQueens;
-    their.Line     = cells(sides.TheirRook) | theirQueens;
-    their.Knights  = cells(sides.TheirKnight);
-    their.King     = cells(sides.TheirKing);
-    for (std::size_t d = 0; d < 8; ++d)
-        their.Rays[d] = cBitGeometry.Rays[us == 0 ? d : cBlackDirection[d]].data();
-    const auto square = [](int ABit) { return BitSquare(ABit); };
+    const std::uint64_t ours        = ABits.ByColor[us];
+    const std::uint64_t theirs      = ABits.ByColor[them];
+    const std::uint64_t occupied    = ours | theirs;
+    const std::uint64_t empty       = ~occupied;
+    const std::uint64_t kings       = ours & ABits.ByKind[cKing];
+    const std::uint64_t queens      = ABits.ByKind[cQueen];
+    const std::uint64_t theirDiag   = theirs & (ABits.ByKind[cBishop] | queens);
+    const std::uint64_t theirLine   = theirs & (ABits.ByKind[cRook] | queens);
+    const std::uint64_t theirKnight = theirs & ABits.ByKind[cKnight];
+    const std::uint64_t theirPawns  = theirs & ABits.ByKind[cPawn];
+    const std::uint64_t theirKing   = theirs & ABits.ByKind[cKing];
     if ((kings & (kings - 1)) != 0) {
         // With several kings the list decides.
         TMoveListScope scope(*this);
         return scope.List().Count;
     }
     // A side without a king (horde's pawns) has nothing pinned and is never in check.
-    const bool  hasKing = kings != 0;
-    const int   king    = hasKing ? square(__builtin_ctzll(kings)) : 0;
-    TKingSafety safety;
-    if (hasKing)
-        ScanKing<TPawnChecks::First, true>(sq, king, o, sides, safety, &their);
-    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
-    FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
-    const bool          inCheck  = safety.Checks[0] != 0;
-    const std::uint8_t* targets  = cTargets.Value[static_cast<std::size_t>(us)].data();
-    const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
-    std::uint64_t       result   = 0;
+    const bool hasKing = kings != 0;
+    const int  king    = hasKing ? lowest(kings) : 0;
+    // Whether the other side attacks ABit when the squares in AOccupied are taken.
+    const auto attacked = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
+        const auto b = static_cast<std::size_t>(ABit);
+        return ((cBitTables.PawnAttacks[us][b] & theirPawns) | (cBitGeometry.Knight[b] & theirKnight) |
+                (cBitGeometry.King[b] & theirKing) | (bishop(ABit, AOccupied) & theirDiag) |
+                (rook(ABit, AOccupied) & theirLine)) != 0;
+    };
 
-    if (safety.Checks[1] == 0) {
-        std::uint64_t pinned = 0;
-        for (int i = 0; i < safety.Pins; ++i)
-            pinned |= std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(safety.PinSquares[i])];
-        std::uint64_t evasion = ~std::uint64_t(0);
-        if (inCheck) {
-            evasion = 0;
-            for (TSquareMask m = safety.Evasion; m != 0; m &= m - 1) {
-                const auto low = static_cast<std::uint64_t>(m);
-                const int  s   = low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
-                evasion |= std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(s)];
+    std::uint64_t checkers = 0;
+    std::uint64_t pinned   = 0;
+    int           pins     = 0;
+    int           pinSquares[8];
+    std::uint64_t pinLines[8];
+    if (hasKing) {
+        const auto k = static_cast<std::size_t>(king);
+        checkers     = (cBitTables.PawnAttacks[us][k] & theirPawns) | (cBitGeometry.Knight[k] & theirKnight) |
+                   (bishop(king, occupied) & theirDiag) | (rook(king, occupied) & theirLine);
+        // Their sliders that see the king through our pieces alone.
+        for (std::uint64_t snipers = (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine);
+             snipers != 0; snipers &= snipers - 1) {
+            const int           sniper  = lowest(snipers);
+            const std::uint64_t between = cBitTables.Between[k][static_cast<std::size_t>(sniper)];
+            const std::uint64_t inside  = between & occupied;
+            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
+                pinned |= inside;
+                pinSquares[pins] = lowest(inside);
+                pinLines[pins++] = between | (std::uint64_t(1) << sniper);
             }
         }
+    }
+    {
+        std::int8_t found[2] = {0, 0};
+        std::uint64_t rest   = checkers;
+        for (int i = 0; i < 2 && rest != 0; ++i, rest &= rest - 1)
+            found[i] = cBitGeometry.Square[static_cast<std::size_t>(lowest(rest))];
+        FCheckingPiecePosition[us] = {found[0], found[1]};
+        FKingPos[us]               = checkers != 0 ? static_cast<std::int8_t>(BitSquare(king)) : 0;
+    }
+    const bool          inCheck  = checkers != 0;
+    const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
+    constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
+    std::uint64_t       result   = 0;
+
+    if ((checkers & (checkers - 1)) == 0) {
+        // In check: onto the checker or between it and the king.
+        const std::uint64_t evasion =
+            inCheck ? checkers | cBitTables.Between[static_cast<std::size_t>(king)][static_cast<std::size_t>(lowest(checkers))]
+                    : ~std::uint64_t(0);
+        const std::uint64_t target = ~ours & evasion;
+        const std::uint64_t pawns  = ours & ABits.ByKind[cPawn];
 
         // Pawns that are not pinned, all at once.
-        const std::uint64_t free      = pawns & ~pinned;
-        std::uint64_t single, twice, west, east, last;
+        const std::uint64_t free = pawns & ~pinned;
+        std::uint64_t       single, twice, west, east;
         if (us == 0) {
             single = (free << 8) & empty;
             twice  = ((single & 0x0000000000FF0000ULL) << 8) & empty;
-            west   = ((free & ~cFileA) << 7) & opponent;
-            east   = ((free & ~cFileH) << 9) & opponent;
-            last   = 0xFF00000000000000ULL;
+            west   = ((free & ~cFileA) << 7) & theirs;
+            east   = ((free & ~cFileH) << 9) & theirs;
         } else {
             single = (free >> 8) & empty;
             twice  = ((single & 0x0000FF0000000000ULL) >> 8) & empty;
-            west   = ((free & ~cFileA) >> 9) & opponent;
-            east   = ((free & ~cFileH) >> 7) & opponent;
-            last   = 0x00000000000000FFULL;
+            west   = ((free & ~cFileA) >> 9) & theirs;
+            east   = ((free & ~cFileH) >> 7) & theirs;
         }
         single &= evasion;
         twice &= evasion;
         west &= evasion;
         east &= evasion;
-        result += static_cast<std::uint64_t>(BitCount<APopCount>(single & ~last) + BitCount<APopCount>(twice) + BitCount<APopCount>(west & ~last) +
-                                             BitCount<APopCount>(east & ~last));
+        result += count(single & ~last) + count(twice) + count(west & ~last) + count(east & ~last);
         if (((single | west | east) & last) != 0)
-            result += promotes * static_cast<std::uint64_t>(BitCount<APopCount>(single & last) + BitCount<APopCount>(west & last) +
-                                                            BitCount<APopCount>(east & last));
+            result += promotes * (count(single & last) + count(west & last) + count(east & last));
 
         // Knights and sliders that are not pinned; a queen counts as both.
-        const std::uint64_t occupied = ~empty;
-        const std::uint64_t allowed  = (empty | opponent) & evasion;
-        for (std::uint64_t knights = cells(static_cast<std::int8_t>(sides.UsSign * cKnight)) & ~pinned; knights != 0;
-             knights &= knights - 1)
-            result += static_cast<std::uint64_t>(BitCount<APopCount>(cBitGeometry.Knight[static_cast<std::size_t>(__builtin_ctzll(knights))] & allowed));
-        for (std::uint64_t diagonal = (cells(static_cast<std::int8_t>(sides.UsSign * cBishop)) | queens) & ~pinned;
-             diagonal != 0; diagonal &= diagonal - 1)
-            result += static_cast<std::uint64_t>(BitCount<APopCount>(DiagonalAttacks(__builtin_ctzll(diagonal), occupied) & allowed));
-        for (std::uint64_t line = (cells(static_cast<std::int8_t>(sides.UsSign * cRook)) | queens) & ~pinned;
-             line != 0; line &= line - 1)
-            result += static_cast<std::uint64_t>(BitCount<APopCount>(LineAttacks(__builtin_ctzll(line), occupied) & allowed));
+        for (std::uint64_t knights = ours & ABits.ByKind[cKnight] & ~pinned; knights != 0; knights &= knights - 1)
+            result += count(cBitGeometry.Knight[static_cast<std::size_t>(lowest(knights))] & target);
+        const std::uint64_t ourDiag = ours & (ABits.ByKind[cBishop] | queens);
+        const std::uint64_t ourLine = ours & (ABits.ByKind[cRook] | queens);
+        for (std::uint64_t diagonal = ourDiag & ~pinned; diagonal != 0; diagonal &= diagonal - 1)
+            result += count(bishop(lowest(diagonal), occupied) & target);
+        for (std::uint64_t line = ourLine & ~pinned; line != 0; line &= line - 1)
+            result += count(rook(lowest(line), occupied) & target);
 
         // Pinned pieces move along their line only, and never out of a check.
         if (!inCheck)
-            for (int i = 0; i < safety.Pins; ++i) {
-                const int          from  = safety.PinSquares[i];
-                const std::uint8_t pin   = safety.PinCodes[i];
-                const std::int8_t  piece = sq[from];
-                const std::int8_t  kind  = Kind(piece);
-                if (kind == cPawn) {
-                    const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
-                    if (pin == 1) {
-                        const int to = from + o[4];
-                        if (sq[to] == cEmptySquare) {
-                            if (promotion[to] != 0)
-                                result += promotes;
-                            else
-                                result += 1 + (FDoubleSquares[static_cast<std::size_t>(from)] == sides.OurPawn &&
-                                               sq[to + o[4]] == cEmptySquare);
-                        }
-                    } else if (pin == 4 || pin == 8) {
-                        const int to = from + o[pin == 4 ? 0 : 1];
-                        if (sides.IsOpponent(sq[to]))
-                            result += promotion[to] != 0 ? promotes : 1;
-                    }
-                } else if (kind == cBishop || kind == cRook || kind == cQueen) {
-                    const std::size_t firstDirection = kind == cRook ? 4 : 0;
-                    const std::size_t lastDirection  = kind == cBishop ? 3 : 7;
-                    for (std::size_t d = firstDirection; d <= lastDirection; ++d) {
-                        if (cPinCodeOfDirection[d] != pin)
-                            continue;
-                        const int step = o[d];
-                        int       to   = from + step;
-                        while (sq[to] == cEmptySquare) {
-                            ++result;
-                            to += step;
-                        }
-                        result += targets[static_cast<std::uint8_t>(sq[to])];
-                    }
+            for (int i = 0; i < pins; ++i) {
+                const int           from = pinSquares[i];
+                const std::uint64_t bit  = std::uint64_t(1) << from;
+                const std::uint64_t line = pinLines[i] & target;
+                if ((pawns & bit) != 0) {
+                    std::uint64_t push = (us == 0 ? bit << 8 : bit >> 8) & empty;
+                    if ((push & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) != 0)
+                        push |= (us == 0 ? push << 8 : push >> 8) & empty;
+                    const std::uint64_t moves =
+                        (push | (cBitTables.PawnAttacks[us][static_cast<std::size_t>(from)] & theirs)) & pinLines[i];
+                    result += count(moves & ~last) + promotes * count(moves & last);
+                    continue;
                 }
+                if ((ourDiag & bit) != 0)
+                    result += count(bishop(from, occupied) & line);
+                if ((ourLine & bit) != 0)
+                    result += count(rook(from, occupied) & line);
             }
 
-        // En passant, for pinned pawns too.
+        // En passant, for pinned pawns too: legal when the king is not attacked afterwards.
         const int enPassant = FChessPosition->EnPassant();
-        if (enPassant != 0 && sq[enPassant] == cEmptySquare && sq[enPassant + o[7]] == sides.TheirPawn) {
-            const int victim = enPassant + o[7];
-            for (std::size_t d = 0; d < 2; ++d) {
-                const int from = enPassant - o[d];
-                if (sq[from] != sides.OurPawn)
-                    continue;
-                const std::uint8_t pin = safety.PinOf(from);
-                if (pin != 0 && pin != (d == 0 ? 4 : 8))
-                    continue;
-                if (inCheck && victim != safety.Checks[0] && !InMask(safety.Evasion, enPassant))
-                    continue;
-                if (!hasKing || !EnPassantOpensRow(sq, board, king, from, victim, sides))
-                    ++result;
-            }
+        if (enPassant != 0) {
+            const int           to        = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
+            const int           victim    = us == 0 ? to - 8 : to + 8;
+            const std::uint64_t toBit     = std::uint64_t(1) << to;
+            const std::uint64_t victimBit = std::uint64_t(1) << victim;
+            if ((occupied & toBit) == 0 && (theirPawns & victimBit) != 0)
+                for (std::uint64_t takers = cBitTables.PawnAttacks[them][static_cast<std::size_t>(to)] & pawns;
+                     takers != 0; takers &= takers - 1) {
+                    if (!hasKing) {
+                        ++result;
+                        continue;
+                    }
+                    const std::uint64_t after = (occupied ^ (takers & (~takers + 1)) ^ victimBit) | toBit;
+                    if ((checkers & ~victimBit & ~(theirDiag | theirLine)) == 0 &&
+                        (bishop(king, after) & theirDiag) == 0 && (rook(king, after) & theirLine) == 0)
+                        ++result;
+                }
         }
     }
     if (!hasKing)
         return result;
 
     // The king, lifted so that a square behind it on a checking line counts as attacked.
-    sq[king] = cEmptySquare;
-    for (std::size_t d = 0; d < 8; ++d) {
-        const int to = king + o[d];
-        if (targets[static_cast<std::uint8_t>(sq[to])] != 0 && !AttackedBits(sq, to, o, sides, their))
-            ++result;
-    }
-    if (!inCheck)
-        Castle(sq, king, FChessPosition->Castles(), us, FFinalKPos, true,
-               [&](int ASquare) { return AttackedBits(sq, ASquare, o, sides, their); },
+    const std::uint64_t lifted = occupied & ~kings;
+    for (std::uint64_t steps = cBitGeometry.King[static_cast<std::size_t>(king)] & ~ours; steps != 0; steps &= steps - 1)
+        result += !attacked(lowest(steps), lifted);
+    if (!inCheck) {
+        std::int8_t* const sq = Squares;
+        Castle(sq, BitSquare(king), FChessPosition->Castles(), us, FFinalKPos, true,
+               [&](int ASquare) { return attacked(cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted); },
                [&](int, std::int8_t) { ++result; });
-    sq[king] = sides.OurKing;
+    }
     return result;
 }
 }  // namespace app
