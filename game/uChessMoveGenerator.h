@@ -90,6 +90,10 @@ protected:
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
+    // The chess moves of the position, counted from its bit sets into ACount; false where
+    // that cannot be done (other boards or rules, evaluating, several kings of a side). Leaves
+    // the checkers and the king's square as a generation does.
+    bool        CountChessMoves(std::uint64_t& ACount);
     bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
     bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
     bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
@@ -119,6 +123,8 @@ protected:
     std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
     TChessPosition*                            FChessPosition = nullptr;
     std::unique_ptr<TChessEvaluation>          FEvaluation;
+    // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
+    bool                                       FListsAsChess = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
@@ -147,6 +153,7 @@ private:
     // CountMoves on 8 × 8 boards for side AUs from the position's bit sets; APopCount: the
     // processor has popcnt.
     template <int AUs, TSliderIndexing AIndexing, bool APopCount> std::uint64_t CountBits(const TChessBits& ABits);
+    static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};

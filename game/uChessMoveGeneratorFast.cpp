@@ -196,26 +196,36 @@ void TChessMoveGenerator::GenerateFast()
 
 std::uint64_t TChessMoveGenerator::CountMoves()
 {
+    std::uint64_t count = 0;
+    if ((FPlainChess || FListsAsChess) && CountChessMoves(count))
+        return count;
+    TMoveListScope scope(*this);
+    return scope.List().Count;
+}
+
+bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount)
+{
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
-    const TChessBits* bits = FPlainChess && FBitRows && CanGenerateFast() ? FChessPosition->Bits() : nullptr;
-    if (bits == nullptr) {
-        TMoveListScope scope(*this);
-        return scope.List().Count;
-    }
+    const TChessBits* bits = FBitRows && CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (bits == nullptr)
+        return false;
     Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
     const bool pext = FSliders->Indexing() == TSliderIndexing::Pext;
     if (FChessPosition->Side() == 0) {
         if (pext)
-            return FPopCount ? CountBits<0, TSliderIndexing::Pext, true>(*bits) : CountBits<0, TSliderIndexing::Pext, false>(*bits);
-        return FPopCount ? CountBits<0, TSliderIndexing::Magic, true>(*bits) : CountBits<0, TSliderIndexing::Magic, false>(*bits);
+            ACount = FPopCount ? CountBits<0, TSliderIndexing::Pext, true>(*bits) : CountBits<0, TSliderIndexing::Pext, false>(*bits);
+        else
+            ACount = FPopCount ? CountBits<0, TSliderIndexing::Magic, true>(*bits) : CountBits<0, TSliderIndexing::Magic, false>(*bits);
+    } else if (pext) {
+        ACount = FPopCount ? CountBits<1, TSliderIndexing::Pext, true>(*bits) : CountBits<1, TSliderIndexing::Pext, false>(*bits);
+    } else {
+        ACount = FPopCount ? CountBits<1, TSliderIndexing::Magic, true>(*bits) : CountBits<1, TSliderIndexing::Magic, false>(*bits);
     }
-    if (pext)
-        return FPopCount ? CountBits<1, TSliderIndexing::Pext, true>(*bits) : CountBits<1, TSliderIndexing::Pext, false>(*bits);
-    return FPopCount ? CountBits<1, TSliderIndexing::Magic, true>(*bits) : CountBits<1, TSliderIndexing::Magic, false>(*bits);
+    return ACount != cNotCounted;
 }
 
 template <int AUs, TSliderIndexing AIndexing, bool APopCount>
@@ -246,11 +256,8 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
     const std::uint64_t theirKnight = theirs & ABits.ByKind[cKnight];
     const std::uint64_t theirPawns  = theirs & ABits.ByKind[cPawn];
     const std::uint64_t theirKing   = theirs & ABits.ByKind[cKing];
-    if ((kings & (kings - 1)) != 0) {
-        // With several kings the list decides.
-        TMoveListScope scope(*this);
-        return scope.List().Count;
-    }
+    if ((kings & (kings - 1)) != 0)
+        return cNotCounted;  // with several kings the list decides
     // A side without a king (horde's pawns) has nothing pinned and is never in check.
     const bool hasKing = kings != 0;
     const int  king    = hasKing ? lowest(kings) : 0;
