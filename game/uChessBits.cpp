@@ -40,15 +40,6 @@ std::uint64_t RelevantMask(std::size_t ABit, bool ADiagonal)
     return mask;
 }
 
-// The n-th subset of AMask: bit k of AIndex placed on the k-th set bit of AMask.
-std::uint64_t Deposit(std::uint64_t AIndex, std::uint64_t AMask)
-{
-    std::uint64_t result = 0;
-    for (std::uint64_t bit = 1; AMask != 0; AMask &= AMask - 1, bit <<= 1)
-        if ((AIndex & bit) != 0)
-            result |= AMask & (~AMask + 1);
-    return result;
-}
 }  // namespace
 
 TSliderAttacks::TSliderAttacks(TSliderIndexing AIndexing) : FIndexing(AIndexing)
@@ -76,14 +67,15 @@ void TSliderAttacks::Fill(std::array<TEntry, 64>& AEntries, bool ADiagonal, std:
         ANext += size;
         occupancies.resize(size);
         references.resize(size);
-        for (std::size_t i = 0; i < size; ++i) {
-            occupancies[i] = Deposit(i, entry.Mask);
+        // The carry-rippler counts through the subsets in the order of their pext values.
+        std::uint64_t subset = 0;
+        for (std::size_t i = 0; i < size; ++i, subset = (subset - entry.Mask) & entry.Mask) {
+            occupancies[i] = subset;
             references[i]  = ADiagonal ? DiagonalAttacks(static_cast<int>(bit), occupancies[i])
                                        : LineAttacks(static_cast<int>(bit), occupancies[i]);
         }
         auto* attacks = const_cast<std::uint64_t*>(entry.Attacks);
         if (FIndexing == TSliderIndexing::Pext) {
-            // Deposit is pext's inverse: subset i is the one whose pext is i.
             for (std::size_t i = 0; i < size; ++i)
                 attacks[i] = references[i];
             continue;

@@ -145,7 +145,7 @@ void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
         ClearCastleRight(AOpponent, caQueenSide);
 }
 
-void TChessPosition::ToggleMoveBits(const TMove& AMove)
+inline __attribute__((always_inline)) void TChessPosition::ToggleMoveBits(const TMove& AMove)
 {
     const std::int8_t piece = AMove.MovingPiece;
     if (piece == cEmptySquare)
