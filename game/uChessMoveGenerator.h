@@ -131,6 +131,8 @@ private:
     void PrepareRowCollect();
     bool CanGenerateFast() const;
     void GenerateFast();
+    // ABits: the position's bit sets (one king or none), or nullptr to look along the cells.
+    template <TSliderIndexing AIndexing> void GenerateFastWith(const TChessBits* ABits);
     template <bool AMovePass, bool AEvaluate> void RunPass();
     template <bool AMovePass, bool AEvaluate> void GeneratePieces();
     template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);

@@ -11,6 +11,7 @@
 #include "game/uChessMoveGenerator.h"
 
 #include <emmintrin.h>
+#include <optional>
 
 #include "game/uChessGeometry.h"
 #include "game/uChessPosition.h"
@@ -31,6 +32,78 @@ struct TTargetTable {
     }
 };
 constexpr TTargetTable cTargets;
+
+// The other side's pieces as the side to move's king sees them.
+struct TTheirSets {
+    std::uint64_t Occupied, Theirs, Diagonal, Line, Knights, Pawns, King;
+    TTheirSets(const TChessBits& ABits, int AUs)
+    {
+        const std::uint64_t queens = ABits.ByKind[cQueen];
+        Theirs   = ABits.ByColor[static_cast<std::size_t>(AUs ^ 1)];
+        Occupied = ABits.ByColor[static_cast<std::size_t>(AUs)] | Theirs;
+        Diagonal = Theirs & (ABits.ByKind[cBishop] | queens);
+        Line     = Theirs & (ABits.ByKind[cRook] | queens);
+        Knights  = Theirs & ABits.ByKind[cKnight];
+        Pawns    = Theirs & ABits.ByKind[cPawn];
+        King     = Theirs & ABits.ByKind[cKing];
+    }
+};
+
+// Whether the other side attacks ABit while the squares of AOccupied are taken.
+template <TSliderIndexing AIndexing>
+inline __attribute__((always_inline)) bool AttackedFromBits(const TSliderAttacks& ASliders, const TTheirSets& ATheir,
+                                                            int AUs, int ABit, std::uint64_t AOccupied)
+{
+    const auto b = static_cast<std::size_t>(ABit);
+    // The lookups only where a slider stands on the square's lines at all.
+    return ((cBitTables.PawnAttacks[static_cast<std::size_t>(AUs)][b] & ATheir.Pawns) |
+            (cBitGeometry.Knight[b] & ATheir.Knights) | (cBitGeometry.King[b] & ATheir.King)) != 0 ||
+           ((cBitGeometry.Diagonals[b] & ATheir.Diagonal) != 0 &&
+            (ASliders.Bishop<AIndexing>(ABit, AOccupied) & ATheir.Diagonal) != 0) ||
+           ((cBitGeometry.Lines[b] & ATheir.Line) != 0 && (ASliders.Rook<AIndexing>(ABit, AOccupied) & ATheir.Line) != 0);
+}
+
+// What ScanKing finds, from bit sets: checks against the king on AKing (a bit) of side AUs,
+// the squares that answer the first one, and the pieces pinned to the king with their codes.
+template <TSliderIndexing AIndexing>
+inline __attribute__((always_inline)) void KingSafetyFromBits(const TSliderAttacks& ASliders, const TChessBits& ABits,
+                                                              const TTheirSets& ATheir, int AUs, int AKing,
+                                                              TKingSafety& AResult)
+{
+    const auto          k        = static_cast<std::size_t>(AKing);
+    const std::uint64_t ours     = ABits.ByColor[static_cast<std::size_t>(AUs)];
+    const std::uint64_t checkers = (cBitTables.PawnAttacks[static_cast<std::size_t>(AUs)][k] & ATheir.Pawns) |
+                                   (cBitGeometry.Knight[k] & ATheir.Knights) |
+                                   (ASliders.Bishop<AIndexing>(AKing, ATheir.Occupied) & ATheir.Diagonal) |
+                                   (ASliders.Rook<AIndexing>(AKing, ATheir.Occupied) & ATheir.Line);
+    if (checkers != 0) {
+        const auto first  = static_cast<std::size_t>(__builtin_ctzll(checkers));
+        AResult.Checks[0] = cBitGeometry.Square[first];
+        for (std::uint64_t answers = cBitTables.Between[k][first] | (std::uint64_t(1) << first); answers != 0;
+             answers &= answers - 1)
+            AResult.Evasion |= SquareBit(cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(answers))]);
+        const std::uint64_t second = checkers & (checkers - 1);
+        if (second != 0)
+            AResult.Checks[1] = cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(second))];
+    }
+    for (std::uint64_t snipers = (ASliders.Bishop<AIndexing>(AKing, ATheir.Theirs) & ATheir.Diagonal) |
+                                 (ASliders.Rook<AIndexing>(AKing, ATheir.Theirs) & ATheir.Line);
+         snipers != 0; snipers &= snipers - 1) {
+        const std::uint64_t inside =
+            cBitTables.Between[k][static_cast<std::size_t>(__builtin_ctzll(snipers))] & ATheir.Occupied;
+        if (inside == 0 || (inside & (inside - 1)) != 0 || (inside & ours) == 0)
+            continue;
+        const int pinned = __builtin_ctzll(inside);
+        const int dx     = (pinned & 7) - (AKing & 7);
+        const int dy     = (pinned >> 3) - (AKing >> 3);
+        // File 1, rank 2; the diagonals 4 and 8 as the side's own directions name them.
+        const std::uint8_t code = dx == 0 ? 1 : dy == 0 ? 2 : ((dx > 0) == (dy > 0)) == (AUs == 0) ? 8 : 4;
+        const std::int8_t  square = cBitGeometry.Square[static_cast<std::size_t>(pinned)];
+        AResult.PinSquares[AResult.Pins] = square;
+        AResult.PinCodes[AResult.Pins++] = code;
+        AResult.Pinned |= SquareBit(square);
+    }
+}
 }  // namespace
 
 bool TChessMoveGenerator::CanGenerateFast() const
@@ -40,6 +113,23 @@ bool TChessMoveGenerator::CanGenerateFast() const
 
 void TChessMoveGenerator::GenerateFast()
 {
+    const TChessBits* bits = FBitRows ? FChessPosition->Bits() : nullptr;
+    if (bits != nullptr) {
+        const std::uint64_t kings = bits->Pieces(FChessPosition->Side(), cKing);
+        if ((kings & (kings - 1)) == 0) {
+            if (FSliders->Indexing() == TSliderIndexing::Pext)
+                GenerateFastWith<TSliderIndexing::Pext>(bits);
+            else
+                GenerateFastWith<TSliderIndexing::Magic>(bits);
+            return;
+        }
+    }
+    GenerateFastWith<TSliderIndexing::Magic>(nullptr);
+}
+
+template <TSliderIndexing AIndexing>
+void TChessMoveGenerator::GenerateFastWith(const TChessBits* ABits)
+{
     std::int8_t* const sq    = Squares;
     const int          us    = FChessPosition->Side();
     const TOffsetA     o     = FOffsets[static_cast<std::size_t>(us)];
@@ -48,9 +138,14 @@ void TChessMoveGenerator::GenerateFast()
     const std::int8_t* pieces  = FPieceSquares[static_cast<std::size_t>(us)].data();
     const std::int64_t count   = FPieceCount[static_cast<std::size_t>(us)];
 
-    // The king: where it was last time, or searched among the pieces.
+    // The king: from the bit sets, where it was last time, or searched among the pieces.
+    std::optional<TTheirSets> their;
     int king = FKingCache[static_cast<std::size_t>(us)];
-    if (sq[king] != sides.OurKing) {
+    if (ABits != nullptr) {
+        their.emplace(*ABits, us);
+        const std::uint64_t kings = ABits->Pieces(us, cKing);
+        king = kings != 0 ? cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))] : 0;
+    } else if (sq[king] != sides.OurKing) {
         king = 0;
         for (std::int64_t n = 0; n < count; ++n)
             if (sq[pieces[n]] == sides.OurKing) {
@@ -60,8 +155,17 @@ void TChessMoveGenerator::GenerateFast()
         FKingCache[static_cast<std::size_t>(us)] = static_cast<std::int8_t>(king);
     }
     TKingSafety safety;
-    if (king != 0)
+    if (king != 0 && ABits != nullptr)
+        KingSafetyFromBits<AIndexing>(*FSliders, *ABits, *their, us, cBitGeometry.SquareBit[static_cast<std::size_t>(king)], safety);
+    else if (king != 0)
         ScanKing<TPawnChecks::WithSliders>(sq, king, o, sides, safety);
+    // Whether the other side attacks ASquare once the king has left its square.
+    const auto attacked = [&](int ASquare) __attribute__((always_inline)) {
+        if (ABits == nullptr)
+            return Attacked(sq, ASquare, o, sides);
+        return AttackedFromBits<AIndexing>(*FSliders, *their, us, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)],
+                                           their->Occupied & ~(std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(king)]));
+    };
     FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
     FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
     FSide                                                = us;
@@ -167,12 +271,12 @@ void TChessMoveGenerator::GenerateFast()
             for (std::size_t d = 0; d < 8; ++d) {
                 const int         to   = AFrom + o[d];
                 const std::int8_t cell = sq[to];
-                if ((cell == cEmptySquare || sides.IsOpponent(cell)) && !Attacked(sq, to, o, sides))
+                if ((cell == cEmptySquare || sides.IsOpponent(cell)) && !attacked(to))
                     put(AFrom, to, piece, cell, mkOrdinary);
             }
             if (!inCheck)
                 Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos, true,
-                       [&](int ASquare) { return Attacked(sq, ASquare, o, sides); },
+                       [&](int ASquare) { return attacked(ASquare); },
                        [&](int ADestination, std::int8_t AKind) { put(AFrom, ADestination, piece, cEmptySquare, AKind); });
             sq[AFrom] = piece;
             break;
@@ -264,9 +368,11 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
     // Whether the other side attacks ABit when the squares in AOccupied are taken.
     const auto attacked = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
         const auto b = static_cast<std::size_t>(ABit);
+        // The lookups only where a slider stands on the square's lines at all.
         return ((cBitTables.PawnAttacks[us][b] & theirPawns) | (cBitGeometry.Knight[b] & theirKnight) |
-                (cBitGeometry.King[b] & theirKing) | (bishop(ABit, AOccupied) & theirDiag) |
-                (rook(ABit, AOccupied) & theirLine)) != 0;
+                (cBitGeometry.King[b] & theirKing)) != 0 ||
+               ((cBitGeometry.Diagonals[b] & theirDiag) != 0 && (bishop(ABit, AOccupied) & theirDiag) != 0) ||
+               ((cBitGeometry.Lines[b] & theirLine) != 0 && (rook(ABit, AOccupied) & theirLine) != 0);
     };
 
     std::uint64_t checkers = 0;
