@@ -91,9 +91,10 @@ protected:
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
     // The chess moves of the position, counted from its bit sets into ACount; false where
-    // that cannot be done (other boards or rules, evaluating, several kings of a side). Leaves
-    // the checkers and the king's square as a generation does.
-    bool        CountChessMoves(std::uint64_t& ACount);
+    // that cannot be done (other boards or rules, evaluating, several kings of a side; without
+    // checks also pawns and castling rights of the side to move). Leaves the checkers and the
+    // king's square as a generation does. AWithoutChecks: only moves that give no check.
+    bool        CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks = false);
     bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
     bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
     bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
@@ -154,7 +155,8 @@ private:
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
     // CountMoves on 8 × 8 boards for side AUs from the position's bit sets; APopCount: the
     // processor has popcnt.
-    template <int AUs, TSliderIndexing AIndexing, bool APopCount> std::uint64_t CountBits(const TChessBits& ABits);
+    template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+    std::uint64_t CountBits(const TChessBits& ABits);
     static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).

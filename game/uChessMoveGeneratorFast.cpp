@@ -307,7 +307,7 @@ std::uint64_t TChessMoveGenerator::CountMoves()
     return scope.List().Count;
 }
 
-bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount)
+bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks)
 {
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
@@ -318,21 +318,31 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount)
     Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    const bool pext = FSliders->Indexing() == TSliderIndexing::Pext;
-    if (FChessPosition->Side() == 0) {
-        if (pext)
-            ACount = FPopCount ? CountBits<0, TSliderIndexing::Pext, true>(*bits) : CountBits<0, TSliderIndexing::Pext, false>(*bits);
-        else
-            ACount = FPopCount ? CountBits<0, TSliderIndexing::Magic, true>(*bits) : CountBits<0, TSliderIndexing::Magic, false>(*bits);
-    } else if (pext) {
-        ACount = FPopCount ? CountBits<1, TSliderIndexing::Pext, true>(*bits) : CountBits<1, TSliderIndexing::Pext, false>(*bits);
-    } else {
-        ACount = FPopCount ? CountBits<1, TSliderIndexing::Magic, true>(*bits) : CountBits<1, TSliderIndexing::Magic, false>(*bits);
-    }
+    using TCounter = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
+    // [without checks][side][pext][popcnt]
+    static constexpr TCounter counters[2][2][2][2] = {
+        {{{&TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, false, false>,
+           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, true, false>},
+          {&TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, false, false>,
+           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, true, false>}},
+         {{&TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, false, false>,
+           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, true, false>},
+          {&TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, false, false>,
+           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, true, false>}}},
+        {{{&TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, false, true>,
+           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, true, true>},
+          {&TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, false, true>,
+           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, true, true>}},
+         {{&TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, false, true>,
+           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, true, true>},
+          {&TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, false, true>,
+           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, true, true>}}}};
+    ACount = (this->*counters[AWithoutChecks][FChessPosition->Side() & 1][FSliders->Indexing() == TSliderIndexing::Pext]
+                             [FPopCount])(*bits);
     return ACount != cNotCounted;
 }
 
-template <int AUs, TSliderIndexing AIndexing, bool APopCount>
+template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
 {
     constexpr int           us   = AUs;
@@ -362,6 +372,10 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
     const std::uint64_t theirKing   = theirs & ABits.ByKind[cKing];
     if ((kings & (kings - 1)) != 0)
         return cNotCounted;  // with several kings the list decides
+    // Without checks, pawns (promotions, en passant) and castling are left to the list.
+    if (ANoChecks && ((ours & ABits.ByKind[cPawn]) != 0 || FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caKingRook)] != 0 ||
+                      FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caQueenRook)] != 0))
+        return cNotCounted;
     // A side without a king (horde's pawns) has nothing pinned and is never in check.
     const bool hasKing = kings != 0;
     const int  king    = hasKing ? lowest(kings) : 0;
@@ -397,6 +411,50 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
             }
         }
     }
+    // Without checks: per kind, the squares from which a piece would not attack their king,
+    // and the pieces whose leaving their line would uncover an attack by one of ours.
+    std::uint64_t knightSafe = ~std::uint64_t(0), diagonalSafe = ~std::uint64_t(0), lineSafe = ~std::uint64_t(0);
+    std::uint64_t uncovering = 0;
+    int           uncoverings = 0;
+    int           uncoverSquares[8];
+    std::uint64_t uncoverLines[8];
+    if (ANoChecks && theirKing != 0) {
+        const int  target = lowest(theirKing);
+        const auto t      = static_cast<std::size_t>(target);
+        knightSafe        = ~cBitGeometry.Knight[t];
+        diagonalSafe      = ~bishop(target, occupied);
+        lineSafe          = ~rook(target, occupied);
+        const std::uint64_t ourDiagonal = ours & (ABits.ByKind[cBishop] | queens);
+        const std::uint64_t ourLines    = ours & (ABits.ByKind[cRook] | queens);
+        for (std::uint64_t snipers = (bishop(target, theirs) & ourDiagonal) | (rook(target, theirs) & ourLines);
+             snipers != 0; snipers &= snipers - 1) {
+            const int           sniper  = lowest(snipers);
+            const std::uint64_t between = cBitTables.Between[t][static_cast<std::size_t>(sniper)];
+            const std::uint64_t inside  = between & occupied;
+            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
+                uncovering |= inside;
+                uncoverSquares[uncoverings] = lowest(inside);
+                uncoverLines[uncoverings++] = between;
+            }
+        }
+    }
+    // The squares a piece of ours on AFrom may go to without giving check.
+    const auto quiet = [&](int AFrom, std::uint64_t AKindSafe) __attribute__((always_inline)) {
+        if (!ANoChecks)
+            return ~std::uint64_t(0);
+        std::uint64_t result = AKindSafe;
+        if ((uncovering & (std::uint64_t(1) << AFrom)) != 0)
+            for (int i = 0; i < uncoverings; ++i)
+                if (uncoverSquares[i] == AFrom)
+                    result &= uncoverLines[i];
+        return result;
+    };
+    const auto sliderSafe = [&](int AFrom) __attribute__((always_inline)) {
+        const std::uint64_t bit = std::uint64_t(1) << AFrom;
+        return quiet(AFrom, (queens & bit) != 0                   ? diagonalSafe & lineSafe
+                            : (ABits.ByKind[cBishop] & bit) != 0 ? diagonalSafe
+                                                                  : lineSafe);
+    };
     {
         std::int8_t found[2] = {0, 0};
         std::uint64_t rest   = checkers;
@@ -442,20 +500,21 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
 
         // Knights and sliders that are not pinned; a queen counts as both.
         for (std::uint64_t knights = ours & ABits.ByKind[cKnight] & ~pinned; knights != 0; knights &= knights - 1)
-            result += count(cBitGeometry.Knight[static_cast<std::size_t>(lowest(knights))] & target);
+            result += count(cBitGeometry.Knight[static_cast<std::size_t>(lowest(knights))] & target &
+                            quiet(lowest(knights), knightSafe));
         const std::uint64_t ourDiag = ours & (ABits.ByKind[cBishop] | queens);
         const std::uint64_t ourLine = ours & (ABits.ByKind[cRook] | queens);
         for (std::uint64_t diagonal = ourDiag & ~pinned; diagonal != 0; diagonal &= diagonal - 1)
-            result += count(bishop(lowest(diagonal), occupied) & target);
+            result += count(bishop(lowest(diagonal), occupied) & target & sliderSafe(lowest(diagonal)));
         for (std::uint64_t line = ourLine & ~pinned; line != 0; line &= line - 1)
-            result += count(rook(lowest(line), occupied) & target);
+            result += count(rook(lowest(line), occupied) & target & sliderSafe(lowest(line)));
 
         // Pinned pieces move along their line only, and never out of a check.
         if (!inCheck)
             for (int i = 0; i < pins; ++i) {
                 const int           from = pinSquares[i];
                 const std::uint64_t bit  = std::uint64_t(1) << from;
-                const std::uint64_t line = pinLines[i] & target;
+                const std::uint64_t line = pinLines[i] & target & sliderSafe(from);
                 if ((pawns & bit) != 0) {
                     std::uint64_t push = (us == 0 ? bit << 8 : bit >> 8) & empty;
                     if ((push & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) != 0)
@@ -497,7 +556,8 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
 
     // The king, lifted so that a square behind it on a checking line counts as attacked.
     const std::uint64_t lifted = occupied & ~kings;
-    for (std::uint64_t steps = cBitGeometry.King[static_cast<std::size_t>(king)] & ~ours; steps != 0; steps &= steps - 1)
+    for (std::uint64_t steps = cBitGeometry.King[static_cast<std::size_t>(king)] & ~ours & quiet(king, ~std::uint64_t(0));
+         steps != 0; steps &= steps - 1)
         result += !attacked(lowest(steps), lifted);
     if (!inCheck) {
         std::int8_t* const sq = Squares;

@@ -24,6 +24,10 @@ constexpr TBitsCase cBitsCases[] = {
     {"crazyhouse", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q~1p/PPPBBPPP/R3K2R[Pn] w KQkq - 0 1", 2},
     {"crazyhouse", "r2qk2r/pPp2ppp/2n5/3pP3/1b1Pn3/2N5/PP3PPP/R1BQKB~1R[QRbnp] w KQkq d6 0 1", 2},
     {"kingOfTheHill", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
+    // The knight and the king stand between a rook or bishop and the other king: leaving
+    // the line gives check.
+    {"racingKings", "7r/8/8/8/R1N2k2/8/3K4/B6n w - - 0 1", 3},
+    {"racingKings", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1", 3},
     {"horde", "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1", 3},
 };
 
