@@ -124,6 +124,9 @@ protected:
     std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
     TChessPosition*                            FChessPosition = nullptr;
     std::unique_ptr<TChessEvaluation>          FEvaluation;
+    // The slider tables chosen for this processor.
+    const TSliderAttacks& Sliders() const { return *FSliders; }
+    static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
     // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
     bool                                       FListsAsChess = false;
 
@@ -157,7 +160,6 @@ private:
     // processor has popcnt.
     template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
     std::uint64_t CountBits(const TChessBits& ABits);
-    static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
