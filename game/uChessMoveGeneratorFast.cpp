@@ -1,12 +1,14 @@
 // The plain-chess fast path of TChessMoveGenerator (Evaluate off, chess's own capture and check
 // rules): the same moves as the general routines, but without an attack pass over the other
-// side. Checks and pins are found by looking outward from the king of the side to move (see
-// uChessGeometry.h), and a square the king wants to step on is tested for attackers when it is
-// needed. Everything is written over local variables: byte stores through the board and move
-// pointers may alias anything, so state kept in members would be reloaded after every store.
+// side. On 8 × 8 boards checks, pins and attacked squares come from the position's bit sets and
+// the slider tables (uChessBits.h); on other boards they are found by looking outward from the
+// king along the cells (uChessGeometry.h). Everything is written over local variables: byte
+// stores through the board and move pointers may alias anything, so state kept in members
+// would be reloaded after every store.
 //
-// CountMoves (perft's last ply) counts the same moves without listing them: pawns as whole
-// 8 × 8 bit sets, the other pieces along their rays.
+// CountMoves (perft's last ply) counts the same moves without listing them or making them, from
+// the bit sets alone: pawns as whole sets, every other piece as its attack set under the check
+// and pin masks.
 
 #include "game/uChessMoveGenerator.h"
 
@@ -18,21 +20,6 @@
 
 namespace app {
 namespace {
-// Per side to move and cell value: 1 when a piece of that side may go there (empty or
-// an opposing piece).
-struct TTargetTable {
-    std::array<std::array<std::uint8_t, 256>, 2> Value{};
-    constexpr TTargetTable()
-    {
-        for (int cell = -128; cell < 128; ++cell) {
-            const auto index = static_cast<std::size_t>(static_cast<std::uint8_t>(cell));
-            Value[0][index]  = cell == cEmptySquare || cell < 0;
-            Value[1][index]  = cell == cEmptySquare || (cell > 0 && cell != cOffBoardSquare);
-        }
-    }
-};
-constexpr TTargetTable cTargets;
-
 // The other side's pieces as the side to move's king sees them.
 struct TTheirSets {
     std::uint64_t Occupied, Theirs, Diagonal, Line, Knights, Pawns, King;
