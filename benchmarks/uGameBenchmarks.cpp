@@ -1,7 +1,11 @@
-// Generation and perft of fixed positions, with and without evaluation.
+// Generation and perft of fixed positions, with and without evaluation; slider table lookups.
 
 #include <benchmark/benchmark.h>
 
+#include <random>
+#include <vector>
+
+#include "game/uChessBits.h"
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "perft/uPerftSuite.h"
@@ -53,6 +57,32 @@ void BM_CountMoves(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations());
 }
 
+// Rook and bishop lookups over random occupancies: range 0 magic multiplication, 1 pext (the
+// table start-up picks where the processor has BMI2).
+void BM_SliderAttacks(benchmark::State& AState)
+{
+    const bool pext = AState.range(0) == 1;
+    if (pext && !__builtin_cpu_supports("bmi2")) {
+        AState.SkipWithError("no BMI2");
+        return;
+    }
+    const TSliderAttacks       attacks(pext ? TSliderIndexing::Pext : TSliderIndexing::Magic);
+    std::mt19937_64            random(1);
+    std::vector<std::uint64_t> occupancies(4096);
+    for (std::uint64_t& occupancy : occupancies)
+        occupancy = random() & random();
+    std::size_t i = 0;
+    for (auto _ : AState) {
+        const std::uint64_t occupied = occupancies[i++ & 4095];
+        const int           bit      = static_cast<int>(i & 63);
+        benchmark::DoNotOptimize(pext ? attacks.Rook<TSliderIndexing::Pext>(bit, occupied) |
+                                            attacks.Bishop<TSliderIndexing::Pext>(bit, occupied)
+                                      : attacks.Rook<TSliderIndexing::Magic>(bit, occupied) |
+                                            attacks.Bishop<TSliderIndexing::Magic>(bit, occupied));
+    }
+    AState.SetItemsProcessed(AState.iterations());
+}
+
 void Perft(benchmark::State& AState, bool AEvaluate)
 {
     TPerftGame    game  = MakeGame(AState.range(0), AEvaluate);
@@ -76,6 +106,7 @@ void BM_PerftEvaluating(benchmark::State& AState)
 BENCHMARK(BM_GenerateFast)->DenseRange(0, 2);
 BENCHMARK(BM_GenerateEvaluating)->DenseRange(0, 2);
 BENCHMARK(BM_CountMoves)->DenseRange(0, 2);
+BENCHMARK(BM_SliderAttacks)->DenseRange(0, 1);
 BENCHMARK(BM_PerftFast)->Args({0, 4})->Args({1, 3})->Args({2, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerftEvaluating)->Args({0, 4})->Args({1, 3})->Unit(benchmark::kMillisecond);
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/uChessBits.h"
 #include "game/uChessEvaluation.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessTypes.h"
@@ -89,6 +90,11 @@ protected:
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
+    // The chess moves of the position, counted from its bit sets into ACount; false where
+    // that cannot be done (other boards or rules, evaluating, several kings of a side; without
+    // checks also pawns and castling rights of the side to move). Leaves the checkers and the
+    // king's square as a generation does. AWithoutChecks: only moves that give no check.
+    bool        CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks = false);
     bool        IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8_t AKind) const;
     bool        OnLine(std::int64_t AKing, std::int64_t AChecker, std::int64_t ATarget, bool AStrictlyBetween) const;
     bool        IsOwn(std::int8_t ACell) const { return FSide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0; }
@@ -118,12 +124,19 @@ protected:
     std::array<std::array<std::uint8_t, 128>, 2> FAffectedSquares{};
     TChessPosition*                            FChessPosition = nullptr;
     std::unique_ptr<TChessEvaluation>          FEvaluation;
+    // The slider tables chosen for this processor.
+    const TSliderAttacks& Sliders() const { return *FSliders; }
+    static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
+    // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
+    bool                                       FListsAsChess = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void PrepareRowCollect();
     bool CanGenerateFast() const;
     void GenerateFast();
+    // ABits: the position's bit sets (one king or none), or nullptr to look along the cells.
+    template <TSliderIndexing AIndexing> void GenerateFastWith(const TChessBits* ABits);
     template <bool AMovePass, bool AEvaluate> void RunPass();
     template <bool AMovePass, bool AEvaluate> void GeneratePieces();
     template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
@@ -143,8 +156,10 @@ private:
                  std::int8_t AKind);
     template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
-    // CountMoves on 8 × 8 boards for side AUs; APopCount: the processor has popcnt.
-    template <int AUs, bool APopCount> std::uint64_t CountBits();
+    // CountMoves on 8 × 8 boards for side AUs from the position's bit sets; APopCount: the
+    // processor has popcnt.
+    template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+    std::uint64_t CountBits(const TChessBits& ABits);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
@@ -170,5 +185,6 @@ private:
     std::int64_t            FTableHeight  = -1;
     std::int64_t            FTableWidth   = -1;
     bool                    FEvaluate     = true;
+    const TSliderAttacks*   FSliders      = &SliderAttacks();
 };
 }  // namespace app

@@ -71,7 +71,8 @@ TChessPosition::~TChessPosition() = default;
 
 void TChessPosition::SetBoard(std::unique_ptr<TChessBoard> ABoard)
 {
-    FBoard = std::move(ABoard);
+    FBoard      = std::move(ABoard);
+    FBitsState  = bsStale;
 }
 
 std::int64_t TChessPosition::Column(std::int64_t ASquare) const
@@ -100,6 +101,7 @@ void TChessPosition::Assign(const TPosition& ASource)
     FCapturedPieces = source->FCapturedPieces;
     FCastles        = source->FCastles;
     FEnPassant      = source->FEnPassant;
+    FBitsState      = bsStale;
     FStack.Clear();
 }
 
@@ -143,8 +145,66 @@ void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
         ClearCastleRight(AOpponent, caQueenSide);
 }
 
+inline __attribute__((always_inline)) void TChessPosition::ToggleMoveBits(const TMove& AMove)
+{
+    const std::int8_t piece = AMove.MovingPiece;
+    if (piece == cEmptySquare)
+        return;  // the null move
+    const std::int8_t from = AMove.FromSquare;
+    const std::int8_t to   = AMove.ToSquare;
+    switch (AMove.Kind) {
+    case mkDrop:
+        FBits.Toggle(to, piece);
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle: {
+        const auto [rookFrom, rookTo] = CastlingRook(AMove);
+        const std::int8_t rook        = piece > 0 ? cRook : static_cast<std::int8_t>(-cRook);
+        FBits.Toggle(from, piece);
+        FBits.Toggle(rookFrom, rook);
+        FBits.Toggle(rookTo, rook);
+        FBits.Toggle(to, piece);
+        break;
+    }
+    case mkEnPassant: {
+        const std::int64_t stride = FBoard->SqXC2();
+        FBits.Toggle(from, piece);
+        FBits.Toggle(to, piece);
+        FBits.Toggle(static_cast<int>(from < to ? to - stride : to + stride), static_cast<std::int8_t>(-piece));
+        break;
+    }
+    default:
+        if (AMove.CapturedPiece != cEmptySquare)
+            FBits.Toggle(to, AMove.CapturedPiece);
+        FBits.Toggle(from, piece);
+        FBits.Toggle(to, PlacedPiece(AMove));
+        break;
+    }
+}
+
+const TChessBits* TChessPosition::BuildBits()
+{
+    FBitsState = bsNone;
+    if (!FBoard || FBoard->SqXC() != 8 || FBoard->SqYC() != 8 || FBoard->SqXC2() != cBitBoardStride)
+        return nullptr;
+    const std::int8_t* squares = FBoard->Squares().data();
+    FBits                      = {};
+    for (int bit = 0; bit < 64; ++bit) {
+        const std::int8_t cell = squares[BitSquare(bit)];
+        if (cell == cEmptySquare)
+            continue;
+        if (cell < -cKing || cell > cKing)
+            return nullptr;
+        FBits.Toggle(BitSquare(bit), cell);
+    }
+    FBitsState = bsValid;
+    return &FBits;
+}
+
 void TChessPosition::DoMove(const TMove& AMove)
 {
+    if (FBitsState == bsValid)
+        ToggleMoveBits(AMove);
     std::int8_t* squares  = FBoard->Squares().data();
     const TChessPositionHash& keys = *FHashTable;
     const int         side     = FSide;
@@ -305,6 +365,8 @@ void TChessPosition::RevertMove(const TMove& AMove)
     }
     if (captured != 0)
         FCapturedPieces.Remove(side, captured);
+    if (FBitsState == bsValid)
+        ToggleMoveBits(AMove);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,6 +381,7 @@ void TChessPosition::FromString(const std::string& AValue)
 
 void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex)
 {
+    FBitsState = bsStale;
     SkipBlanks(ALine, AInLineIndex);
     if (AInLineIndex + 2 > ALine.size())
         return;
@@ -450,6 +513,7 @@ void TChessPosition::ReadCapturedPieces(const std::string& ALine, std::size_t& A
 
 void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
 {
+    FBitsState = bsStale;
     std::int8_t grid[cMaxBoardRows][cMaxBoardColumns] = {};
     std::int64_t width  = cFirstRowWidth;
     std::size_t  row    = 0;

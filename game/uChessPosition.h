@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "game/uChessBits.h"
 #include "game/uChessBoard.h"
 #include "game/uChessCapturedPieces.h"
 #include "game/uChessPositionHash.h"
@@ -92,6 +93,8 @@ public:
     bool CastleIdAsCoordinate() const { return FCastleIdAsCoordinate; }
     void SetCastleIdAsCoordinate(bool AValue) { FCastleIdAsCoordinate = AValue; }
 
+    // Writing cells through the board, other than by moves and position strings, must be
+    // followed by BoardChanged: the bit sets are kept by the moves.
     TChessBoard&       Board() { return *FBoard; }
     const TChessBoard& Board() const { return *FBoard; }
     void               SetBoard(std::unique_ptr<TChessBoard> ABoard);  // frees the previous board
@@ -103,6 +106,16 @@ public:
     std::int8_t                 EnPassant() const { return FEnPassant; }
     void                        SetEnPassant(std::int8_t AValue) { FEnPassant = AValue; }
     std::int64_t                UndoCount() const { return FStack.Count(); }
+
+    // The pieces as bit sets, kept up to date by the moves and built again after the board
+    // changed otherwise; nullptr where the board is not 8 × 8 or holds other than chess pieces.
+    const TChessBits* Bits()
+    {
+        if (FBitsState == bsValid)
+            return &FBits;
+        return FBitsState == bsNone ? nullptr : BuildBits();
+    }
+    void BoardChanged() { FBitsState = bsStale; }
 
     // Where the castling rook of a castling move stands, from the rights before the move (the
     // rights keep the rook's square), and where it lands: beside the king's destination.
@@ -118,6 +131,18 @@ public:
     }
 
 protected:
+    // The piece a move leaves on its to-square (the new piece of a promotion).
+    static std::int8_t PlacedPiece(const TMove& AMove)
+    {
+        if (!IsPromotion(AMove.Kind))
+            return AMove.MovingPiece;
+        return static_cast<std::int8_t>(AMove.MovingPiece < 0 ? -AMove.Kind : AMove.Kind);
+    }
+    // The bit sets' part of a move, in either direction. REQUIRES: the castling rights and the
+    // side to move are those before the move.
+    void ToggleMoveBits(const TMove& AMove);
+    const TChessBits* BuildBits();
+
     // Clears one rook byte, toggling its key while the right counts in the hash.
     void ClearCastleRight(int APlayer, TCastleType ACastleType)
     {
@@ -145,6 +170,9 @@ protected:
     TCastles                     FCastles{};
     std::int8_t                  FEnPassant = 0;  // 0 = none
     TData                        FStack;          // undo records
+    enum TBitsState : std::uint8_t { bsStale, bsValid, bsNone };
+    TChessBits                   FBits;
+    TBitsState                   FBitsState = bsStale;
     TChessPositionHash*          FHashTable;      // not owned: the run's key table
 };
 }  // namespace app

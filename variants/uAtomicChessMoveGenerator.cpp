@@ -546,6 +546,16 @@ std::uint64_t TAtomicChessMoveGenerator::CountMoves()
     PrepareBoard();
     if (!BitBoard())
         return GenerateAtomic<true, -1>();
+    if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr) {
+        const bool    pext  = Sliders().Indexing() == TSliderIndexing::Pext;
+        std::uint64_t count = 0;
+        if (FChessPosition->Side() == 0)
+            count = pext ? CountFromBits<0, TSliderIndexing::Pext>(*bits) : CountFromBits<0, TSliderIndexing::Magic>(*bits);
+        else
+            count = pext ? CountFromBits<1, TSliderIndexing::Pext>(*bits) : CountFromBits<1, TSliderIndexing::Magic>(*bits);
+        if (count != cNotCounted)
+            return count;
+    }
     return FChessPosition->Side() == 0 ? GenerateAtomic<true, 0>() : GenerateAtomic<true, 1>();
 }
 
@@ -556,5 +566,207 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
     TAtomicCaptureScene         scene;
     TAtomicMoves<ACount, ASide> moves(*this, safety, scene);
     return moves.Run();
+}
+
+// The rules of GenerateAtomic on bit sets. Quiet moves of men follow chess's pins and checks
+// (unless the kings touch), as sets; every capture is tried by its explosion: the mover, the
+// victim and every piece but a pawn next to the target square leave the board.
+template <int AUs, TSliderIndexing AIndexing>
+std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
+{
+    constexpr int         us      = AUs;
+    constexpr int         them    = 1 - AUs;
+    const TSliderAttacks& sliders = Sliders();
+    const auto bishop = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
+        return sliders.Bishop<AIndexing>(ABit, AOccupied);
+    };
+    const auto rook = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
+        return sliders.Rook<AIndexing>(ABit, AOccupied);
+    };
+    // A processor with BMI2 has popcnt too.
+    const auto count  = [](std::uint64_t ASet) {
+        return static_cast<std::uint64_t>(BitCount<AIndexing == TSliderIndexing::Pext>(ASet));
+    };
+    const auto lowest = [](std::uint64_t ASet) { return __builtin_ctzll(ASet); };
+    const auto one    = [](int ABit) { return std::uint64_t(1) << ABit; };
+
+    const std::uint64_t ours       = ABits.ByColor[us];
+    const std::uint64_t theirs     = ABits.ByColor[them];
+    const std::uint64_t occupied   = ours | theirs;
+    const std::uint64_t empty      = ~occupied;
+    const std::uint64_t allPawns   = ABits.ByKind[cPawn];
+    const std::uint64_t queens     = ABits.ByKind[cQueen];
+    const std::uint64_t kings      = ours & ABits.ByKind[cKing];
+    const std::uint64_t theirKings = theirs & ABits.ByKind[cKing];
+    if ((kings & (kings - 1)) != 0 || (theirKings & (theirKings - 1)) != 0)
+        return cNotCounted;
+    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {0, 0};
+    FKingPos[static_cast<std::size_t>(us)]               = 0;
+    if (kings == 0)
+        return 0;  // the king has exploded: the game is over
+    const int king = lowest(kings);
+    FKingPos[static_cast<std::size_t>(us)] = cBitGeometry.Square[static_cast<std::size_t>(king)];
+    const auto k          = static_cast<std::size_t>(king);
+    const bool kingsTouch = (cBitGeometry.King[k] & theirKings) != 0;
+    const std::uint64_t theirDiag   = theirs & (ABits.ByKind[cBishop] | queens);
+    const std::uint64_t theirLine   = theirs & (ABits.ByKind[cRook] | queens);
+    const std::uint64_t theirKnight = theirs & ABits.ByKind[cKnight];
+    const std::uint64_t theirPawns  = theirs & allPawns;
+    // Whether their men among ASurvivors attack ABit while AOccupied is taken (kings attack nothing).
+    const auto attacked = [&](int ABit, std::uint64_t AOccupied, std::uint64_t ASurvivors) __attribute__((always_inline)) {
+        const auto b = static_cast<std::size_t>(ABit);
+        return (((cBitTables.PawnAttacks[us][b] & theirPawns) | (cBitGeometry.Knight[b] & theirKnight) |
+                 (bishop(ABit, AOccupied) & theirDiag) | (rook(ABit, AOccupied) & theirLine)) &
+                ASurvivors) != 0;
+    };
+    // A capture by the man on AFrom on ATo taking the piece on AVictim.
+    const auto captureAllowed = [&](int AFrom, int ATo, int AVictim) {
+        const std::uint64_t blast = (cBitGeometry.King[static_cast<std::size_t>(ATo)] & occupied & ~allPawns) | one(AFrom) |
+                                    one(ATo) | one(AVictim);
+        if ((blast & kings) != 0)
+            return false;  // our own king would explode
+        if ((blast & theirKings) != 0 || kingsTouch)
+            return true;   // theirs explodes, or no check while the kings touch
+        return !attacked(king, occupied & ~blast, theirs & ~blast);
+    };
+
+    const std::uint64_t checkers =
+        kingsTouch ? 0
+                   : ((cBitTables.PawnAttacks[us][k] & theirPawns) | (cBitGeometry.Knight[k] & theirKnight) |
+                      (bishop(king, occupied) & theirDiag) | (rook(king, occupied) & theirLine));
+    if (checkers != 0)
+        FCheckingPiecePosition[static_cast<std::size_t>(us)] = {
+            cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers))],
+            (checkers & (checkers - 1)) != 0 ? cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers & (checkers - 1)))]
+                                             : std::int8_t(0)};
+    std::uint64_t pinned = 0;
+    int           pins   = 0;
+    int           pinSquares[8];
+    std::uint64_t pinLines[8];
+    if (!kingsTouch)
+        for (std::uint64_t snipers = (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine); snipers != 0;
+             snipers &= snipers - 1) {
+            const int           sniper  = lowest(snipers);
+            const std::uint64_t between = cBitTables.Between[k][static_cast<std::size_t>(sniper)];
+            const std::uint64_t inside  = between & occupied;
+            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
+                pinned |= inside;
+                pinSquares[pins] = lowest(inside);
+                pinLines[pins++] = between;
+            }
+        }
+
+    const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
+    constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
+    const auto forward = [](std::uint64_t ASet) { return us == 0 ? ASet << 8 : ASet >> 8; };
+    std::uint64_t result = 0;
+
+    // Quiet moves of men: in check only between the king and a single checker (none in double
+    // check). Captures: each tried by its explosion.
+    const std::uint64_t quiet =
+        (checkers & (checkers - 1)) != 0 ? 0
+        : empty & (checkers != 0 ? cBitTables.Between[k][static_cast<std::size_t>(lowest(checkers))] : ~std::uint64_t(0));
+    const std::uint64_t pawns = ours & allPawns;
+    {
+        const std::uint64_t single = forward(pawns & ~pinned) & empty;
+        const std::uint64_t twice  = forward(single & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) & empty;
+        result += count(single & quiet & ~last) + promotes * count(single & quiet & last) + count(twice & quiet);
+        // Pawn captures by target square: west then east.
+        const std::uint64_t west = (us == 0 ? (pawns & ~cFileA) << 7 : (pawns & ~cFileA) >> 9) & theirs;
+        const std::uint64_t east = (us == 0 ? (pawns & ~cFileH) << 9 : (pawns & ~cFileH) >> 7) & theirs;
+        for (std::uint64_t targets = west; targets != 0; targets &= targets - 1) {
+            const int to = lowest(targets);
+            if (captureAllowed(us == 0 ? to - 7 : to + 9, to, to))
+                result += (one(to) & last) != 0 ? promotes : 1;
+        }
+        for (std::uint64_t targets = east; targets != 0; targets &= targets - 1) {
+            const int to = lowest(targets);
+            if (captureAllowed(us == 0 ? to - 9 : to + 7, to, to))
+                result += (one(to) & last) != 0 ? promotes : 1;
+        }
+    }
+    const auto pinLine = [&](int AFrom) {
+        for (int i = 0;; ++i)
+            if (pinSquares[i] == AFrom)
+                return pinLines[i];
+    };
+    for (std::uint64_t men = ours & ~kings & ~allPawns; men != 0; men &= men - 1) {
+        const int           from = lowest(men);
+        const std::uint64_t bit  = one(from);
+        std::uint64_t       reach;
+        if ((ABits.ByKind[cKnight] & bit) != 0)
+            reach = cBitGeometry.Knight[static_cast<std::size_t>(from)];
+        else
+            reach = ((ABits.ByKind[cRook] & bit) != 0 ? 0 : bishop(from, occupied)) |
+                    ((ABits.ByKind[cBishop] & bit) != 0 ? 0 : rook(from, occupied));
+        if ((pinned & bit) == 0)
+            result += count(reach & quiet);
+        else if (checkers == 0 && (ABits.ByKind[cKnight] & bit) == 0)
+            result += count(reach & empty & pinLine(from));
+        for (std::uint64_t targets = reach & theirs; targets != 0; targets &= targets - 1) {
+            const int to = lowest(targets);
+            result += captureAllowed(from, to, to);
+        }
+    }
+    if (checkers == 0)
+        for (int i = 0; i < pins; ++i) {
+            const std::uint64_t bit = one(pinSquares[i]);
+            if ((pawns & bit) == 0)
+                continue;
+            std::uint64_t push = forward(bit) & empty;
+            if ((push & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) != 0)
+                push |= forward(push) & empty;
+            push &= pinLines[i];
+            result += count(push & ~last) + promotes * count(push & last);
+        }
+    const int enPassant = FChessPosition->EnPassant();
+    if (enPassant != 0) {
+        const int to     = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
+        const int victim = us == 0 ? to - 8 : to + 8;
+        if ((occupied & one(to)) == 0 && (theirPawns & one(victim)) != 0)
+            for (std::uint64_t takers = cBitTables.PawnAttacks[them][static_cast<std::size_t>(to)] & ours & allPawns; takers != 0;
+                 takers &= takers - 1)
+                result += captureAllowed(lowest(takers), to, victim);
+    }
+
+    // King steps, never captures; a square next to their king is safe.
+    const std::uint64_t lifted = occupied & ~kings;
+    for (std::uint64_t steps = cBitGeometry.King[k] & empty; steps != 0; steps &= steps - 1) {
+        const int to = lowest(steps);
+        result += (cBitGeometry.King[static_cast<std::size_t>(to)] & theirKings) != 0 || !attacked(to, lifted, theirs);
+    }
+
+    // Castling: not in check, both paths free but for king and rook, and no square the king
+    // crosses or reaches attacked while both are lifted (next to their king counts as safe).
+    const TCastles&   castles = FChessPosition->Castles();
+    const std::size_t base    = static_cast<std::size_t>(us * 3);
+    if (checkers == 0 && castles[base + caKing] == cBitGeometry.Square[k])
+        for (int type = caKingSide; type <= caQueenSide; ++type) {
+            const int rookSquare = castles[base + static_cast<std::size_t>(type)];
+            if (rookSquare == 0)
+                continue;
+            const int rookBit = cBitGeometry.SquareBit[static_cast<std::size_t>(rookSquare)];
+            if ((ours & ABits.ByKind[cRook] & one(rookBit)) == 0)
+                continue;
+            const int destination =
+                cBitGeometry.SquareBit[static_cast<std::size_t>(FFinalKPos[static_cast<std::size_t>(us * 2 + type)])];
+            const int  rookDestination = type == caKingSide ? destination - 1 : destination + 1;
+            const auto span            = [&](int AFrom, int ATo) {
+                return cBitTables.Between[static_cast<std::size_t>(AFrom)][static_cast<std::size_t>(ATo)] | one(AFrom) | one(ATo);
+            };
+            const std::uint64_t both = one(king) | one(rookBit);
+            if (((span(rookBit, rookDestination) | span(king, destination)) & occupied & ~both) != 0)
+                continue;
+            const std::uint64_t path =
+                king == destination ? one(king)
+                                    : cBitTables.Between[k][static_cast<std::size_t>(destination)] | one(destination);
+            bool free = true;
+            for (std::uint64_t squares = path; free && squares != 0; squares &= squares - 1) {
+                const int s = lowest(squares);
+                free = (cBitGeometry.King[static_cast<std::size_t>(s)] & theirKings) != 0 || !attacked(s, occupied & ~both, theirs);
+            }
+            result += free;
+        }
+    return result;
 }
 }  // namespace app

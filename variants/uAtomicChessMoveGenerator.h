@@ -32,6 +32,9 @@ private:
     template <bool ACount, int ASide> class TAtomicMoves;
 
     void PrepareBoard();
+    // CountMoves from the position's bit sets (8 × 8 boards, one king a side); cNotCounted
+    // where it leaves the count to GenerateAtomic.
+    template <int AUs, TSliderIndexing AIndexing> std::uint64_t CountFromBits(const TChessBits& ABits);
     // Lists the moves, or with ACount only counts them; either way the number of moves.
     // ASide ≥ 0: an 8 × 8 board with that side to move (fixed directions; counting on bit sets).
     template <bool ACount, int ASide> std::uint64_t GenerateAtomic();

@@ -34,8 +34,11 @@ void TAtomicChessPosition::DoMove(const TMove& AMove)
     std::int8_t*              squares = FBoard->Squares().data();
     const TChessPositionHash& keys    = *FHashTable;
     const std::int8_t         to      = AMove.ToSquare;
+    const bool   bits    = FBitsState == bsValid;
     auto remove = [&](std::int8_t ASquare) {
         keys.SwapSquare(FHash, squares[ASquare], ASquare);
+        if (bits)
+            FBits.Toggle(ASquare, squares[ASquare]);
         squares[ASquare] = cEmptySquare;
         for (int player = 0; player < 2; ++player) {
             if (FCastles[static_cast<std::size_t>(player * 3 + caKingRook)] == ASquare)
@@ -78,15 +81,25 @@ void TAtomicChessPosition::RevertMove(const TMove& AMove)
         inherited::RevertMove(AMove);  // raises: nothing to revert
         return;
     }
-    const std::array<std::int8_t, 8> saved = record->Neighbours;
+    const std::array<std::int8_t, 8> saved   = record->Neighbours;
+    const bool                       capture = AMove.CapturedPiece != cEmptySquare || AMove.Kind == mkEnPassant;
+    // The chess part's bit sets undo the move as it left the board: with the mover on its
+    // to-square, where the explosion took it away.
+    if (capture && FBitsState == bsValid)
+        FBits.Toggle(AMove.ToSquare, PlacedPiece(AMove));
     // The chess part restores the fields and puts the mover and its victim back.
     inherited::RevertMove(AMove);
-    if (AMove.CapturedPiece == cEmptySquare && AMove.Kind != mkEnPassant)
+    if (!capture)
         return;
     std::int8_t* cells   = FBoard->Squares().data();
     const auto   offsets = Neighbours();
-    for (std::size_t i = 0; i < 8; ++i)
-        cells[AMove.ToSquare + offsets[i]] = saved[i];
+    const bool   bits    = FBitsState == bsValid;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const int square = AMove.ToSquare + offsets[i];
+        if (bits && cells[square] != saved[i])
+            FBits.Toggle(square, saved[i]);
+        cells[square] = saved[i];
+    }
 }
 }  // namespace app
 

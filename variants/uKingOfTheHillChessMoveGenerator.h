@@ -15,6 +15,9 @@ class TKingOfTheHillChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
+    // The hill only scores the list; the moves are chess's, and are counted as such.
+    TKingOfTheHillChessMoveGenerator() { FListsAsChess = true; }
+
     void       SetPosition(TPosition* APosition) override;
     TMoveList* Generate() override;
 

@@ -127,4 +127,13 @@ TMoveList* TRacingKingsChessMoveGenerator::Generate()
         FScore = cWinningMoveScore;
     return list;
 }
+
+std::uint64_t TRacingKingsChessMoveGenerator::CountMoves()
+{
+    std::uint64_t count = 0;
+    if (CountChessMoves(count, true))
+        return count;
+    TMoveListScope scope(*this);
+    return scope.List().Count;
+}
 }  // namespace app

@@ -14,7 +14,9 @@ public:
     using inherited = TChessMoveGenerator;
 
     void       SetPosition(TPosition* APosition) override;
-    TMoveList* Generate() override;
+    TMoveList*    Generate() override;
+    // Chess's count from the bit sets, leaving out the moves that give check.
+    std::uint64_t CountMoves() override;
 
     bool WinMove() const { return FWinMove; }
 
