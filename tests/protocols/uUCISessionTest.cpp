@@ -19,7 +19,8 @@ using test::SplitLines;
 using test::TProgramHome;
 
 // The lines after "uciok" of a session given its commands after "uci". Search times vary: they read "time T". The status line that ends a
-// search stays; other status lines (the one-second timer's) are dropped.
+// search stays; other status lines (the one-second timer's) are dropped, and so are the draw
+// offers the draw manager makes at random (its own tests cover when).
 Lines UCIAnswer(const std::string& AInput)
 {
     TProgramHome home;
@@ -36,6 +37,8 @@ Lines UCIAnswer(const std::string& AInput)
             afterHandshake = all[i] == "uciok";
             continue;
         }
+        if (all[i] == "info string I offer a draw!")
+            continue;
         const std::string line = std::regex_replace(all[i], time, " time T");
         if (std::regex_match(line, status)) {
             if (i + 1 < all.size() && all[i + 1].rfind("bestmove ", 0) == 0)

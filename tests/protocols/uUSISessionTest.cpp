@@ -40,6 +40,9 @@ Lines USIAnswer(const std::string& AInput)
             afterHandshake = all[i] == "usiok";
             continue;
         }
+        // The draw manager offers draws at random; its own tests cover when.
+        if (all[i] == "info string I offer a draw!")
+            continue;
         const std::string line = std::regex_replace(std::regex_replace(all[i], time, " time T"), score, " score cp S");
         if (std::regex_match(line, status)) {
             if (i + 1 < all.size() && all[i + 1].rfind("bestmove ", 0) == 0)

@@ -19,7 +19,9 @@ using test::SplitLines;
 using test::TProgramHome;
 
 // The lines a session writes after the start banner, given its commands after "xboard". A
-// thinking line's score and time depend on the evaluation and the clock: they read "S T".
+// thinking line's score and time depend on the evaluation and the clock: they read "S T". The
+// draw manager offers draws at random before a move (more often the further the engine is
+// behind), so "offer draw" lines are left out here; its own tests cover when it offers.
 Lines WinBoardAnswer(const std::string& AInput)
 {
     TProgramHome home;
@@ -32,7 +34,8 @@ Lines WinBoardAnswer(const std::string& AInput)
     const std::regex thinking("^(\\d+) -?\\d+ \\d+ (\\d+ .*)$");
     Lines            lines;
     for (auto line = start == all.end() ? all.end() : start + 1; line != all.end(); ++line)
-        lines.push_back(std::regex_replace(*line, thinking, "$1 S T $2"));
+        if (*line != "offer draw")
+            lines.push_back(std::regex_replace(*line, thinking, "$1 S T $2"));
     return lines;
 }
 
