@@ -4,12 +4,14 @@ default hash table, fresh in every run, as a user's first perft is) against Stoc
 Fairy-Stockfish's "go perft" (single thread), measured in the same run.
 
 Prints nodes per second and the ratios the project aims at:
-  start position depth 6, Kiwipete depth 5, one thread    >= 1.5 x Stockfish
-  start position depth 7, one thread                      >= 3 x Stockfish
+  start position depth 6, Kiwipete depth 5, one thread    >= 2 x Stockfish
+  start position depth 7, one thread                      >= 8 x Stockfish
+  start position depth 8, one thread                      >= 20 x Stockfish's rate at depth 7
   start position depth 7, two threads                     >= 1.8 x our one thread
+  each chess variant's start position, one thread         >= 10 x Fairy-Stockfish
   each shogi game, default hash, one thread               >= 10 x Fairy-Stockfish
-  each chess variant's start position, one thread         >= 5 x Fairy-Stockfish
-  atomic, one thread                                      >= 0.5 x our chess (start position)
+  atomic, king of the hill, racing kings, crazyhouse      >= 0.6 x our chess (start position)
+(scripts/perft-vs-stockfish.sh measures marrow-perft's plain count against Stockfish.)
 
 Times are the best of ROUNDS runs (the machines are shared: the best run is the least
 disturbed). Our time is the engine's own "Elapsed Time"; the references' start-up (network
@@ -48,7 +50,12 @@ CHESS_CASES = [
     ("start6", "chess", "sf", False, 6, START),
     ("kiwipete5", "chess", "sf", False, 5, KIWIPETE),
     ("start7", "chess", "sf", False, 7, START),
+    # Stockfish's depth 8 takes minutes: its rate at depth 7 stands for it.
+    ("start8", "chess", "sf", False, 8, START),
 ]
+CHESS_TARGETS = {"start6": 2.0, "kiwipete5": 2.0, "start7": 8.0, "start8": 20.0}
+# The variants whose own rules cost extra work, against our chess at the same depth.
+SHARE_OF_CHESS = ("atomic", "kingOfTheHill", "racingKings", "crazyhouse")
 VARIANT_CASES = [
     ("chess", "chess", "chess", False, 6, START),
     ("chess960", "chess960", "chess", True, 6, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"),
@@ -232,19 +239,20 @@ def main():
     for name, variant, reference, chess960, depth, fen, *_ in CHESS_CASES:
         if only and name not in only:
             continue
-        nodes, ref_seconds = best(lambda: reference_run(reference, chess960, fen, depth))
-        our_nodes, one = best(lambda: marrow_run(variant, fen, depth, 1))
-        if our_nodes != nodes:
-            failures.append(f"{name}: {our_nodes} nodes, Stockfish {nodes}")
-        ratio = mnps(nodes, one) / mnps(nodes, ref_seconds)
-        two_text, scale_text, target = "", "", 3.0 if name == "start7" else 1.5
+        ref_depth = min(depth, 7)
+        ref_nodes, ref_seconds = best(lambda: reference_run(reference, chess960, fen, ref_depth))
+        nodes, one = best(lambda: marrow_run(variant, fen, depth, 1))
+        if ref_depth == depth and ref_nodes != nodes:
+            failures.append(f"{name}: {nodes} nodes, Stockfish {ref_nodes}")
+        ratio = mnps(nodes, one) / mnps(ref_nodes, ref_seconds)
+        two_text, scale_text, target = "", "", CHESS_TARGETS[name]
         verdict = f">= {target} x sf: {'met' if ratio >= target else 'NOT met'}"
         if name == "start7":
             _, two = best(lambda: marrow_run(variant, fen, depth, 2))
             scale = one / two
             two_text, scale_text = f"{mnps(nodes, two):9.1f}", f"{scale:6.2f}"
             verdict += f"; 2T >= 1.8 x 1T: {'met' if scale >= 1.8 else 'NOT met'}"
-        print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
+        print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(ref_nodes, ref_seconds):9.1f} "
               f"{mnps(nodes, one):9.1f} {two_text:>9} {ratio:7.2f} {scale_text:>6}  {verdict}", flush=True)
 
     print()
@@ -257,7 +265,7 @@ def main():
         if reference is None:
             chess = ours.get("chess")
             ratio_text = f"{ours[name] / chess:.2f} x our chess" if chess else "-"
-            verdict = (f">= 0.5 x our chess: {'met' if chess and ours[name] >= 0.5 * chess else 'NOT met'}")
+            verdict = (f">= 0.6 x our chess: {'met' if chess and ours[name] >= 0.6 * chess else 'NOT met'}")
             print(f"{name:<14} {depth:>5} {our_nodes:>13} {'-':>7} {'-':>9} {ours[name]:9.1f} {'-':>7}  "
                   f"{verdict} ({ratio_text})", flush=True)
             continue
@@ -265,8 +273,12 @@ def main():
         if our_nodes != nodes:
             failures.append(f"{name}: {our_nodes} nodes, Fairy-Stockfish {nodes}")
         ratio = ours[name] / mnps(nodes, ref_seconds)
+        verdict = f">= 10 x fsf: {'met' if ratio >= 10 else 'NOT met'}"
+        if name in SHARE_OF_CHESS and ours.get("chess"):
+            share = ours[name] / ours["chess"]
+            verdict += f"; >= 0.6 x our chess: {'met' if share >= 0.6 else 'NOT met'} ({share:.2f})"
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
-              f"{ours[name]:9.1f} {ratio:7.2f}  >= 5 x fsf: {'met' if ratio >= 5 else 'NOT met'}", flush=True)
+              f"{ours[name]:9.1f} {ratio:7.2f}  {verdict}", flush=True)
 
     print()
     print(f"{'shogi':<14} {'depth':>5} {'nodes':>13} {'fsf s':>7} {'fsf Mnps':>9} {'hash Mnps':>9} "
