@@ -6,22 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/uSupportTestHelpers.h"
+
 namespace app {
 namespace {
-// Every case runs with the settings of a locale without grouping, whatever the machine has.
-class TFormattingTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved             = RegionalSettings();
-        RegionalSettings() = FallbackRegionalSettings();
-    }
-    void TearDown() override { RegionalSettings() = FSaved; }
-
-private:
-    TRegionalSettings FSaved;
-};
-using TFormatting = TFormattingTest;
+using TFormatting = TFallbackRegionalTest;
 }  // namespace
 
 TEST(TRegionalSettings, LocaleWithoutGroupingGivesFallback)

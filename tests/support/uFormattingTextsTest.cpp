@@ -12,22 +12,10 @@
 
 namespace app {
 namespace {
-// Every case runs with the settings of a locale without grouping, whatever the machine has.
-class TFormattingTextsTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved             = RegionalSettings();
-        RegionalSettings() = FallbackRegionalSettings();
-    }
-    void TearDown() override { RegionalSettings() = FSaved; }
-
-private:
-    TRegionalSettings FSaved;
-};
-using TDateTimeTexts = TFormattingTextsTest;
-using TTextHelpers   = TFormattingTextsTest;
+using TDateTimeTexts = TFallbackRegionalTest;
+using TTextHelpers   = TFallbackRegionalTest;
 }  // namespace
+
 TEST_F(TDateTimeTexts, WrittenInFixedAndRegionalForms)
 {
     const TDateTime leapDay = EncodeDate(2024, 2, 29);

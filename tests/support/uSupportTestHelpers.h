@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "support/uFormatting.h"
+
 namespace app {
 // A fresh folder below the system's temporary folder, removed with everything in it.
 class TTemporaryFolder {
@@ -62,4 +66,17 @@ inline std::string ReadBytes(const std::string& AFileName)
     std::ifstream stream(AFileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
+// Every case runs with the settings of a locale without grouping, whatever the machine has.
+class TFallbackRegionalTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSaved             = RegionalSettings();
+        RegionalSettings() = FallbackRegionalSettings();
+    }
+    void TearDown() override { RegionalSettings() = FSaved; }
+
+private:
+    TRegionalSettings FSaved;
+};
 }  // namespace app
