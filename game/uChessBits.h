@@ -119,4 +119,32 @@ struct TBitTables {
     }
 };
 inline constexpr TBitTables cBitTables;
+
+// The pieces of AOurs that stand alone between ATarget and one of ASliders (the sliders that
+// see ATarget once AOurs are lifted off): seen from our king, the pinned pieces; seen from
+// theirs, the pieces whose leaving uncovers a check. Each with its square and the squares of its
+// line (the slider's own square too when AWithSlider, for a pinned piece that may take it).
+struct TLoneBlockers {
+    std::uint64_t Pieces = 0;
+    int           Count  = 0;
+    int           Squares[8];  // a square is seen along at most eight lines
+    std::uint64_t Lines[8];
+};
+
+template <bool AWithSlider>
+inline void FindLoneBlockers(TLoneBlockers& AResult, int ATarget, std::uint64_t ASliders, std::uint64_t AOccupied,
+                             std::uint64_t AOurs)
+{
+    const auto& between = cBitTables.Between[static_cast<std::size_t>(ATarget)];
+    for (; ASliders != 0; ASliders &= ASliders - 1) {
+        const int           slider = __builtin_ctzll(ASliders);
+        const std::uint64_t line   = between[static_cast<std::size_t>(slider)];
+        const std::uint64_t inside = line & AOccupied;
+        if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & AOurs) != 0) {
+            AResult.Pieces |= inside;
+            AResult.Squares[AResult.Count] = __builtin_ctzll(inside);
+            AResult.Lines[AResult.Count++] = AWithSlider ? line | (std::uint64_t(1) << slider) : line;
+        }
+    }
+}
 }  // namespace app

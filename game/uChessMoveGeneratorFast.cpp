@@ -377,34 +377,23 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
     };
 
     std::uint64_t checkers = 0;
-    std::uint64_t pinned   = 0;
-    int           pins     = 0;
-    int           pinSquares[8];
-    std::uint64_t pinLines[8];
+    TLoneBlockers pinnedPieces;
     if (hasKing) {
         const auto k = static_cast<std::size_t>(king);
         checkers     = (cBitTables.PawnAttacks[us][k] & theirPawns) | (cBitGeometry.Knight[k] & theirKnight) |
                    (bishop(king, occupied) & theirDiag) | (rook(king, occupied) & theirLine);
         // Their sliders that see the king through our pieces alone.
-        for (std::uint64_t snipers = (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine);
-             snipers != 0; snipers &= snipers - 1) {
-            const int           sniper  = lowest(snipers);
-            const std::uint64_t between = cBitTables.Between[k][static_cast<std::size_t>(sniper)];
-            const std::uint64_t inside  = between & occupied;
-            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
-                pinned |= inside;
-                pinSquares[pins] = lowest(inside);
-                pinLines[pins++] = between | (std::uint64_t(1) << sniper);
-            }
-        }
+        FindLoneBlockers<true>(pinnedPieces, king, (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine),
+                               occupied, ours);
     }
+    const std::uint64_t  pinned     = pinnedPieces.Pieces;
+    const int            pins       = pinnedPieces.Count;
+    const int*           pinSquares = pinnedPieces.Squares;
+    const std::uint64_t* pinLines   = pinnedPieces.Lines;
     // Without checks: per kind, the squares from which a piece would not attack their king,
     // and the pieces whose leaving their line would uncover an attack by one of ours.
     std::uint64_t knightSafe = ~std::uint64_t(0), diagonalSafe = ~std::uint64_t(0), lineSafe = ~std::uint64_t(0);
-    std::uint64_t uncovering = 0;
-    int           uncoverings = 0;
-    int           uncoverSquares[8];
-    std::uint64_t uncoverLines[8];
+    TLoneBlockers uncoveringPieces;
     if (ANoChecks && theirKing != 0) {
         const int  target = lowest(theirKing);
         const auto t      = static_cast<std::size_t>(target);
@@ -413,18 +402,13 @@ std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
         lineSafe          = ~rook(target, occupied);
         const std::uint64_t ourDiagonal = ours & (ABits.ByKind[cBishop] | queens);
         const std::uint64_t ourLines    = ours & (ABits.ByKind[cRook] | queens);
-        for (std::uint64_t snipers = (bishop(target, theirs) & ourDiagonal) | (rook(target, theirs) & ourLines);
-             snipers != 0; snipers &= snipers - 1) {
-            const int           sniper  = lowest(snipers);
-            const std::uint64_t between = cBitTables.Between[t][static_cast<std::size_t>(sniper)];
-            const std::uint64_t inside  = between & occupied;
-            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
-                uncovering |= inside;
-                uncoverSquares[uncoverings] = lowest(inside);
-                uncoverLines[uncoverings++] = between;
-            }
-        }
+        FindLoneBlockers<false>(uncoveringPieces, target,
+                                (bishop(target, theirs) & ourDiagonal) | (rook(target, theirs) & ourLines), occupied, ours);
     }
+    const std::uint64_t  uncovering     = uncoveringPieces.Pieces;
+    const int            uncoverings    = uncoveringPieces.Count;
+    const int*           uncoverSquares = uncoveringPieces.Squares;
+    const std::uint64_t* uncoverLines   = uncoveringPieces.Lines;
     // The squares a piece of ours on AFrom may go to without giving check.
     const auto quiet = [&](int AFrom, std::uint64_t AKindSafe) __attribute__((always_inline)) {
         if (!ANoChecks)

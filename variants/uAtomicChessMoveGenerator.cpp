@@ -639,22 +639,14 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
             cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers))],
             (checkers & (checkers - 1)) != 0 ? cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers & (checkers - 1)))]
                                              : std::int8_t(0)};
-    std::uint64_t pinned = 0;
-    int           pins   = 0;
-    int           pinSquares[8];
-    std::uint64_t pinLines[8];
+    TLoneBlockers pinnedPieces;
     if (!kingsTouch)
-        for (std::uint64_t snipers = (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine); snipers != 0;
-             snipers &= snipers - 1) {
-            const int           sniper  = lowest(snipers);
-            const std::uint64_t between = cBitTables.Between[k][static_cast<std::size_t>(sniper)];
-            const std::uint64_t inside  = between & occupied;
-            if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & ours) != 0) {
-                pinned |= inside;
-                pinSquares[pins] = lowest(inside);
-                pinLines[pins++] = between;
-            }
-        }
+        FindLoneBlockers<false>(pinnedPieces, king, (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine),
+                                occupied, ours);
+    const std::uint64_t  pinned     = pinnedPieces.Pieces;
+    const int            pins       = pinnedPieces.Count;
+    const int*           pinSquares = pinnedPieces.Squares;
+    const std::uint64_t* pinLines   = pinnedPieces.Lines;
 
     const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
     constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
