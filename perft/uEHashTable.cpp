@@ -175,7 +175,7 @@ THashEntry* THashTable::Find(std::uint32_t AHashIndex, std::uint64_t AHashCode, 
     const std::uint64_t items = FActiveItems;
     if (items == 0)
         return nullptr;
-    std::uint64_t slot = AHashIndex % items;
+    std::uint64_t slot = HomeSlot(AHashIndex, items);
     for (std::int64_t i = 0; i < FSlotCount; ++i) {
         THashEntry&         entry = FAllocatedData[slot];
         const std::uint64_t code  = entry.Code();
@@ -197,7 +197,7 @@ THashEntry* THashTable::Add(std::uint32_t AHashIndex, std::uint64_t AHashCode, T
     const std::uint64_t items = FActiveItems;
     if (items == 0)
         return nullptr;
-    const std::uint64_t home = AHashIndex % items;
+    const std::uint64_t home = HomeSlot(AHashIndex, items);
     std::uint64_t       slot = home;
     for (std::int64_t i = 0; i < FSlotCount; ++i) {
         THashEntry&         entry = FAllocatedData[slot];

@@ -135,6 +135,15 @@ public:
     // Returns early once AStop is set.
     void          Prefault(const std::atomic<bool>& AStop);
 
+    // Starts bringing the home slot of AHashIndex into the cache, so that a probe made a
+    // little later does not wait for memory; changes nothing. A key guessed wrong only costs
+    // the load.
+    void Prefetch(std::uint32_t AHashIndex) const
+    {
+        if (FActiveItems != 0)
+            __builtin_prefetch(FAllocatedData.get() + HomeSlot(AHashIndex, FActiveItems));
+    }
+
     // nullptr when the table has no block or the key is not in its window.
     THashEntry* Find(std::uint32_t AHashIndex, std::uint64_t AHashCode)
     {
@@ -180,6 +189,13 @@ public:
     THashEntry&                       Item(std::uint64_t AIndex) { return FAllocatedData[AIndex]; }
 
 private:
+    // AHashIndex modulo AItems; a 32-bit division where the items allow it, which takes a
+    // fraction of the time of a 64-bit one and is paid on every probe.
+    static std::uint64_t HomeSlot(std::uint32_t AHashIndex, std::uint64_t AItems)
+    {
+        return AItems <= 0xFFFFFFFFu ? AHashIndex % static_cast<std::uint32_t>(AItems) : AHashIndex % AItems;
+    }
+
     struct TFreeBlock {
         TFreeBlock() : MappedSize(0) { }
         explicit TFreeBlock(std::size_t AMappedSize) : MappedSize(AMappedSize) { }

@@ -5,6 +5,7 @@
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
+#include "game/uChessPositionHash.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
@@ -29,6 +30,18 @@ struct TChessCalls {
     static std::uint64_t Count(TChessMoveGenerator& AGenerator) { return AGenerator.TChessMoveGenerator::CountMoves(); }
     static void Make(TChessPosition& APosition, const TMove& AMove) { APosition.TChessPosition::MakeRevertableMove(AMove); }
     static void Revert(TChessPosition& APosition, const TMove& AMove) { APosition.TChessPosition::RevertMove(AMove); }
+    // The table index of the position after AMove, guessed from the move record alone: right
+    // for every move that changes neither castling rights nor an en-passant square, which is
+    // enough to fetch the child's slot while the move before it is counted.
+    static constexpr bool cGuessesIndex = true;
+    static std::uint32_t  GuessIndexStep(const TChessPositionHash& AKeys, const TMove& AMove)
+    {
+        std::uint32_t step = AKeys.SquareKey(AMove.MovingPiece, AMove.FromSquare).Index() ^
+                             AKeys.SquareKey(AMove.MovingPiece, AMove.ToSquare).Index();
+        if (AMove.CapturedPiece != 0)
+            step ^= AKeys.SquareKey(AMove.CapturedPiece, AMove.ToSquare).Index();
+        return step;
+    }
 };
 
 struct TChessFamilyCalls {
@@ -38,6 +51,7 @@ struct TChessFamilyCalls {
     static std::uint64_t Count(TChessMoveGenerator& AGenerator) { return AGenerator.CountMoves(); }
     static void          Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
     static void          Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
+    static constexpr bool cGuessesIndex = false;
 };
 
 struct TGenericCalls {
@@ -51,6 +65,7 @@ struct TGenericCalls {
     }
     static void Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
     static void Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
+    static constexpr bool cGuessesIndex = false;
 };
 
 // Every record starts with its own size.
@@ -194,8 +209,32 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
             move = NextRecord(move);
     }
 
+    // The children's slots are fetched one move ahead: a probe that misses the cache would
+    // otherwise wait for memory at every child.
+    uEHashTable::THashTable* const childTable = ADepth >= FFirstBigDepth        ? FHashTable
+                                                : ADepth >= FFirstShallowDepth ? FShallowHashTable
+                                                                               : nullptr;
+    std::uint32_t                  childBase  = 0;
+    const TChessPositionHash*      keys       = nullptr;
+    if constexpr (ACalls::cGuessesIndex) {
+        if (childTable != nullptr) {
+            keys = &ChessPositionHash();
+            THash side {0, 0};
+            keys->SwapSideToMove(side);
+            childBase = APosition.Hash().Index() ^ side.Index() ^
+                        DepthHashCodes()[static_cast<std::size_t>(ADepth - 1)].Index();
+            childTable->Prefetch(childBase ^ ACalls::GuessIndexStep(*keys, *move));
+        }
+    }
+
     std::uint64_t sum = 0;
     for (std::uint64_t visited = 0; visited < moveCount; ++visited) {
+        if constexpr (ACalls::cGuessesIndex) {
+            if (keys != nullptr && visited + 1 < moveCount) {
+                const TMove* next = index + 1 == moveCount ? first : NextRecord(move);
+                childTable->Prefetch(childBase ^ ACalls::GuessIndexStep(*keys, *next));
+            }
+        }
         ACalls::Make(APosition, *move);
         const std::uint64_t count = Child<ACalls>(APosition, AGenerator, ADepth);
         if (FTerminated.load(std::memory_order_relaxed))
