@@ -19,6 +19,10 @@ export TSAN_OPTIONS
 # whose instrumented count takes several times longer than the rest of its suite.
 ASAN_FLAGS        := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 ASAN_PERFT_DEPTHS := -DPERFT_MAX_DEPTH_giveaway=6
+# g++ 12 under the sanitizers warns of uninitialised members inside std::regex's own headers
+# (a known false positive of -Wmaybe-uninitialized with instrumented code); the Release build
+# keeps the warning.
+ASAN_WARNINGS     := -Wno-maybe-uninitialized
 ASAN_OPTIONS  ?= halt_on_error=1 detect_leaks=1 abort_on_error=0 exitcode=67
 UBSAN_OPTIONS ?= halt_on_error=1 print_stacktrace=1
 export ASAN_OPTIONS UBSAN_OPTIONS
@@ -78,7 +82,7 @@ test-tsan: deps
 	cd $(TSAN_DIR) && $$runner ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_TESTS)'
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" \
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS) $(ASAN_WARNINGS)" \
 	      "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)" $(ASAN_PERFT_DEPTHS) >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@cd $(ASAN_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
