@@ -128,18 +128,30 @@ std::uint64_t TPerftCalculator::CalculateTotal(std::int64_t AMaximalDepth)
     return result;
 }
 
-std::uint64_t TPerftCalculator::CalculateSubtree(std::int64_t ADepth)
+template <class AFunction>
+std::uint64_t TPerftCalculator::WithCalls(AFunction&& AFunctionValue)
 {
+    const auto call = [&](auto ACalls) {
+        using TCalls = decltype(ACalls);
+        return AFunctionValue(ACalls, static_cast<typename TCalls::TPositionClass&>(*FPosition),
+                              static_cast<typename TCalls::TGeneratorClass&>(*FMoveGenerator));
+    };
     switch (FCallKind) {
     case ckChess:
-        return Subtree<TChessCalls>(static_cast<TChessPosition&>(*FPosition),
-                                    static_cast<TChessMoveGenerator&>(*FMoveGenerator), ADepth);
+        return call(TChessCalls {});
     case ckChessFamily:
-        return Subtree<TChessFamilyCalls>(*FPosition, static_cast<TChessMoveGenerator&>(*FMoveGenerator), ADepth);
+        return call(TChessFamilyCalls {});
     case ckGeneric:
         break;
     }
-    return Subtree<TGenericCalls>(*FPosition, *FMoveGenerator, ADepth);
+    return call(TGenericCalls {});
+}
+
+std::uint64_t TPerftCalculator::CalculateSubtree(std::int64_t ADepth)
+{
+    return WithCalls([&](auto ACalls, auto& APosition, auto& AGenerator) {
+        return Subtree<decltype(ACalls)>(APosition, AGenerator, ADepth);
+    });
 }
 
 template <class ACalls>
@@ -252,16 +264,9 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
 
 std::uint64_t TPerftCalculator::CountPosition(std::int64_t APerftDepth)
 {
-    switch (FCallKind) {
-    case ckChess:
-        return Child<TChessCalls>(static_cast<TChessPosition&>(*FPosition),
-                                  static_cast<TChessMoveGenerator&>(*FMoveGenerator), APerftDepth);
-    case ckChessFamily:
-        return Child<TChessFamilyCalls>(*FPosition, static_cast<TChessMoveGenerator&>(*FMoveGenerator), APerftDepth);
-    case ckGeneric:
-        break;
-    }
-    return Child<TGenericCalls>(*FPosition, *FMoveGenerator, APerftDepth);
+    return WithCalls([&](auto ACalls, auto& APosition, auto& AGenerator) {
+        return Child<decltype(ACalls)>(APosition, AGenerator, APerftDepth);
+    });
 }
 
 std::uint64_t TPerftCalculator::CountItem(TPerftWork& AWork, std::size_t AItem)

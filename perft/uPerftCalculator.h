@@ -158,6 +158,10 @@ private:
     template <class ACalls>
     std::uint64_t Subtree(typename ACalls::TPositionClass& APosition,
                           typename ACalls::TGeneratorClass& AGenerator, std::int64_t ADepth);
+    // AFunction (calls, position, generator) with the call set of FCallKind and the bound
+    // position and generator as its classes: the one place that turns the kind into types.
+    template <class AFunction>
+    std::uint64_t WithCalls(AFunction&& AFunctionValue);
 
     TVyRandomGenerator              FVyRandomGenerate;
     TContinuousStatistics           FMoveCountStatistics;
