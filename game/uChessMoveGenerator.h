@@ -129,6 +129,9 @@ protected:
     static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
     // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
     bool                                       FListsAsChess = false;
+    // Set by a variant whose game can end otherwise than by running out of moves: generating
+    // and counting ask Decided first, and a decided position has no moves.
+    bool                                       FMayBeDecided = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
