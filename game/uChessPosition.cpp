@@ -301,7 +301,7 @@ void TChessPosition::DoMove(const TMove& AMove)
     if (piece == cPawn || piece == -cPawn || captured != 0)
         FLongDraw = 0;
     else
-        ++FLongDraw;
+        FLongDraw += FLongDraw < UINT16_MAX;  // stays what the reader takes
     ++FMoveIndex;
     FSide = static_cast<std::uint8_t>(side ^ 1);
     keys.SwapSideToMove(FHash);
