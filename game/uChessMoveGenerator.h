@@ -90,8 +90,8 @@ protected:
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
-    // The chess moves of the position, counted from its bit sets into ACount; false where
-    // that cannot be done (other boards or rules, evaluating, several kings of a side; without
+    // The chess moves of the position, counted from its bit sets into ACount (0 where the
+    // position is decided); false where that cannot be done (other boards or rules, evaluating, several kings of a side; without
     // checks also pawns and castling rights of the side to move). Leaves the checkers and the
     // king's square as a generation does. AWithoutChecks: only moves that give no check.
     bool        CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks = false);
