@@ -73,26 +73,29 @@ def measure_perft():
     for delay in (0.0, 0.02, 0.1, 0.5, 2.0):
         waits = []
         for _ in range(3):
-            e.send("go perft 8")
+            e.send("go perft 10")
             time.sleep(delay)
             t0 = e.send("stop")
             e.send("isready")
             at, _ = e.wait_for(lambda l: l == "readyok")
             waits.append((at - t0) * 1000)
-        print("go perft 8, stop after %4d ms, isready: stop to readyok %s (3 runs)" % (delay * 1000, ms(waits)))
+        print("go perft 10, stop after %4d ms, isready: stop to readyok %s (3 runs)" % (delay * 1000, ms(waits)))
     # A new size drops the block that the last count filled.
     waits = []
     for size in (2048, 4096, 2048):
-        e.send("go perft 8")
+        e.send("go perft 10")
         time.sleep(2.0)
         e.send("stop")
         e.send("setoption name Perft Hash value %d" % size)
-        t0 = e.send("go perft 1")
+        t0 = e.send("go perft 5")
         e.send("isready")
-        at, _ = e.wait_for(lambda l: l == "readyok")
-        waits.append((at - t0) * 1000)
-        e.wait_for(lambda l: "Elapsed Time" in l)
-    print("go perft 8 for 2 s, stop, new Perft Hash size, go perft 1, isready: go to readyok %s (3 runs)"
+        # Both come, in either order: the count may end before isready is read or after.
+        seen = {}
+        while len(seen) < 2:
+            at, line = e.wait_for(lambda l: l == "readyok" or "Elapsed Time" in l)
+            seen["readyok" if line == "readyok" else "total"] = at
+        waits.append((seen["readyok"] - t0) * 1000)
+    print("go perft 10 for 2 s, stop, new Perft Hash size, go perft 5, isready: go to readyok %s (3 runs)"
           % ms(waits))
     e.quit()
     quits = []
@@ -101,10 +104,10 @@ def measure_perft():
             e = Engine()
             e.send("uci")
             e.wait_for(lambda l: l == "uciok")
-            e.send("go perft 8")
+            e.send("go perft 10")
             time.sleep(delay)
             quits.append(e.quit())
-    print("go perft 8, quit after 50 ms or 2 s: quit to exit %s (4 runs)" % ms(quits))
+    print("go perft 10, quit after 50 ms or 2 s: quit to exit %s (4 runs)" % ms(quits))
 
 
 def measure_search():
