@@ -145,9 +145,9 @@ BigDecimal BigDecimal::FromDouble(double AValue)
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, AValue);
     (void)error;  // 64 characters hold every double
-    // A double stands for the exact result of what produced it only by luck.
-    // Its error taken two digits below the last of its shortest form, which is then shown
-    // in full: about the double's own precision.
+    // A double stands for the exact result of what produced it only by luck: its error is
+    // taken two digits below the last of its shortest form, which is then shown in full
+    // (about the double's own precision).
     const BigDecimal value = FromString(std::string(buffer, end)).StripTrailingZeros();
     return value.WithError(value.IsZero() ? -300 : -value.Scale() - 2);
 }

@@ -616,11 +616,11 @@ void ReadExpressionText(const std::string& AText)
 
 std::string ShownNumber(const BigDecimal& AValue)
 {
-    if (!AValue.Inexact())
+    if (!AValue.Inexact() || AValue.IsZero())
         return AValue.ToString();
     // Two digits above the error bound, which may be a few times the true error.
     constexpr std::int64_t cErrorGuardDigits = 2;
-    const std::int64_t     exponent = AValue.IsZero() ? AValue.ApproximateExponent() : AValue.Precision() - 1 - AValue.Scale();
+    const std::int64_t     exponent = AValue.Precision() - 1 - AValue.Scale();
     const std::int64_t     last     = std::max(exponent - (cShownInexactDigits - 1), AValue.ErrorExponent() + cErrorGuardDigits);
     return AValue.SetScale(-last, rmHalfEven).ToString();
 }

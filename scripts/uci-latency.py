@@ -69,17 +69,21 @@ def measure_perft():
             elapsed.append(float(line.split()[-1]) * 1000)
         print("go perft %d to its total: %s; its own elapsed time: median %.3f ms (30 runs)"
               % (depth, ms(totals), statistics.median(elapsed)))
-    # A deep count sets up the big table; a stop at once or a little later, then isready.
-    for delay in (0.0, 0.02, 0.1, 0.5, 2.0):
-        waits = []
-        for _ in range(3):
-            e.send("go perft 10")
-            time.sleep(delay)
-            t0 = e.send("stop")
-            e.send("isready")
-            at, _ = e.wait_for(lambda l: l == "readyok")
-            waits.append((at - t0) * 1000)
-        print("go perft 10, stop after %4d ms, isready: stop to readyok %s (3 runs)" % (delay * 1000, ms(waits)))
+    # A deep count sets up the big table; a stop at once or a little later, then isready. The
+    # same without any table (Perft Hash 0) shows what the stop costs without one.
+    for hashed in (False, True):
+        e.send("setoption name Perft Hash value %s" % ("2048" if hashed else "0"))
+        for delay in (0.0, 0.02, 0.1, 0.5, 2.0):
+            waits = []
+            for _ in range(3):
+                e.send("go perft 10")
+                time.sleep(delay)
+                t0 = e.send("stop")
+                e.send("isready")
+                at, _ = e.wait_for(lambda l: l == "readyok")
+                waits.append((at - t0) * 1000)
+            print("go perft 10 (%s), stop after %4d ms, isready: stop to readyok %s (3 runs)"
+                  % ("Perft Hash 2048" if hashed else "no table", delay * 1000, ms(waits)))
     # A new size drops the block that the last count filled.
     waits = []
     for size in (2048, 4096, 2048):
