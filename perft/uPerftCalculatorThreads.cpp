@@ -336,7 +336,9 @@ std::unique_ptr<TPerftCalculator> TPerftCalculatorThreads::PrepareCalculator(std
         calculator->SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
     }
     calculator->SetRandomStartMove(FThreadCount > 1);
-    calculator->SetHashTable(FHashTable);
+    // A small run gets no table: its owner may not have set one up for it (a block of another
+    // variant's counts may still be there).
+    calculator->SetHashTable(UsesHashTable(FMaximalDepth) ? FHashTable : nullptr);
     calculator->SetShallowHashTable(FShallowHashTable.get());
     calculator->SetTableDepths(FFirstShallowDepth, FFirstBigDepth);
     return calculator;
