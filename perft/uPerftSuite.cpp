@@ -224,14 +224,16 @@ std::int64_t TPerftSuite::HashInMB() const
 
 std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure)
 {
-    if (FHashVariant != AGame.Variant) {
-        // The same position has other counts under other rules (chess and atomic share the
-        // start position and its hash): the counts go with their block, which costs no
-        // clearing, however large the table.
-        FHashTable->UnallocateMemory();
-        FHashVariant = AGame.Variant;
+    if (TPerftCalculatorThreads::UsesHashTable(ADepth)) {
+        if (FHashVariant != AGame.Variant) {
+            // The same position has other counts under other rules (chess and atomic share the
+            // start position and its hash): the counts go with their block, which costs no
+            // clearing, however large the table.
+            FHashTable->UnallocateMemory();
+            FHashVariant = AGame.Variant;
+        }
+        FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     }
-    FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     TRunReport              report;
     TPerftCalculatorThreads run;
     run.SetHashTable(FHashTable.get());
@@ -240,8 +242,7 @@ std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::str
     run.SetPosition(AGame.Position.get());
     run.SetMaximalDepth(ADepth);
     run.SetOutput(&report);
-    run.Start();
-    run.WaitFor();
+    run.RunHere();  // a thread of its own would only be waited for
     AFailure = report.Failure();
     return run.NodeCount();
 }

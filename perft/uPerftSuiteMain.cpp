@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
 
@@ -31,6 +33,11 @@ void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::
 
 int main(int argc, char* argv[])
 {
+    // Each threaded count makes its move generators anew, their 128 KiB stacks included: kept
+    // in the heap and not given back, that memory serves the next line without the system
+    // zeroing fresh pages for it (a suite of small lines ran four times faster).
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
     bool                     hashGiven = false;
