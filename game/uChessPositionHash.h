@@ -2,7 +2,8 @@
 
 // The key table of chess positions: Zobrist keys per (piece, square), side to move,
 // en-passant column and castling right. One table serves the whole run; it is drawn once from
-// a generator seeded with 0, so keys are the same in every run. It is written once, before
+// a generator seeded with the run's key seed (uHashKeySeed; 0 unless a verification run
+// asks for other keys), so keys are the same in every run. It is written once, before
 // any perft thread starts, and only read afterwards, so threads share it without locks.
 
 #include <array>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "perft/uPerftSuite.h"
+#include "perft/uPerftUnitsCommand.h"
 #include "support/uErrors.h"
 
 namespace {
@@ -31,6 +32,8 @@ void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && app::IsPerftUnitsCommand(argv[1]))
+        return app::RunPerftUnitsCommand(std::vector<std::string>(argv + 1, argv + argc));
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
     bool                     hashGiven = false;
@@ -53,7 +56,7 @@ int main(int argc, char* argv[])
         }
     }
     if (files.empty()) {
-        std::cerr << cUsage << std::endl;
+        std::cerr << cUsage << '\n' << app::cPerftUnitsUsage << std::endl;
         return 2;
     }
     // The plain perft has no table: a size given for it would silently mean nothing.
