@@ -124,12 +124,12 @@ TUnitFile ReadUnitFile(const TPerftMergeInput& AInput, TPerftProgress& AProgress
         std::uint64_t fingerprint = 0;
         std::uint64_t key         = 0;
         ParsePerftUnitId(unit.Id, fingerprint, key);
-        if (fingerprint != file.Fingerprint)
-            throw EPerftUnitsInput(where + "unit " + std::string(unit.Id) + " is from another split (this file's is " +
-                                   Hex16(file.Fingerprint) + ").");
         if (unit.Variant != file.Variant)
             throw EPerftUnitsInput(where + "a unit of " + std::string(unit.Variant) + " in a split of " + file.Variant +
                                    " (mixed variants).");
+        if (fingerprint != file.Fingerprint)
+            throw EPerftUnitsInput(where + "unit " + std::string(unit.Id) + " is from another split (this file's is " +
+                                   Hex16(file.Fingerprint) + ").");
         if (unit.Remaining != file.Remaining)
             throw EPerftUnitsInput(where + "remaining depth " + std::to_string(unit.Remaining) + " where the split has " +
                                    std::to_string(file.Remaining) + ".");
