@@ -55,7 +55,9 @@ fi
 # the block size is fixed on the first run and kept in the work folder.
 if [ ! -s "$work/units-per-job" ]; then
     units=$(grep -c -v '^#' "$work/units" || true)
-    [ -n "$per_job" ] || per_job=$(( units / 200 > 1 ? units / 200 : 1 ))
+    # About a hundred jobs: few enough that starting them costs little against a deep count,
+    # enough that a restart loses little and many machines each get some.
+    [ -n "$per_job" ] || per_job=$(( (units + 99) / 100 > 1 ? (units + 99) / 100 : 1 ))
     echo "$per_job" > "$work/units-per-job"
 fi
 per_job=$(cat "$work/units-per-job")
