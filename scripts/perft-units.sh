@@ -73,9 +73,13 @@ grep -v '^#' "$work/units" |
              --joblog "$work/$run.joblog" --resume-failed --results "$work/$run/{#}" "$command" > /dev/null ||
     status=$?
 if [ "$status" != 0 ]; then
-    # GNU parallel's exit code is the number of failed jobs (up to 100).
-    echo "$status jobs failed (their errors: $work/$run/<job>.err, the list: $work/$run.joblog);" \
-         "run the same command again to count them again." >&2
+    # GNU parallel's exit code: 1 … 100 failed jobs, 101 more than that, above it stopped.
+    if [ "$status" -le 101 ]; then
+        what="$status$([ "$status" = 101 ] && echo ' or more') jobs failed (their errors: $work/$run/<job>.err)"
+    else
+        what="GNU parallel stopped (exit code $status)"
+    fi
+    echo "$what; the job log is $work/$run.joblog. Run the same command again to resume." >&2
     exit 1
 fi
 
