@@ -46,8 +46,8 @@ parallel)
     ;;
 resume)
     "$perft" split --depth 5 --at 3 > units
-    units=$(grep -c -v '^#' units)
-    grep -v '^#' units | head -n $((units / 2)) | "$perft" count > first
+    grep -v '^#' units > unit-lines
+    head -n $(($(wc -l < unit-lines) / 2)) unit-lines | "$perft" count > first
     expect "half the results" 2 "units have no result" "$perft" merge units first
     # The resumed run: every unit whose id is not in the results yet.
     awk 'NR == FNR { done[$1] = 1; next } /^#/ || !($1 in done)' first units | "$perft" count > second
