@@ -74,7 +74,9 @@ int Count(const std::vector<std::string>& AArguments)
     bool seedGiven = false;
     for (std::size_t i = 1; i < AArguments.size(); ++i) {
         const std::string argument = AArguments[i];
-        const std::int64_t value   = argument.rfind("--", 0) == 0 ? NumberOption(AArguments, i) : 0;
+        if (argument != "--threads" && argument != "--hash" && argument != "--key-seed")
+            throw EArgumentException("Unknown argument " + argument + ".");
+        const std::int64_t value = NumberOption(AArguments, i);
         try {
             if (argument == "--threads")
                 suite.SetThreads(value);
@@ -84,8 +86,7 @@ int Count(const std::vector<std::string>& AArguments)
                 if (value < 0)
                     throw EArgumentOutOfRangeException("Key seed " + std::to_string(value) + " is negative.");
                 SetHashKeySeed(static_cast<std::uint64_t>(value));
-            } else
-                throw EArgumentException("Unknown argument " + argument + ".");
+            }
         } catch (const EError& error) {
             throw EArgumentException("Option " + argument + ": " + error.what());
         }
