@@ -34,9 +34,10 @@ const std::string& OptionValue(const std::vector<std::string>& AArguments, std::
 
 std::int64_t NumberOption(const std::vector<std::string>& AArguments, std::size_t& AIndex)
 {
-    const std::string option = AArguments[AIndex];
+    const std::string  option = AArguments[AIndex];
+    const std::string& value  = OptionValue(AArguments, AIndex);
     try {
-        return StrToInt64(OptionValue(AArguments, AIndex));
+        return StrToInt64(value);
     } catch (const EError& error) {
         throw EArgumentException("Option " + option + ": " + error.what());
     }
@@ -87,7 +88,7 @@ int Count(const std::vector<std::string>& AArguments)
                     throw EArgumentOutOfRangeException("Key seed " + std::to_string(value) + " is negative.");
                 SetHashKeySeed(static_cast<std::uint64_t>(value));
             }
-        } catch (const EError& error) {
+        } catch (const EArgumentOutOfRangeException& error) {
             throw EArgumentException("Option " + argument + ": " + error.what());
         }
         hashGiven = hashGiven || argument == "--hash";
