@@ -36,27 +36,29 @@ total_of() { sed -n 's/^Total: //p' "$1"; }
 
 case "$cases" in
 parallel)
-    # Chess start position, depth 5 at ply 2 (400 units), and shogi with transpositions.
-    "$root/scripts/perft-units.sh" --perft "$perft" -j 2 work --depth 5 --at 2 > merged.txt
+    # Chess start position, depth 5 at ply 2 (400 units), and shogi with transpositions; about
+    # ten jobs each, so that the test does not spend its time starting them.
+    "$root/scripts/perft-units.sh" --perft "$perft" -j 2 --units-per-job 40 work --depth 5 --at 2 > merged.txt
     [ "$(total_of merged.txt)" = 4865609 ] || fail "chess depth 5: $(cat merged.txt | tail -1)"
     [ "$(grep -c ': ' merged.txt)" = 21 ] || fail "chess depth 5: not 20 root moves and the total"
     grep -qx 'e2e4: 405385' merged.txt || fail "chess depth 5: e2e4 is not 405385"
-    "$root/scripts/perft-units.sh" --perft "$perft" -j 2 shogi --variant shogi --depth 4 --at 3 > merged.txt
+    "$root/scripts/perft-units.sh" --perft "$perft" -j 2 --units-per-job 1500 shogi --variant shogi --depth 4 --at 3 > merged.txt
     [ "$(total_of merged.txt)" = 719731 ] || fail "shogi depth 4: $(tail -1 merged.txt)"
     ;;
 resume)
-    "$perft" split --depth 5 --at 3 > units
+    # Units of remaining depth 4: counted on the threaded calculator with its keys.
+    "$perft" split --depth 6 --at 2 > units
     grep -v '^#' units > unit-lines
     head -n $(($(wc -l < unit-lines) / 2)) unit-lines | "$perft" count > first
     expect "half the results" 2 "units have no result" "$perft" merge units first
     # The resumed run: every unit whose id is not in the results yet.
     awk 'NR == FNR { done[$1] = 1; next } /^#/ || !($1 in done)' first units | "$perft" count > second
     "$perft" merge units first second > merged.txt || fail "resumed merge: $(cat err.txt)"
-    [ "$(total_of merged.txt)" = 4865609 ] || fail "resumed: $(tail -1 merged.txt)"
+    [ "$(total_of merged.txt)" = 119060324 ] || fail "resumed: $(tail -1 merged.txt)"
     # A second run with other keys agrees; a planted wrong count is reported.
     "$perft" count --key-seed 12345 < units > verify
     "$perft" merge units first second verify > merged.txt || fail "verification merge disagrees"
-    [ "$(total_of merged.txt)" = 4865609 ] || fail "verified: $(tail -1 merged.txt)"
+    [ "$(total_of merged.txt)" = 119060324 ] || fail "verified: $(tail -1 merged.txt)"
     awk 'NR == 7 { $2 = $2 + 1 } { print }' verify > planted
     expect "planted wrong result" 1 "Results disagree: Unit $(sed -n 7p verify | cut -d' ' -f1)" \
         "$perft" merge units first second planted

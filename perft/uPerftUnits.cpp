@@ -241,6 +241,13 @@ void CheckTotalFits(const TPerftSplit& ASplit, std::uint64_t APaths)
 }
 }  // namespace
 
+namespace {
+// Units this shallow are counted plainly: exact without keys, and cheaper than starting the
+// threaded count's threads for them (5,362 units of remaining depth 2: 0.5 s plain, 32 s
+// threaded on a busy 2-core machine, where its low-priority threads wait for a core each time).
+constexpr std::int64_t cPlainUnitDepth = 3;
+}  // namespace
+
 std::uint64_t SplitPerft(const TPerftSplit& ASplit, std::ostream& AOutput, TPerftProgress& AProgress)
 {
     if (ASplit.Depth < 1 || ASplit.Depth > cMaxPerftDepth)
@@ -371,7 +378,9 @@ std::size_t CountPerftUnits(TPerftSuite& ASuite, std::istream& AInput, std::ostr
         game->Position->InitializeHash();
         game->Generator->SetPosition(game->Position.get());
         std::string         failure;
-        const std::uint64_t count = unit.Remaining == 0 ? 1 : ASuite.Count(*game, static_cast<int>(unit.Remaining), failure);
+        const std::uint64_t count =
+            unit.Remaining <= cPlainUnitDepth ? CountPerft(*game->Position, *game->Generator, static_cast<int>(unit.Remaining))
+                                              : ASuite.Count(*game, static_cast<int>(unit.Remaining), failure);
         if (!failure.empty()) {
             AErrors << "Unit " << unit.Id << ": " << failure << " (no result written)" << std::endl;
             ++failures;

@@ -130,8 +130,8 @@ struct TPerftSplit {
 // Returns the number of units.
 std::uint64_t SplitPerft(const TPerftSplit& ASplit, std::ostream& AOutput, TPerftProgress& AProgress);
 
-// Counts every unit line of AInput with the suite's counting (threads, table) and writes its
-// result line. AInputBytes is the input's size for the estimate (−1 unknown). Raises
+// Counts every unit line of AInput with the suite's counting (threads, table), units of
+// remaining depth 3 and less with the plain count, and writes its result line. AInputBytes is the input's size for the estimate (−1 unknown). Raises
 // EPerftUnitsInput on the first bad line (the units before it keep their result lines).
 // Returns the number of units whose count failed (reported on AErrors, no result line).
 std::size_t CountPerftUnits(TPerftSuite& ASuite, std::istream& AInput, std::ostream& AOutput, std::ostream& AErrors,
