@@ -1,13 +1,14 @@
 #include "game/uChessPositionHash.h"
 
 #include "game/uChessPosition.h"
+#include "game/uHashKeySeed.h"
 #include "support/uRandomGenerators.h"
 
 namespace app {
 void TChessPositionHash::Initialize(const TChessPosition& AChessPosition)
 {
     TVyRandomGenerator random;
-    random.SetSeed(0);
+    random.SetSeed(DrawHashKeySeed());
     auto draw = [&random](THash& AKey) {
         const std::uint32_t index = random.RandomU4();  // drawn before the code
         AKey                      = THash(index, random.RandomU8());

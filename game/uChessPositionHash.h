@@ -2,9 +2,10 @@
 
 // The key table of chess positions: Zobrist keys per (piece, square), side to move,
 // en-passant column, castling right and checks given (three-check). One table serves the
-// whole run; it is drawn once from a generator seeded with 0, so keys are the same in every
-// run. It is written once, before any perft thread starts, and only read afterwards, so
-// threads share it without locks.
+// whole run; it is drawn once from a generator seeded with the run's key seed (uHashKeySeed;
+// 0 unless a verification run asks for other keys), so keys are the same in every run. It is
+// written once, before any perft thread starts, and only read afterwards, so threads share it
+// without locks.
 
 #include <array>
 #include <cstdint>

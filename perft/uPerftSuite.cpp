@@ -247,6 +247,12 @@ std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::str
     return run.NodeCount();
 }
 
+std::uint64_t TPerftSuite::Count(TPerftGame& AGame, int ADepth, std::string& AFailure)
+{
+    AFailure.clear();
+    return FThreads == 0 ? CountPerft(*AGame.Position, *AGame.Generator, ADepth) : CountThreaded(AGame, ADepth, AFailure);
+}
+
 bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
                           std::size_t ALineNumber)
 {
@@ -267,8 +273,7 @@ bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
             if (FMaxDepth > 0 && depth > FMaxDepth)
                 continue;
             std::string         error;
-            const std::uint64_t count = FThreads == 0 ? CountPerft(*game.Position, *game.Generator, depth)
-                                                      : CountThreaded(game, depth, error);
+            const std::uint64_t count = Count(game, depth, error);
             nodes += count;
             deepest = depth > deepest ? depth : deepest;
             if (failure.empty() && !error.empty())
