@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
 {
     // Each threaded count makes its move generators anew, their 128 KiB stacks included: kept
     // in the heap and not given back, that memory serves the next line without the system
-    // zeroing fresh pages for it (a suite of small lines ran four times faster; work units alike).
+    // zeroing fresh pages for it (a suite of small lines ran four times faster).
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (argc > 1 && app::IsPerftUnitsCommand(argv[1]))
