@@ -70,7 +70,7 @@ TEST(TApplicationStatistics, NothingIsLostWhateverTheFiles)
         {"FIFO", main, lkFifo, "", RLIM_INFINITY, std::nullopt, true},
         {"huge local file", main, lkHuge, plain, RLIM_INFINITY, std::nullopt, true},
     };
-    SetIniErrorReport([](const std::string&) {});
+    SetIniErrorReport([](TMessageLevel, const std::string&) {});
     for (const TFaultCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTemporaryFolder  folder;
