@@ -210,7 +210,8 @@ std::string TQIniFile::Encode(std::string_view AText) const
     case tfUtf8:
         break;
     }
-    return std::string(AText);
+    // A broken byte would make the whole text read as the 8-bit code page next time.
+    return RepairUtf8(AText);
 }
 
 void TQIniFile::Classify(TLine& ALine, bool AInSection) const
@@ -343,6 +344,17 @@ std::string TQIniFile::AsBytes()
     std::string bytes = FMark;
     for (const TLine& line : FLines)
         bytes += line.Raw + line.End;
+    // Text in the 8-bit code page is told from UTF-8 only by being no valid UTF-8. Once a change
+    // has made it valid (the one broken sequence was in a replaced value), its other bytes would
+    // read as UTF-8, and so mean other characters: the whole text then becomes UTF-8, so that
+    // every line keeps what it says.
+    if (FForm == tfCodePage && IsValidUtf8(bytes)
+        && std::any_of(bytes.begin(), bytes.end(), [](char AChar) { return static_cast<unsigned char>(AChar) >= 0x80; })) {
+        for (TLine& line : FLines)
+            line.Raw = Decode(line.Raw);
+        FForm = tfUtf8;
+        return AsBytes();
+    }
     return bytes;
 }
 

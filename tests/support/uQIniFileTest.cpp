@@ -86,6 +86,8 @@ TEST(TQIniFile, KeepsWhatItDoesNotChange)
              AIni.WriteString("A", "plain", "v");
          },
          "[A]\n; about k\nplain=v\n"},
+        {"code-page text that a change would make read as UTF-8 becomes UTF-8", "[A]\r\nk=\xFC\r\nx=\xC3\xBC\r\n",
+         [](TQIniFile& AIni) { AIni.WriteString("A", "k", "v"); }, "[A]\r\nk=v\r\nx=\xC3\x83\xC2\xBC\r\n"},
         {"the same value written: nothing changes", mine,
          [](TQIniFile& AIni) { AIni.WriteString("Mine", "Key", "spaced value"); }, mine},
     };
