@@ -508,8 +508,9 @@ void TQIniFile::WriteString(const std::string& ASection, const std::string& AKey
     std::size_t header = FindSectionLine(ASection);
     if (header == cNone)
         header = AppendSection(ASection);
-    std::size_t after = header;
-    for (std::size_t i = header + 1; i < SectionEnd(header); ++i)
+    std::size_t       after = header;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (FLines[i].Kind == lkKey)
             after = i;
     InsertLine(after + 1, NewLine(AKey + "=" + AValue));
@@ -732,7 +733,8 @@ std::vector<std::string> TQIniFile::SectionKeys(const std::string& ASection)
     const std::size_t        header = FindSectionLine(ASection);
     if (header == cNone)
         return keys;
-    for (std::size_t i = header + 1; i < SectionEnd(header); ++i)
+    const std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (FLines[i].Kind == lkKey)
             keys.push_back(FLines[i].Name);
     return keys;
@@ -1067,8 +1069,9 @@ int TQIniFile::GetValueIndex(int ASectionIndex, const std::string& AKey)
     const std::size_t header = SectionLine(ASectionIndex);
     if (header == cNone)
         return -1;
-    int index = 0;
-    for (std::size_t i = header + 1; i < SectionEnd(header); ++i)
+    int               index = 0;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (FLines[i].Kind == lkKey) {
             if (FLines[i].Name == AKey)
                 return index;
@@ -1082,8 +1085,9 @@ bool TQIniFile::GetKeyValue(int ASectionIndex, int AValueIndex, std::string& AKe
     const std::size_t header = SectionLine(ASectionIndex);
     if (header == cNone || AValueIndex < 0)
         return false;
-    int index = 0;
-    for (std::size_t i = header + 1; i < SectionEnd(header); ++i)
+    int               index = 0;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (FLines[i].Kind == lkKey && index++ == AValueIndex) {
             AKey   = FLines[i].Name;
             AValue = FLines[i].Value;
