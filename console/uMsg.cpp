@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/uConsole.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
 #include "support/uFormatting.h"
@@ -28,8 +29,9 @@ void AppendMessages(const std::exception& AException, std::string& AText)
     }
 }
 
-// Wherever the messages are linked, a failed INI save reaches the user as an error message.
-[[maybe_unused]] const bool cIniErrorsShown = (SetIniErrorReport([](const std::string& AText) { ShowError(AText); }), true);
+// Wherever the messages are linked, the settings files' problems reach the user on standard
+// error: they arise at start-up, before a protocol is chosen, and at the end.
+[[maybe_unused]] const bool cIniErrorsShown = (SetIniErrorReport(&ShowOnStandardError), true);
 // And a failed system call on a file asks the person at the console whether to retry.
 [[maybe_unused]] const bool cIORetryAsked = (SetIORetryQuestion(&AskIORetry), true);
 }  // namespace
@@ -75,6 +77,13 @@ void ShowError(const std::string& AText)
 void ShowError(const std::string& AFormat, const std::vector<std::string>& AArguments)
 {
     ShowMessageF(mlError, AFormat, AArguments);
+}
+
+void ShowOnStandardError(TMessageLevel AMessageLevel, const std::string& AText)
+{
+    Log(AText, AMessageLevel);
+    const std::string_view prefix = MessageLevelPrefix(AMessageLevel);
+    TConsole::WriteErrorLine(prefix.empty() ? AText : std::string(prefix) + ": " + AText);
 }
 
 void ShowException(const std::exception& AException)

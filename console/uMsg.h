@@ -25,6 +25,11 @@ void ShowWarning(const std::string& AFormat, const std::vector<std::string>& AAr
 void ShowError(const std::string& AText);
 void ShowError(const std::string& AFormat, const std::vector<std::string>& AArguments);
 
+// For messages that may come before a protocol is chosen, or while one runs, about the
+// program's own files (settings, log, statistics): written to the log and, with the level's
+// prefix, to standard error, never to standard output, which belongs to a GUI's protocol.
+void ShowOnStandardError(TMessageLevel AMessageLevel, const std::string& AText);
+
 // The message of the error and of each nested one (std::throw_with_nested), one per line,
 // at mlFatalError. An EAbort is not reported.
 void ShowException(const std::exception& AException);

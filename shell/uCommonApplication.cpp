@@ -41,7 +41,7 @@ std::unique_ptr<TQIniFile> OpenIni(const std::string& AFileName, const char* AWh
     try {
         ForceDirectories(ExtractFilePath(AFileName));
     } catch (const EIOException& e) {
-        ShowWarning(std::string(e.what()) + " (running without the " + AWhat + " settings file)");
+        ShowOnStandardError(mlWarning, std::string(e.what()) + " (running without the " + AWhat + " settings file)");
         return nullptr;
     }
     return std::make_unique<TQIniFile>(AFileName);
@@ -90,7 +90,7 @@ void TCommonApplication::CreateLog()
         ForceDirectories(ExtractFilePath(fileName));
         ProcessObjects().Log = std::make_unique<TLog>(fileName);
     } catch (const EIOException& e) {
-        ShowWarning(std::string(e.what()) + " (running without a log)");
+        ShowOnStandardError(mlWarning, std::string(e.what()) + " (running without a log)");
         return;
     }
     MainLog = ProcessObjects().Log.get();

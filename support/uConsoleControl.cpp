@@ -60,6 +60,9 @@ void InstallConsoleControlHandler(TConsoleControlHandler AHandler)
     RemoveConsoleControlHandler();
     // A GUI that closes its end of the pipe must not kill the engine in the middle of a write.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor may a file-size limit (a user's or a batch system's): a write past it then fails with
+    // an error that is reported, and a protected write leaves the file whole.
+    std::signal(SIGXFSZ, SIG_IGN);
     const sigset_t signals = ControlSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     State().Handler = std::move(AHandler);

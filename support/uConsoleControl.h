@@ -20,6 +20,8 @@ using TConsoleControlHandler = std::function<void(TConsoleControlEvent AEvent)>;
 
 // Installs the handler: the signals are blocked for every thread created afterwards and taken
 // by a thread of their own, on which the handler runs, so the handler may lock and log freely.
+// SIGPIPE and SIGXFSZ are ignored from then on: a closed pipe or a file-size limit makes the
+// write fail with an error instead of ending the process.
 // REQUIRES: called on the main thread before any other thread is started.
 void InstallConsoleControlHandler(TConsoleControlHandler AHandler);
 // Stops that thread and restores the default handling of the signals.

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 #include "support/uErrors.h"
@@ -84,10 +85,14 @@ std::string StartFolderAtStart()
 const std::string cStartFolder = StartFolderAtStart();
 
 // The counters are plain fields so that the statistics can copy them as a whole; increments
-// from several threads go through atomic references.
-std::atomic_ref<std::uint64_t> Counter(std::uint64_t& AField)
+// from several threads go through atomic references. They continue from the stored totals, so a
+// total at the largest value must stay there rather than wrap round to a small one.
+void AddToCounter(std::uint64_t& AField, std::uint64_t AValue)
 {
-    return std::atomic_ref<std::uint64_t>(AField);
+    std::atomic_ref<std::uint64_t> counter(AField);
+    std::uint64_t                  old = counter.load(std::memory_order_relaxed);
+    while (!counter.compare_exchange_weak(old, SaturatingAdd(old, AValue), std::memory_order_relaxed)) {
+    }
 }
 }  // namespace
 
@@ -100,15 +105,15 @@ TFileStatistics& FileStatistics()
 void CountFileRead(std::uint64_t ABytes)
 {
     TFileStatistics& statistics = FileStatistics();
-    Counter(statistics.ReadCount).fetch_add(1, std::memory_order_relaxed);
-    Counter(statistics.ReadBytes).fetch_add(ABytes, std::memory_order_relaxed);
+    AddToCounter(statistics.ReadCount, 1);
+    AddToCounter(statistics.ReadBytes, ABytes);
 }
 
 void CountFileWrite(std::uint64_t ABytes)
 {
     TFileStatistics& statistics = FileStatistics();
-    Counter(statistics.WriteCount).fetch_add(1, std::memory_order_relaxed);
-    Counter(statistics.WriteBytes).fetch_add(ABytes, std::memory_order_relaxed);
+    AddToCounter(statistics.WriteCount, 1);
+    AddToCounter(statistics.WriteBytes, ABytes);
 }
 
 std::string FileModeName(TFileMode AMode)
@@ -232,6 +237,13 @@ void TFile::Open(const std::string& AFileName, TFileMode AMode)
     }
     if (Protected()) {
         const std::string target = ResolveSymbolicLinks(AFileName);
+        // The copy would be renamed over a read-only file, or would create the file a dangling
+        // link names: both are refused before anything is written.
+        if (IsDanglingLink(AFileName))
+            throw EIOException(IOErrorText(ENOENT) + ": " + target + " (named by the symbolic link "
+                               + AFileName + ")");
+        if (IsReadOnlyFile(target))
+            RaiseIOError(target, EACCES);
         // Beside the file, so that the copy replaces it by a rename on the same file system; the
         // process id and a number keep two writers of the same file apart.
         static std::atomic<unsigned> copies {0};
@@ -625,15 +637,35 @@ void ForceDirectories(const std::string& ADirectory)
         RaiseIOError(path, ENOTDIR);
 }
 
-std::string ReadTextFile(const std::string& AFileName, std::uint64_t AMaxSize)
+bool IsDanglingLink(const std::string& AFileName)
+{
+    struct stat status {};
+    return lstat(AFileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode)
+        && stat(AFileName.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+bool IsReadOnlyFile(const std::string& AFileName)
+{
+    struct stat status {};
+    if (stat(AFileName.c_str(), &status) != 0)
+        return false;
+    return access(AFileName.c_str(), W_OK) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string ReadFileBytes(const std::string& AFileName, std::uint64_t AMaxSize)
 {
     TFile file;
     file.Open(AFileName, fmReadOnly);
     if (file.Size() > AMaxSize)
         RaiseIOError(AFileName, EFBIG);
-    const std::string data = file.ReadAll();
+    std::string data = file.ReadAll();
     file.Close();
-    return DecodeText(data, AFileName);
+    return data;
+}
+
+std::string ReadTextFile(const std::string& AFileName, std::uint64_t AMaxSize)
+{
+    return DecodeText(ReadFileBytes(AFileName, AMaxSize), AFileName);
 }
 
 bool WriteTextFile(const std::string& AFileName, const std::string& AText)
@@ -702,6 +734,46 @@ bool SameFileContents(const std::string& AFileName1, const std::string& AFileNam
     } catch (const EIOException&) {
         return false;
     }
+}
+
+bool TLockFile::Lock(std::chrono::milliseconds ATimeout)
+{
+    if (Locked())
+        return true;
+    const int handle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (handle < 0)
+        RaiseIOError(FFileName);
+    // Polled rather than blocking, so that the wait has its bound without a timer signal; the
+    // pause grows from 1 ms, so a lock held briefly is taken soon after it is released.
+    const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+    auto       pause    = std::chrono::milliseconds(1);
+    for (;;) {
+        if (flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            FHandle = handle;
+            return true;
+        }
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            ::close(handle);
+            RaiseIOError(FFileName, error);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            ::close(handle);
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+}
+
+void TLockFile::Unlock()
+{
+    if (!Locked())
+        return;
+    flock(FHandle, LOCK_UN);
+    ::close(FHandle);
+    FHandle = -1;
 }
 
 std::uint64_t FileSize(const std::string& AFileName)

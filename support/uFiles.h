@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -13,7 +15,8 @@ class TLogger;
 // any thread; a TFile or TCSVFile object belongs to one thread at a time.
 
 // Process-wide input/output counters that every block read or write adds to. The run
-// statistics copy them in at start and out at the end, while no other thread does I/O.
+// statistics copy them in at start and out at the end, while no other thread does I/O. A
+// counter at its largest value stays there.
 struct TFileStatistics {
     std::uint64_t ReadCount  = 0;
     std::uint64_t WriteCount = 0;
@@ -21,6 +24,11 @@ struct TFileStatistics {
     std::uint64_t WriteBytes = 0;
 };
 TFileStatistics& FileStatistics();
+// The sum, or the largest value where the sum would wrap: a counter that is full stays full.
+constexpr std::uint64_t SaturatingAdd(std::uint64_t AValue, std::uint64_t AAddend)
+{
+    return AValue > UINT64_MAX - AAddend ? UINT64_MAX : AValue + AAddend;
+}
 void             CountFileRead(std::uint64_t ABytes);   // one read of ABytes (atomic)
 void             CountFileWrite(std::uint64_t ABytes);  // one write of ABytes (atomic)
 
@@ -60,10 +68,12 @@ enum TBackupFolder : std::uint8_t { bfNone, bfSame, bfSub, bfSubEx };
 // debug level. Belongs to one thread at a time.
 //
 // Protection (on by default): fmRewrite and fmReadAndWrite work on a temporary copy beside the
-// file, which replaces the file at Close. A failed write (a full disk) therefore leaves the old
-// file whole. The replacement goes through a symbolic link to the file it names and keeps the
-// file's permission bits; with SkipSameData the file is not touched when the contents are the
-// same.
+// file, which replaces the file at Close. A failed write (a full disk, a file-size limit)
+// therefore leaves the old file whole, and the copy is removed. The replacement goes through a
+// symbolic link to the file it names and keeps the file's permission bits; with SkipSameData the
+// file is not touched when the contents are the same. A protected open refuses, before anything
+// is written, a file that is read-only (IsReadOnlyFile) and a symbolic link whose target does not
+// exist (nothing is created where it points).
 class TFile {
 public:
     static constexpr std::size_t cBufferSize = 262144;
@@ -165,8 +175,17 @@ bool RegularFileExists(const std::string& AFileName);
 bool DirectoryExists(const std::string& ADirectory);
 // Creates the folder and all missing parents; EIOException when that fails.
 void ForceDirectories(const std::string& ADirectory);
+// A symbolic link (or a chain of them) whose final target does not exist.
+bool IsDanglingLink(const std::string& AFileName);
+// An existing file that must not be written: the user may not write it, or (for a user such as
+// root, whom the system lets write anything) it has no write permission bit at all. A rename
+// would replace it regardless, so protected writes ask first.
+bool IsReadOnlyFile(const std::string& AFileName);
 // Files larger than this are not read into memory whole.
 constexpr std::uint64_t cMaxTextFileSize = 64 << 20;
+// The whole file as it is, byte-order mark included; EIOException when it cannot be read, is no
+// plain file or is larger than AMaxSize (then "I/O:  27 – File too large: name").
+std::string ReadFileBytes(const std::string& AFileName, std::uint64_t AMaxSize = cMaxTextFileSize);
 // The whole file as UTF-8 (DecodeText); EIOException when it cannot be read, is no plain file
 // or is larger than AMaxSize (then "I/O:  27 – File too large: name").
 std::string ReadTextFile(const std::string& AFileName, std::uint64_t AMaxSize = cMaxTextFileSize);
@@ -211,6 +230,30 @@ std::string FileNameWithoutExtension(const std::string& AFileName);
 std::string FileNameWithSuffix(const std::string& AFileName, const std::string& ASuffix);
 // The name itself when free, else with "_1" … "_9999" before the extension; "" when none is.
 std::string FreeFileName(const std::string& AFileName);
+
+// An advisory lock (flock) on a lock file of its own, for a read-add-write of a file that is
+// replaced by a rename on every write: a lock on that file itself would not hold, as each writer
+// would lock a different file. The lock file is created when missing and left in place, since
+// removing it would let a later run lock a new file while an earlier one still holds the old.
+// The lock ends with Unlock, the destructor or the process. Belongs to one thread at a time.
+class TLockFile {
+public:
+    explicit TLockFile(std::string AFileName) : FFileName(std::move(AFileName)) { }
+    TLockFile(const TLockFile&)            = delete;
+    TLockFile& operator=(const TLockFile&) = delete;
+    ~TLockFile() { Unlock(); }
+
+    // Waits at most ATimeout for the lock: true when it is held. False when another holds it all
+    // that time; EIOException when the lock file cannot be opened or created.
+    bool Lock(std::chrono::milliseconds ATimeout);
+    void Unlock();  // also closes the lock file
+    bool Locked() const { return FHandle >= 0; }
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    int         FHandle = -1;  // open only while locked
+};
 
 // Reads a CSV file: fields separated by tab, "," or ";"; double quotes enclose a field
 // (a doubled quote is one quote; separators and line breaks inside belong to the field);

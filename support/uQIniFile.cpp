@@ -10,46 +10,50 @@
 #include "support/uFormatting.h"
 #include "support/uLog.h"
 #include "support/uProjectInfo.h"
+#include "support/uUtf8.h"
 
 namespace app {
 TQIniFile* MainIni  = nullptr;
 TQIniFile* LocalIni = nullptr;
 
 namespace {
-void LogError(const std::string& AText)
+void LogReport(TMessageLevel ALevel, const std::string& AText)
 {
-    MainLogAdd(AText, mlError);
+    MainLogAdd(AText, ALevel);
 }
 
 // Constant-initialised, so a report installed by another file's static initialiser stays.
-TIniErrorReport ErrorReport = &LogError;
+TIniErrorReport ErrorReport = &LogReport;
 
 constexpr const char* cUtf8Mark = "\xEF\xBB\xBF";
 
 // An INI file of ours never gets near this; a larger file is not read into memory.
 constexpr std::uint64_t cMaxIniFileSize = 16 << 20;
 
-// A NUL character does not occur in a text file: such a file is binary, not an INI file.
-bool IsText(const std::string& AText)
-{
-    return AText.find('\0') == std::string::npos;
-}
-
 // A save that failed: the user is told (and the log takes it).
 void ReportError(const std::string& AText)
 {
-    ErrorReport(AText);
+    ErrorReport(mlError, AText);
 }
 
-// A file that is taken as missing is reported once, at loading; it is never written.
-void ReportUnreadable(const std::string& AText)
+// A file that is kept as it is, reported once, when it is read.
+void ReportKept(const std::string& AText)
 {
-    ErrorReport(AText + " (the file is left as it is, and settings are not saved to it)");
+    ErrorReport(mlWarning, AText + " (the file is left as it is, and settings are not saved to it)");
 }
 
-std::string NumberText(std::int64_t AValue)
+bool IsBlank(char AChar)
 {
-    return std::to_string(AValue);
+    return AChar == ' ' || AChar == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view AText)
+{
+    while (!AText.empty() && IsBlank(AText.front()))
+        AText.remove_prefix(1);
+    while (!AText.empty() && IsBlank(AText.back()))
+        AText.remove_suffix(1);
+    return AText;
 }
 
 std::string WithoutGroupSeparators(const std::string& AText)
@@ -61,16 +65,33 @@ std::string WithoutGroupSeparators(const std::string& AText)
     return digits;
 }
 
-std::int64_t ParseInteger(const std::string& AText)
-{
-    std::size_t position = 0;
-    return ReadInteger(WithoutGroupSeparators(AText), position);
-}
+// A stored integer: an optional sign run and decimal digits, every "," removed. Overflow tells
+// that the digits went beyond the largest 64-bit value (Magnitude then holds that value).
+struct TStoredInteger {
+    bool          Negative  = false;
+    bool          Overflow  = false;
+    std::uint64_t Magnitude = 0;
+};
 
-std::uint64_t ParseUnsignedInteger(const std::string& AText)
+TStoredInteger ParseStoredInteger(const std::string& AText)
 {
-    std::size_t position = 0;
-    return ReadUnsignedInteger(WithoutGroupSeparators(AText), position);
+    const std::string text = WithoutGroupSeparators(AText);
+    TStoredInteger    result;
+    std::size_t       position = 0;
+    while (position < text.size() && IsBlank(text[position]))
+        ++position;
+    for (; position < text.size() && (text[position] == '+' || text[position] == '-'); ++position)
+        result.Negative ^= text[position] == '-';
+    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+        const auto digit = static_cast<std::uint64_t>(text[position] - '0');
+        if (result.Magnitude > (UINT64_MAX - digit) / 10) {
+            result.Overflow  = true;
+            result.Magnitude = UINT64_MAX;
+        } else if (!result.Overflow) {
+            result.Magnitude = result.Magnitude * 10 + digit;
+        }
+    }
+    return result;
 }
 }  // namespace
 
@@ -84,7 +105,7 @@ void TRWFile::SetFileName(const std::string& AValue)
 
 void SetIniErrorReport(TIniErrorReport AReport)
 {
-    ErrorReport = AReport != nullptr ? AReport : &LogError;
+    ErrorReport = AReport != nullptr ? AReport : &LogReport;
 }
 
 TQIniFile::TQIniFile(const std::string& AFileName)
@@ -95,7 +116,8 @@ TQIniFile::TQIniFile(const std::string& AFileName)
 
 TQIniFile::~TQIniFile()
 {
-    if (FFileSaved)
+    // A save that failed was reported; the same save would fail the same way.
+    if (FFileSaved || FSaveFailed)
         return;
     try {
         UpdateFile();  // reports its own failure
@@ -118,28 +140,43 @@ void TQIniFile::RWData(bool ASave)
 
 void TQIniFile::LoadFromFile()
 {
-    FSections.clear();
-    FInMemory  = true;
-    FFileSaved = true;
-    FKeepFile  = false;
-    if (FFileName.empty() || (!FileExists(FFileName) && !DirectoryExists(FFileName)))
+    FLines.clear();
+    FMark      = cUtf8Mark;  // a file the program creates
+    FForm      = tfUtf8;
+    FLineEnd   = "\r\n";
+    FInMemory   = true;
+    FFileSaved  = true;
+    FSaveFailed = false;
+    FKeepFile   = false;
+    if (FFileName.empty())
+        return;
+    if (IsDanglingLink(FFileName)) {
+        FKeepFile = true;
+        ReportKept("The symbolic link " + FFileName + " names " + ResolveSymbolicLinks(FFileName)
+                   + ", which does not exist");
+        return;
+    }
+    if (!FileExists(FFileName) && !DirectoryExists(FFileName))
         return;
     // From here on the name is taken: whatever cannot be read stays as it is.
     FKeepFile = true;
-    std::string text;
+    std::string data;
     try {
         // Opened without blocking and examined first: a FIFO or device is refused, not waited on.
-        text = ReadTextFile(FFileName, cMaxIniFileSize);
+        data = ReadFileBytes(FFileName, cMaxIniFileSize);
     } catch (const EError& e) {
-        ReportUnreadable(e.what());
+        ReportKept(e.what());
         return;
     }
-    if (!IsText(text)) {
-        ReportUnreadable("Not a text file: " + FFileName);
+    if (!ParseBytes(data)) {
+        ReportKept("Not a text file of a charset that is read: " + FFileName);
+        return;
+    }
+    if (IsReadOnlyFile(ResolveSymbolicLinks(FFileName))) {
+        ReportKept("Read-only file: " + FFileName);
         return;
     }
     FKeepFile = false;
-    ParseString(text);
 }
 
 void TQIniFile::EnsureLoaded()
@@ -148,53 +185,177 @@ void TQIniFile::EnsureLoaded()
         LoadFromFile();
 }
 
+std::string TQIniFile::Decode(std::string_view ARaw) const
+{
+    switch (FForm) {
+    case tfCodePage:
+        return CodePageToUtf8(ARaw);
+    case tfUtf16LE:
+    case tfUtf16BE:
+        return Utf16ToUtf8(ARaw, FForm == tfUtf16BE);
+    case tfUtf8:
+        break;
+    }
+    return RepairUtf8(ARaw);
+}
+
+std::string TQIniFile::Encode(std::string_view AText) const
+{
+    switch (FForm) {
+    case tfCodePage:
+        return Utf8ToCodePage(AText);
+    case tfUtf16LE:
+    case tfUtf16BE:
+        return Utf8ToUtf16(AText, FForm == tfUtf16BE);
+    case tfUtf8:
+        break;
+    }
+    // A broken byte would make the whole text read as the 8-bit code page next time.
+    return RepairUtf8(AText);
+}
+
+void TQIniFile::Classify(TLine& ALine, bool AInSection) const
+{
+    const std::string      text    = Decode(ALine.Raw);
+    const std::string_view trimmed = TrimBlanks(text);
+    ALine.Kind = lkOther;
+    ALine.Name.clear();
+    ALine.Value.clear();
+    if (trimmed.empty())
+        return;
+    if (trimmed.front() == '[') {
+        std::string_view name  = trimmed.substr(1);
+        const std::size_t close = name.rfind(']');
+        if (close != std::string_view::npos)
+            name = name.substr(0, close);
+        ALine.Kind = lkSection;
+        ALine.Name = TrimBlanks(name);
+        return;
+    }
+    if (!AInSection || trimmed.front() == ';' || trimmed.front() == '#')
+        return;
+    const std::size_t equals = text.find('=');
+    ALine.Kind               = lkKey;
+    if (equals == std::string::npos) {
+        ALine.Name = trimmed;
+        return;
+    }
+    ALine.Name  = TrimBlanks(std::string_view(text).substr(0, equals));
+    ALine.Value = TrimBlanks(std::string_view(text).substr(equals + 1));
+}
+
+void TQIniFile::SetLines(std::string_view AData, std::size_t AStart)
+{
+    FLines.clear();
+    FLineEnd.clear();
+    const bool        wide = FForm == tfUtf16LE || FForm == tfUtf16BE;
+    const std::size_t unit = wide ? 2 : 1;
+    // The ASCII character of the unit at APosition, or 0 for any other.
+    auto charAt = [&](std::size_t APosition) -> char {
+        if (!wide)
+            return AData[APosition];
+        const char high = AData[APosition + (FForm == tfUtf16BE ? 0 : 1)];
+        return high == 0 ? AData[APosition + (FForm == tfUtf16BE ? 1 : 0)] : '\0';
+    };
+    bool        inSection = false;
+    std::size_t start     = AStart;
+    std::size_t position  = AStart;
+    while (position + unit <= AData.size()) {
+        const char c = charAt(position);
+        if (c != '\r' && c != '\n') {
+            position += unit;
+            continue;
+        }
+        std::size_t end = position + unit;
+        if (c == '\r' && end + unit <= AData.size() && charAt(end) == '\n')
+            end += unit;
+        TLine line;
+        line.Raw = AData.substr(start, position - start);
+        line.End = AData.substr(position, end - position);
+        if (FLineEnd.empty())
+            FLineEnd = Decode(line.End);
+        Classify(line, inSection);
+        inSection = inSection || line.Kind == lkSection;
+        FLines.push_back(std::move(line));
+        start = position = end;
+    }
+    if (start < AData.size()) {  // a last line without an end (an odd last byte of UTF-16 too)
+        TLine line;
+        line.Raw = AData.substr(start);
+        Classify(line, inSection);
+        FLines.push_back(std::move(line));
+    }
+    if (FLineEnd.empty())
+        FLineEnd = "\r\n";
+    FInMemory = true;
+}
+
 void TQIniFile::ParseString(const std::string& AText)
 {
-    FSections.clear();
-    FInMemory        = true;
-    TSection* current = nullptr;
-    std::size_t position = 0;
-    while (position < AText.size()) {
-        std::size_t end = AText.find_first_of("\r\n", position);
-        if (end == std::string::npos)
-            end = AText.size();
-        const std::string line = AText.substr(position, end - position);
-        if (end == AText.size())
-            position = end;
-        else if (AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n')
-            position = end + 2;
-        else
-            position = end + 1;
-        if (line.empty())
-            continue;
-        if (line[0] == '[') {
-            std::string name = line.substr(1);
-            if (!name.empty() && name.back() == ']')
-                name.pop_back();
-            FSections.push_back({name, {}});
-            current = &FSections.back();
-        } else if (current != nullptr) {
-            const std::size_t equals = line.find('=');
-            if (equals == std::string::npos)
-                current->Keys.emplace_back(line, "");
-            else
-                current->Keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-        }
+    FForm = tfUtf8;
+    SetLines(AText, 0);
+}
+
+bool TQIniFile::ParseBytes(const std::string& AData)
+{
+    std::size_t        markLength = 0;
+    const TFileCharset charset    = DetectCharset(AData, markLength);
+    FLines.clear();
+    FInMemory = true;
+    switch (charset) {
+    case fcUnknown:
+        FForm = IsValidUtf8(AData) ? tfUtf8 : tfCodePage;
+        break;
+    case fcUTF8:
+        FForm = tfUtf8;
+        break;
+    case fcUTF16LE:
+        FForm = tfUtf16LE;
+        break;
+    case fcUTF16BE:
+        FForm = tfUtf16BE;
+        break;
+    default:
+        return false;
     }
+    FMark = AData.substr(0, markLength);
+    SetLines(AData, markLength);
+    // A NUL character does not occur in a text file: such a file is binary, not an INI file.
+    for (const TLine& line : FLines)
+        if (Decode(line.Raw).find('\0') != std::string::npos) {
+            FLines.clear();
+            return false;
+        }
+    return true;
 }
 
 std::string TQIniFile::AsString()
 {
     EnsureLoaded();
-    std::string text = "\r\n";
-    for (std::size_t i = 0; i < FSections.size(); ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += "[" + FSections[i].Name + "]\r\n";
-        for (const auto& [key, value] : FSections[i].Keys)
-            text += key + "=" + value + "\r\n";
-    }
+    std::string text;
+    for (const TLine& line : FLines)
+        text += Decode(line.Raw) + Decode(line.End);
     return text;
+}
+
+std::string TQIniFile::AsBytes()
+{
+    EnsureLoaded();
+    std::string bytes = FMark;
+    for (const TLine& line : FLines)
+        bytes += line.Raw + line.End;
+    // Text in the 8-bit code page is told from UTF-8 only by being no valid UTF-8. Once a change
+    // has made it valid (the one broken sequence was in a replaced value), its other bytes would
+    // read as UTF-8, and so mean other characters: the whole text then becomes UTF-8, so that
+    // every line keeps what it says.
+    if (FForm == tfCodePage && IsValidUtf8(bytes)
+        && std::any_of(bytes.begin(), bytes.end(), [](char AChar) { return static_cast<unsigned char>(AChar) >= 0x80; })) {
+        for (TLine& line : FLines)
+            line.Raw = Decode(line.Raw);
+        FForm = tfUtf8;
+        return AsBytes();
+    }
+    return bytes;
 }
 
 bool TQIniFile::UpdateFile()
@@ -202,45 +363,112 @@ bool TQIniFile::UpdateFile()
     if (FFileName.empty())
         return FFileSaved;
     if (FKeepFile) {
-        MainLogAdd("Not saved, the unreadable file is kept as it is: " + FFileName, mlWarning);
+        MainLogAdd("Not saved, the file is kept as it is: " + FFileName, mlWarning);
         FFileSaved = false;
         return false;
     }
     try {
-        WriteTextFile(FFileName, cUtf8Mark + AsString());
+        WriteTextFile(FFileName, AsBytes());
         FFileSaved = true;
     } catch (const EError& e) {
-        ReportError(e.what());
+        ReportError("Not saved: " + FFileName + ": " + e.what());
         FFileSaved = false;
     }
+    FSaveFailed = !FFileSaved;
     return FFileSaved;
 }
 
 void TQIniFile::FreeData()
 {
-    FSections.clear();
+    FLines.clear();
     FInMemory  = false;
     FFileSaved = true;
 }
 
-TQIniFile::TSection* TQIniFile::FindSection(const std::string& ASection)
+TQIniFile::TLine TQIniFile::NewLine(const std::string& AText) const
+{
+    TLine line;
+    line.Raw = Encode(AText);
+    line.End = Encode(FLineEnd);
+    Classify(line, true);
+    return line;
+}
+
+void TQIniFile::InsertLine(std::size_t AIndex, TLine ALine)
+{
+    // Only the last line can lack its end; a line put after it gives it one. A half UTF-16 unit
+    // there (an odd last byte) would shift every unit after it: it becomes U+FFFD, as it reads.
+    if (AIndex > 0 && FLines[AIndex - 1].End.empty()) {
+        TLine& last = FLines[AIndex - 1];
+        if ((FForm == tfUtf16LE || FForm == tfUtf16BE) && last.Raw.size() % 2 != 0)
+            last.Raw = Encode(Decode(last.Raw));
+        last.End = Encode(FLineEnd);
+    }
+    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(AIndex), std::move(ALine));
+}
+
+std::size_t TQIniFile::FindSectionLine(const std::string& ASection)
 {
     EnsureLoaded();
-    for (TSection& section : FSections)
-        if (section.Name == ASection)
-            return &section;
-    return nullptr;
+    for (std::size_t i = 0; i < FLines.size(); ++i)
+        if (FLines[i].Kind == lkSection && FLines[i].Name == ASection)
+            return i;
+    return cNone;
+}
+
+std::size_t TQIniFile::SectionEnd(std::size_t AHeader) const
+{
+    std::size_t end = AHeader + 1;
+    while (end < FLines.size() && FLines[end].Kind != lkSection)
+        ++end;
+    return end;
+}
+
+std::size_t TQIniFile::FindKeyLine(const std::string& ASection, const std::string& AKey)
+{
+    const std::size_t header = FindSectionLine(ASection);
+    if (header == cNone)
+        return cNone;
+    const std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == lkKey && FLines[i].Name == AKey)
+            return i;
+    return cNone;
+}
+
+std::size_t TQIniFile::SectionLine(int ASectionIndex)
+{
+    EnsureLoaded();
+    int index = 0;
+    for (std::size_t i = 0; i < FLines.size(); ++i)
+        if (FLines[i].Kind == lkSection && index++ == ASectionIndex)
+            return i;
+    return cNone;
+}
+
+std::size_t TQIniFile::AppendSection(const std::string& ASection)
+{
+    EnsureLoaded();
+    // A new file starts with an empty line; in any file, an empty line comes before the section.
+    if (FLines.empty() || !TrimBlanks(Decode(FLines.back().Raw)).empty())
+        InsertLine(FLines.size(), NewLine(""));
+    InsertLine(FLines.size(), NewLine("[" + ASection + "]"));
+    Changed();
+    return FLines.size() - 1;
 }
 
 const std::string* TQIniFile::FindValue(const std::string& ASection, const std::string& AKey)
 {
-    TSection* section = FindSection(ASection);
-    if (section == nullptr)
-        return nullptr;
-    for (const auto& [key, value] : section->Keys)
-        if (key == AKey)
-            return &value;
-    return nullptr;
+    const std::size_t line = FindKeyLine(ASection, AKey);
+    return line == cNone ? nullptr : &FLines[line].Value;
+}
+
+void TQIniFile::ReportOutOfRange(const std::string& ASection, const std::string& AKey,
+                                 const std::string& AValue, const std::string& ATaken) const
+{
+    ErrorReport(mlWarning, "Number out of range in " + FFileName + ", section " + QuotedStr(ASection)
+                               + ", key " + QuotedStr(AKey) + ": " + QuotedStr(AValue) + " (" + ATaken
+                               + " is taken)");
 }
 
 std::string TQIniFile::ReadString(const std::string& ASection, const std::string& AKey,
@@ -253,24 +481,45 @@ std::string TQIniFile::ReadString(const std::string& ASection, const std::string
 void TQIniFile::WriteString(const std::string& ASection, const std::string& AKey,
                             const std::string& AValue)
 {
-    TSection* section = FindSection(ASection);
-    if (section == nullptr) {
-        FSections.push_back({ASection, {}});
-        section = &FSections.back();
-    }
     Changed();
-    for (auto& [key, value] : section->Keys)
-        if (key == AKey) {
-            value = AValue;
-            return;
+    const std::size_t found = FindKeyLine(ASection, AKey);
+    if (found != cNone) {
+        TLine& line = FLines[found];
+        if (line.Value == AValue)
+            return;  // the line keeps its bytes
+        // Only the value is replaced: the key, the blanks around "=" and after the value stay.
+        std::string       text   = Decode(line.Raw);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos) {
+            text += "=" + AValue;
+        } else {
+            std::size_t start = equals + 1;
+            while (start < text.size() && IsBlank(text[start]))
+                ++start;
+            std::size_t end = text.size();
+            while (end > start && IsBlank(text[end - 1]))
+                --end;
+            text.replace(start, end - start, AValue);
         }
-    section->Keys.emplace_back(AKey, AValue);
+        line.Raw = Encode(text);
+        Classify(line, true);
+        return;
+    }
+    std::size_t header = FindSectionLine(ASection);
+    if (header == cNone)
+        header = AppendSection(ASection);
+    std::size_t       after = header;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == lkKey)
+            after = i;
+    InsertLine(after + 1, NewLine(AKey + "=" + AValue));
 }
 
 bool TQIniFile::ReadBool(const std::string& ASection, const std::string& AKey, bool ADefault)
 {
     const std::string* value = FindValue(ASection, AKey);
-    return value == nullptr || value->empty() ? ADefault : ParseInteger(*value) != 0;
+    return value == nullptr || value->empty() ? ADefault : ParseStoredInteger(*value).Magnitude != 0;
 }
 
 void TQIniFile::WriteBool(const std::string& ASection, const std::string& AKey, bool AValue)
@@ -282,21 +531,43 @@ std::int64_t TQIniFile::ReadInteger(const std::string& ASection, const std::stri
                                     std::int64_t ADefault)
 {
     const std::string* value = FindValue(ASection, AKey);
-    return value == nullptr || value->empty() ? ADefault : ParseInteger(*value);
+    if (value == nullptr || value->empty())
+        return ADefault;
+    const TStoredInteger number = ParseStoredInteger(*value);
+    constexpr auto       limit  = static_cast<std::uint64_t>(INT64_MAX);
+    if (number.Negative && (number.Overflow || number.Magnitude > limit + 1)) {
+        ReportOutOfRange(ASection, AKey, *value, std::to_string(INT64_MIN));
+        return INT64_MIN;
+    }
+    if (number.Negative)
+        return number.Magnitude == limit + 1 ? INT64_MIN : -static_cast<std::int64_t>(number.Magnitude);
+    if (number.Overflow || number.Magnitude > limit) {
+        ReportOutOfRange(ASection, AKey, *value, std::to_string(INT64_MAX));
+        return INT64_MAX;
+    }
+    return static_cast<std::int64_t>(number.Magnitude);
 }
 
 void TQIniFile::WriteInteger(const std::string& ASection, const std::string& AKey,
                              std::int64_t AValue)
 {
-    WriteString(ASection, AKey, NumberText(AValue));
+    WriteString(ASection, AKey, std::to_string(AValue));
 }
 
 std::uint64_t TQIniFile::ReadUInt64(const std::string& ASection, const std::string& AKey,
                                     std::uint64_t ADefault)
 {
     const std::string* value = FindValue(ASection, AKey);
-    return value == nullptr || value->empty() ? ADefault
-                                              : ParseUnsignedInteger(*value);
+    if (value == nullptr || value->empty())
+        return ADefault;
+    const TStoredInteger number = ParseStoredInteger(*value);
+    if (number.Negative && number.Magnitude != 0) {
+        ReportOutOfRange(ASection, AKey, *value, "0");  // the nearest value, not the two's complement
+        return 0;
+    }
+    if (number.Overflow)
+        ReportOutOfRange(ASection, AKey, *value, std::to_string(UINT64_MAX));
+    return number.Negative ? 0 : number.Magnitude;
 }
 
 void TQIniFile::WriteUInt64(const std::string& ASection, const std::string& AKey,
@@ -315,6 +586,12 @@ double TQIniFile::ReadFloat(const std::string& ASection, const std::string& AKey
     if (first != value->data() + value->size() && *first == '+')
         ++first;
     const auto [end, error] = std::from_chars(first, value->data() + value->size(), result);
+    if (error == std::errc::result_out_of_range) {
+        char       buffer[64];
+        const auto taken = std::to_chars(buffer, buffer + sizeof buffer, ADefault);
+        ReportOutOfRange(ASection, AKey, *value, std::string(buffer, taken.ptr));
+        return ADefault;
+    }
     return error == std::errc() ? result : ADefault;
 }
 
@@ -371,74 +648,95 @@ void TQIniFile::ReadAndIncrementOrWrite(const std::string& ASection, const std::
     if (FSave)
         WriteUInt64(ASection, AKey, AValue);
     else
-        AValue += ReadUInt64(ASection, AKey, 0);
+        AValue = SaturatingAdd(AValue, ReadUInt64(ASection, AKey, 0));  // a full counter stays full
 }
+
 
 bool TQIniFile::SectionExists(const std::string& ASection)
 {
-    return FindSection(ASection) != nullptr;
+    return FindSectionLine(ASection) != cNone;
 }
 
 bool TQIniFile::ValueExists(const std::string& ASection, const std::string& AKey)
 {
-    return FindValue(ASection, AKey) != nullptr;
+    return FindKeyLine(ASection, AKey) != cNone;
 }
 
 void TQIniFile::AddSection(const std::string& ASection)
 {
-    if (FindSection(ASection) != nullptr)
-        return;
-    FSections.push_back({ASection, {}});
-    Changed();
+    if (FindSectionLine(ASection) == cNone)
+        AppendSection(ASection);
 }
 
 void TQIniFile::EmptySection(const std::string& ASection)
 {
-    TSection* section = FindSection(ASection);
-    if (section != nullptr && !section->Keys.empty()) {
-        section->Keys.clear();
-        Changed();
-    }
-}
-
-void TQIniFile::DeleteSection(const std::string& ASection)
-{
-    EnsureLoaded();
-    const auto removed = std::erase_if(FSections, [&](const TSection& ASectionItem) {
-        return ASectionItem.Name == ASection;
+    const std::size_t header = FindSectionLine(ASection);
+    if (header == cNone)
+        return;
+    const std::size_t end     = SectionEnd(header);
+    const auto        removed = std::erase_if(FLines, [&, i = std::size_t(0)](const TLine& ALine) mutable {
+        const std::size_t index = i++;
+        return index > header && index < end && ALine.Kind == lkKey;
     });
     if (removed != 0)
         Changed();
 }
 
+void TQIniFile::DeleteSection(const std::string& ASection)
+{
+    for (std::size_t header = FindSectionLine(ASection); header != cNone;
+         header              = FindSectionLine(ASection)) {
+        // The section line and its lines up to its last key go, and the empty lines after them;
+        // comments after the last key stay, as they may speak of the next section.
+        const std::size_t end  = SectionEnd(header);
+        std::size_t       last = header + 1;
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (FLines[i].Kind == lkKey)
+                last = i + 1;
+        while (last < end && TrimBlanks(Decode(FLines[last].Raw)).empty())
+            ++last;
+        std::size_t first = header;
+        if (last == FLines.size())  // nothing follows: the empty lines before it go too
+            while (first > 0 && FLines[first - 1].Kind == lkOther
+                   && TrimBlanks(Decode(FLines[first - 1].Raw)).empty())
+                --first;
+        FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(first),
+                     FLines.begin() + static_cast<std::ptrdiff_t>(last));
+        Changed();
+    }
+}
+
 void TQIniFile::DeleteValue(const std::string& ASection, const std::string& AKey)
 {
-    TSection* section = FindSection(ASection);
-    if (section == nullptr)
-        return;
-    const auto removed = std::erase_if(section->Keys, [&](const auto& APair) { return APair.first == AKey; });
-    if (removed != 0)
+    for (std::size_t line = FindKeyLine(ASection, AKey); line != cNone; line = FindKeyLine(ASection, AKey)) {
+        FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(line));
         Changed();
+    }
 }
 
 int TQIniFile::SectionCount()
 {
     EnsureLoaded();
-    return static_cast<int>(FSections.size());
+    return static_cast<int>(std::count_if(FLines.begin(), FLines.end(),
+                                          [](const TLine& ALine) { return ALine.Kind == lkSection; }));
 }
 
 std::string TQIniFile::GetSectionName(int AIndex)
 {
-    EnsureLoaded();
-    return AIndex >= 0 && AIndex < SectionCount() ? FSections[static_cast<std::size_t>(AIndex)].Name : "";
+    const std::size_t line = SectionLine(AIndex);
+    return line == cNone ? "" : FLines[line].Name;
 }
 
 std::vector<std::string> TQIniFile::SectionKeys(const std::string& ASection)
 {
     std::vector<std::string> keys;
-    if (const TSection* section = FindSection(ASection))
-        for (const auto& pair : section->Keys)
-            keys.push_back(pair.first);
+    const std::size_t        header = FindSectionLine(ASection);
+    if (header == cNone)
+        return keys;
+    const std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == lkKey)
+            keys.push_back(FLines[i].Name);
     return keys;
 }
 
@@ -745,36 +1043,56 @@ void TQIniFile::UnregisterRW(int AHandle)
 int TQIniFile::GetSectionIndex(const std::string& ASection)
 {
     EnsureLoaded();
-    for (std::size_t i = 0; i < FSections.size(); ++i)
-        if (FSections[i].Name == ASection)
-            return static_cast<int>(i);
+    int index = 0;
+    for (const TLine& line : FLines)
+        if (line.Kind == lkSection) {
+            if (line.Name == ASection)
+                return index;
+            ++index;
+        }
     return -1;
 }
 
 int TQIniFile::ValueCount(int ASectionIndex)
 {
-    EnsureLoaded();
-    return ASectionIndex >= 0 && ASectionIndex < static_cast<int>(FSections.size())
-        ? static_cast<int>(FSections[static_cast<std::size_t>(ASectionIndex)].Keys.size())
-        : 0;
+    const std::size_t header = SectionLine(ASectionIndex);
+    if (header == cNone)
+        return 0;
+    const std::size_t end = SectionEnd(header);
+    return static_cast<int>(std::count_if(FLines.begin() + static_cast<std::ptrdiff_t>(header) + 1,
+                                          FLines.begin() + static_cast<std::ptrdiff_t>(end),
+                                          [](const TLine& ALine) { return ALine.Kind == lkKey; }));
 }
 
 int TQIniFile::GetValueIndex(int ASectionIndex, const std::string& AKey)
 {
-    const int count = ValueCount(ASectionIndex);
-    for (int i = 0; i < count; ++i)
-        if (FSections[static_cast<std::size_t>(ASectionIndex)].Keys[static_cast<std::size_t>(i)].first == AKey)
-            return i;
+    const std::size_t header = SectionLine(ASectionIndex);
+    if (header == cNone)
+        return -1;
+    int               index = 0;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == lkKey) {
+            if (FLines[i].Name == AKey)
+                return index;
+            ++index;
+        }
     return -1;
 }
 
 bool TQIniFile::GetKeyValue(int ASectionIndex, int AValueIndex, std::string& AKey, std::string& AValue)
 {
-    if (AValueIndex < 0 || AValueIndex >= ValueCount(ASectionIndex))
+    const std::size_t header = SectionLine(ASectionIndex);
+    if (header == cNone || AValueIndex < 0)
         return false;
-    const auto& pair = FSections[static_cast<std::size_t>(ASectionIndex)].Keys[static_cast<std::size_t>(AValueIndex)];
-    AKey   = pair.first;
-    AValue = pair.second;
-    return true;
+    int               index = 0;
+    const std::size_t end   = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (FLines[i].Kind == lkKey && index++ == AValueIndex) {
+            AKey   = FLines[i].Name;
+            AValue = FLines[i].Value;
+            return true;
+        }
+    return false;
 }
 }  // namespace app

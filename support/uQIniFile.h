@@ -5,11 +5,13 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "support/uFormatting.h"
+#include "support/uMessageLevel.h"
 
 namespace app {
 struct TPoint {
@@ -45,17 +47,27 @@ protected:
     std::string FFileName;
 };
 
-// The program's INI reader and writer. Text format: "[Section]" lines and "key=value" lines
-// below them, no comments, no escapes; names compared exactly; a repeated section or key adds
-// another entry and lookups find the first. Saved as UTF-8 with a byte-order mark, only when
-// something was written since the last save, and then only when the text differs from the
-// file's, through a protected file: a failed write (a full disk) leaves the old file whole, and
-// a file reached through a symbolic link is written where the link points, its permission bits
-// kept. Text without a byte-order mark that is not UTF-8 is read in the 8-bit code page (a name
-// typed in Latin-1 stays that name). A file that exists but cannot be read as text (unreadable,
-// not a plain file, binary, larger than 16 MiB, an unknown charset) is reported and treated as
-// empty, and then never written, so nothing of the user's is lost. Belongs to one thread at a
-// time.
+// The program's INI reader and writer. It keeps everything it does not change: comments (lines
+// beginning with ";" or "#"), blank lines, lines before the first section, the order of sections
+// and keys, keys it does not know, lines it cannot place, the spacing around "=", each line's
+// end and the file's encoding (UTF-8 with or without a byte-order mark, the 8-bit code page,
+// UTF-16). A file read and written back unchanged keeps its bytes; a changed value is replaced
+// in its line, a new key goes after the last key of its section, a new section at the end. Only
+// a file the program creates gets a byte-order mark (UTF-8) and the plain form: an empty line,
+// then "[Section]" and "key=value" lines, sections separated by an empty line.
+// A section line is "[Name]"; a key line is "key=value" in a section (a line without "=" is a
+// key with an empty value). Blanks and tabs around a section name, a key and a value are not
+// part of them, so a hand-written "Count = 5" is the key Count; a value written with blanks
+// around it reads back without them. Names are compared exactly; a repeated section or key is
+// kept, and lookups find the first.
+// Saved only when something was written since the last save, and then only when the bytes
+// differ from the file's, through a protected file: a failed write (a full disk, a file-size
+// limit) leaves the old file whole, and a file reached through a symbolic link is written where
+// the link points, its permission bits kept. Never written, and reported once when read: a file
+// that exists but cannot be read as text (unreadable, not a plain file, binary, larger than
+// 16 MiB, an unknown charset), a read-only file, and a symbolic link whose target does not
+// exist (nothing is created there). A number beyond its type's range is reported and taken as
+// the nearest value of the range. Belongs to one thread at a time.
 class TQIniFile : public TRWFile {
 public:
     TQIniFile() = default;
@@ -71,7 +83,7 @@ public:
     bool          ReadBool(const std::string& ASection, const std::string& AKey, bool ADefault);
     void          WriteBool(const std::string& ASection, const std::string& AKey, bool AValue);
     // Plain decimal; read with every "," removed, an optional sign run and the digits;
-    // missing or empty gives the default.
+    // missing or empty gives the default; beyond the range, the nearest end (reported).
     std::int64_t  ReadInteger(const std::string& ASection, const std::string& AKey,
                               std::int64_t ADefault);
     void          WriteInteger(const std::string& ASection, const std::string& AKey,
@@ -80,7 +92,8 @@ public:
                              std::uint64_t ADefault);
     void          WriteUInt64(const std::string& ASection, const std::string& AKey,
                               std::uint64_t AValue);
-    // Shortest general form with "." decimals; missing or unreadable gives the default.
+    // Shortest general form with "." decimals; missing or unreadable gives the default, and so
+    // does a number beyond the range of a double (reported).
     double ReadFloat(const std::string& ASection, const std::string& AKey, double ADefault);
     void   WriteFloat(const std::string& ASection, const std::string& AKey, double AValue);
 
@@ -92,7 +105,8 @@ public:
     void RWNum(const std::string& ASection, const std::string& AKey, std::int64_t& AValue);
     void RWNum(const std::string& ASection, const std::string& AKey, std::uint64_t& AValue);
     void RWNum(const std::string& ASection, const std::string& AKey, double& AValue);
-    // Writing: stores AValue. Reading: adds the stored number to AValue (a missing key adds 0).
+    // Writing: stores AValue. Reading: adds the stored number to AValue (a missing key adds 0;
+    // a sum beyond the largest value stays at that value).
     void ReadAndIncrementOrWrite(const std::string& ASection, const std::string& AKey,
                                  std::uint64_t& AValue);
 
@@ -111,7 +125,7 @@ public:
     void RWDateTime(const std::string& ASection, const std::string& AKey, TDateTime& AValue);
 
     // Integers of every width and single floats; a stored number beyond the type's range is
-    // taken as the nearest end of the range.
+    // reported and taken as the nearest end of the range.
     template <typename T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
     void RWNum(const std::string& ASection, const std::string& AKey, T& AValue);
@@ -184,9 +198,15 @@ public:
     std::vector<std::string> SectionKeys(const std::string& ASection);
 
     // The whole text
-    void        ParseString(const std::string& AText);  // replaces the contents
-    std::string AsString();  // CR LF, then the sections separated by an empty line
-    void        LoadFromFile();
+    void        ParseString(const std::string& AText);  // replaces the contents with UTF-8 text
+    // Replaces the contents with a file's bytes; false (and empty contents) when they are no
+    // INI text: binary, or in a charset that is not read.
+    bool        ParseBytes(const std::string& AData);
+    std::string AsString();  // the text as UTF-8, without a byte-order mark
+    std::string AsBytes();   // the bytes a save writes: the mark and the text in its encoding
+    void        LoadFromFile();  // reads the file again; unsaved changes are dropped
+    // Whether a save may write the file: false for a file that is kept as it is (see above).
+    bool        Writable() const { return !FKeepFile; }
     // Writes the file (only when its text differs); answers whether the file now holds the
     // contents. A failure is reported (not raised) and leaves FileSaved false.
     bool UpdateFile();
@@ -197,21 +217,48 @@ protected:
     void RWData(bool ASave) override;
 
 private:
-    struct TSection {
-        std::string                                      Name;
-        std::vector<std::pair<std::string, std::string>> Keys;
+    // How the file's text is encoded; every line keeps its bytes in this form.
+    enum TTextForm : std::uint8_t { tfUtf8, tfCodePage, tfUtf16LE, tfUtf16BE };
+    enum TLineKind : std::uint8_t { lkOther, lkSection, lkKey };  // lkOther: comment, blank …
+    struct TLine {
+        std::string Raw;    // the line's bytes as the file has them, without the line end
+        std::string End;    // the line end's bytes; "" for a last line without one
+        TLineKind   Kind = lkOther;
+        std::string Name;   // of a section or a key, without the blanks around it
+        std::string Value;  // of a key, without the blanks around it
     };
+    static constexpr std::size_t cNone = static_cast<std::size_t>(-1);
 
-    void                EnsureLoaded();
-    TSection*           FindSection(const std::string& ASection);
-    const std::string*  FindValue(const std::string& ASection, const std::string& AKey);
-    void                Changed() { FFileSaved = false; }
+    void        EnsureLoaded();
+    std::string Decode(std::string_view ARaw) const;
+    std::string Encode(std::string_view AText) const;
+    void        SetLines(std::string_view AData, std::size_t AStart);  // splits and classifies
+    void        Classify(TLine& ALine, bool AInSection) const;
+    TLine       NewLine(const std::string& AText) const;
+    void        InsertLine(std::size_t AIndex, TLine ALine);
+    std::size_t FindSectionLine(const std::string& ASection);
+    std::size_t SectionEnd(std::size_t AHeader) const;  // the next section line, or the end
+    std::size_t FindKeyLine(const std::string& ASection, const std::string& AKey);
+    std::size_t SectionLine(int ASectionIndex);  // the line of the n-th section
+    std::size_t AppendSection(const std::string& ASection);
+    const std::string* FindValue(const std::string& ASection, const std::string& AKey);
+    void        ReportOutOfRange(const std::string& ASection, const std::string& AKey,
+                                 const std::string& AValue, const std::string& ATaken) const;
+    void        Changed()
+    {
+        FFileSaved  = false;
+        FSaveFailed = false;
+    }
 
-    bool                  FInMemory  = false;  // contents loaded
-    bool                  FFileSaved = true;   // nothing unsaved
-    bool                  FKeepFile  = false;  // the file exists but was not read: never written
-    bool                  FSave      = false;  // direction of the two-way operations
-    std::vector<TSection> FSections;
+    bool               FInMemory  = false;  // contents loaded
+    bool               FFileSaved = true;   // nothing unsaved
+    bool               FKeepFile  = false;  // the file exists but must not be written
+    bool               FSaveFailed = false; // the last save failed, and nothing changed since
+    bool               FSave      = false;  // direction of the two-way operations
+    std::string        FMark;               // the byte-order mark the file begins with
+    TTextForm          FForm = tfUtf8;
+    std::string        FLineEnd = "\r\n";   // for new lines, as text: the file's first line end
+    std::vector<TLine> FLines;
     std::vector<std::pair<int, TRWCallback>> FRWList;  // registered readers and writers
     int                                      FNextRWHandle = 1;
 
@@ -226,16 +273,23 @@ void TQIniFile::RWNum(const std::string& ASection, const std::string& AKey, T& A
     if constexpr (std::is_signed_v<T>) {
         std::int64_t value = AValue;
         RWNum(ASection, AKey, value);
-        AValue = static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
-                                                         std::numeric_limits<T>::max()));
+        const std::int64_t taken = std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
+                                                            std::numeric_limits<T>::max());
+        if (!FSave && taken != value)
+            ReportOutOfRange(ASection, AKey, ReadString(ASection, AKey, ""), std::to_string(taken));
+        AValue = static_cast<T>(taken);
     } else {
         std::uint64_t value = AValue;
         if (!FSave && ReadInteger(ASection, AKey, 0) < 0) {
-            AValue = 0;  // the nearest value, not the two's complement
+            // The nearest value, not the two's complement (ReadUInt64 has reported it).
+            AValue = static_cast<T>(ReadUInt64(ASection, AKey, 0));
             return;
         }
         RWNum(ASection, AKey, value);
-        AValue = static_cast<T>(std::min<std::uint64_t>(value, std::numeric_limits<T>::max()));
+        const std::uint64_t taken = std::min<std::uint64_t>(value, std::numeric_limits<T>::max());
+        if (!FSave && taken != value)
+            ReportOutOfRange(ASection, AKey, ReadString(ASection, AKey, ""), std::to_string(taken));
+        AValue = static_cast<T>(taken);
     }
 }
 
@@ -243,9 +297,11 @@ void TQIniFile::RWNum(const std::string& ASection, const std::string& AKey, T& A
 extern TQIniFile* MainIni;
 extern TQIniFile* LocalIni;
 
-// Where a failed save is reported. By default only the main log hears of it (at mlError); the
-// message layer, which lies above this library, installs a report that tells the user as well.
-// nullptr restores the default.
-using TIniErrorReport = void (*)(const std::string& AText);
+// Where the files' problems are reported: a failed save (mlError), a file that is kept as it
+// is and a number out of range (mlWarning). By default only the main log hears of them; the
+// message layer, which lies above this library, installs a report that tells the user as well,
+// on standard error: these reports come at start-up, before a protocol is chosen, and must
+// never reach the protocol's output. nullptr restores the default.
+using TIniErrorReport = void (*)(TMessageLevel ALevel, const std::string& AText);
 void SetIniErrorReport(TIniErrorReport AReport);
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <iconv.h>
 #include <locale.h>
+#include <map>
 
 namespace app {
 namespace {
@@ -223,12 +224,13 @@ std::string Utf16ToUtf8(std::string_view AData, bool ABigEndian)
     return result;
 }
 
-std::string CodePageToUtf8(std::string_view AData)
+namespace {
+// A single-byte code page is a table of 256 characters: it is asked of iconv once, and every
+// conversion after that is a lookup (a broken byte in a large file costs nothing). Without
+// iconv's tables installed, and for the five bytes Windows-1252 leaves undefined, the byte is its
+// Latin-1 character.
+const std::array<std::string, 256>& CodePageTable()
 {
-    // A single-byte code page is a table of 256 characters: it is asked of iconv once, and
-    // every conversion after that is a lookup (a broken byte in a large file costs nothing).
-    // Without iconv's tables installed, and for the five bytes Windows-1252 leaves undefined,
-    // the byte is its Latin-1 character.
     static const std::array<std::string, 256> cTable = [] {
         std::array<std::string, 256> table;
         const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
@@ -249,10 +251,17 @@ std::string CodePageToUtf8(std::string_view AData)
             iconv_close(converter);
         return table;
     }();
+    return cTable;
+}
+}  // namespace
+
+std::string CodePageToUtf8(std::string_view AData)
+{
+    const std::array<std::string, 256>& table = CodePageTable();
     std::string result;
     result.reserve(AData.size() + AData.size() / 2);
     for (const char c : AData)
-        result += cTable[static_cast<unsigned char>(c)];
+        result += table[static_cast<unsigned char>(c)];
     return result;
 }
 
@@ -306,28 +315,32 @@ std::string Utf8ToUtf16(std::string_view AText, bool ABigEndian)
 
 std::string Utf8ToCodePage(std::string_view AText)
 {
+    // The exact reverse of CodePageToUtf8, so that text read from such a file is written back
+    // with the same bytes, the five undefined ones included.
+    static const std::map<std::uint32_t, char> cBytes = [] {
+        std::map<std::uint32_t, char> bytes;
+        const std::array<std::string, 256>& table = CodePageTable();
+        for (unsigned byte = 0x80; byte < 256; ++byte) {
+            std::size_t position = 0;
+            if (!table[byte].empty())
+                bytes.emplace(NextCodePoint(table[byte], position), static_cast<char>(byte));
+        }
+        return bytes;
+    }();
     std::string result;
     result.reserve(AText.size());
-    const iconv_t converter = iconv_open("WINDOWS-1252", "UTF-8");
     for (std::size_t i = 0; i < AText.size();) {
-        const std::size_t   start     = i;
         bool                valid     = true;
         const std::uint32_t codePoint = NextCodePoint(AText, i, &valid);
-        if (!valid || codePoint < 0x80 || converter == reinterpret_cast<iconv_t>(-1)) {
-            result += valid && codePoint < 0x100 ? static_cast<char>(codePoint) : '?';
-            continue;
+        if (!valid) {
+            result += '?';
+        } else if (codePoint < 0x80) {
+            result += static_cast<char>(codePoint);
+        } else {
+            const auto found = cBytes.find(codePoint);
+            result += found != cBytes.end() ? found->second : '?';
         }
-        char*       input      = const_cast<char*>(AText.data() + start);
-        std::size_t inputLeft  = i - start;
-        char        byte       = '?';
-        char*       output     = &byte;
-        std::size_t outputLeft = 1;
-        if (iconv(converter, &input, &inputLeft, &output, &outputLeft) == static_cast<std::size_t>(-1))
-            byte = '?';
-        result += byte;
     }
-    if (converter != reinterpret_cast<iconv_t>(-1))
-        iconv_close(converter);
     return result;
 }
 }  // namespace app

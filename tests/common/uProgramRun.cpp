@@ -39,10 +39,21 @@ struct TChild {
     int   Input = -1, Output = -1, Errors = -1;
 };
 
-// AMergeErrors: standard error goes to the output pipe; Errors stays closed.
-TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArguments, bool AMergeErrors = false)
+// AMergeErrors: standard error goes to the output pipe; Errors stays closed. The program starts
+// with every signal's default action (SIGXFSZ ends it unless it says otherwise) and with
+// AFileSizeLimit, which the child takes over from this process at the spawn.
+TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArguments, bool AMergeErrors = false,
+             rlim_t AFileSizeLimit = RLIM_INFINITY)
 {
     TPipe input, output, errors;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.Read, 0);
@@ -72,8 +83,18 @@ TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArgument
     envp.push_back(nullptr);
 
     TChild child;
-    const int failed = posix_spawn(&child.Pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    if (AFileSizeLimit != RLIM_INFINITY) {
+        rlimit limited = old;
+        limited.rlim_cur = AFileSizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);  // this process writes no file until it is restored
+    }
+    const int failed = posix_spawn(&child.Pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (AFileSizeLimit != RLIM_INFINITY)
+        setrlimit(RLIMIT_FSIZE, &old);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(input.Read);
     close(output.Write);
     close(errors.Write);
@@ -167,7 +188,7 @@ std::string TProgramHome::WriteFile(const std::string& AName, const std::string&
 
 TProgramResult TProgramHome::Run(const std::vector<std::string>& AArguments, const std::string& AInput) const
 {
-    TChild child = Spawn(FFolder, AArguments);
+    TChild child = Spawn(FFolder, AArguments, false, FFileSizeLimit);
     // Small inputs fit the pipe buffer, so writing first cannot block on a full output pipe.
     if (!AInput.empty() && write(child.Input, AInput.data(), AInput.size()) < 0 && errno != EPIPE)
         throw std::runtime_error("write");

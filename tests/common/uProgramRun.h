@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     std::string        MainIni() const { return FFolder + "/config/VySoft/Marrow/Marrow.ini"; }
     std::string        LogFile() const { return FFolder + "/state/VySoft/Marrow/Log/Marrow.log"; }
     std::string        WriteFile(const std::string& AName, const std::string& AText) const;
+    // A file-size limit for the programs started from now on (as `prlimit --fsize` sets one);
+    // RLIM_INFINITY for none.
+    void               SetFileSizeLimit(rlim_t AValue) { FFileSizeLimit = AValue; }
 
     // Feeds AInput and closes standard input, then waits for the end.
     TProgramResult Run(const std::vector<std::string>& AArguments, const std::string& AInput) const;
@@ -32,6 +36,7 @@ public:
 
 private:
     std::string FFolder;
+    rlim_t      FFileSizeLimit = RLIM_INFINITY;
 };
 
 // The program with standard input kept open: a test sends a line, waits for its answer and

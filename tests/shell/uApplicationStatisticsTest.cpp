@@ -70,7 +70,7 @@ TEST(TApplicationStatistics, NothingIsLostWhateverTheFiles)
         {"FIFO", main, lkFifo, "", RLIM_INFINITY, std::nullopt, true},
         {"huge local file", main, lkHuge, plain, RLIM_INFINITY, std::nullopt, true},
     };
-    SetIniErrorReport([](const std::string&) {});
+    SetIniErrorReport([](TMessageLevel, const std::string&) {});
     for (const TFaultCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTemporaryFolder  folder;
@@ -129,5 +129,40 @@ TEST(TApplicationStatistics, NothingIsLostWhateverTheFiles)
                 << entry.path();
     }
     SetIniErrorReport(nullptr);
+}
+}  // namespace app
+
+namespace app {
+// A run that cannot have the lock in time says so and counts itself at its end; when the lock
+// is held at the end too, it says that this run is not saved, and the file stays as it was.
+TEST(TApplicationStatistics, ARunWithoutTheLockCountsAtItsEndOrSaysItCannot)
+{
+    TTemporaryFolder  folder;
+    const std::string localName = folder.Path() + "local.ini";
+    WriteBytes(localName, "[Statistics]\nRunCount=4\n");
+    auto localIni = std::make_unique<TQIniFile>(localName);
+    LocalIni      = localIni.get();
+    TLockFile other(localName + ".lock");
+    ASSERT_TRUE(other.Lock(std::chrono::milliseconds(0)));
+    const auto wait = std::chrono::milliseconds(20);
+
+    testing::internal::CaptureStderr();
+    auto statistics = std::make_unique<TApplicationStatistics>(wait);
+    EXPECT_EQ(statistics->RunCount(), 5u);
+    EXPECT_EQ(ReadBytes(localName), "[Statistics]\nRunCount=4\n");  // not yet
+    other.Unlock();
+    statistics.reset();
+    EXPECT_EQ(TQIniFile(localName).ReadUInt64("Statistics", "RunCount", 0), 5u);
+
+    ASSERT_TRUE(other.Lock(std::chrono::milliseconds(0)));
+    const std::string before = ReadBytes(localName);
+    statistics               = std::make_unique<TApplicationStatistics>(wait);
+    statistics.reset();
+    EXPECT_EQ(ReadBytes(localName), before);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string locked = "Warning: The statistics file " + localName + " is locked by another run (waited 20 ms); ";
+    EXPECT_EQ(errors, locked + "this run is counted at its end\n" + locked + "this run is counted at its end\n" + locked
+                          + "this run's statistics are not saved\n");
+    LocalIni = nullptr;
 }
 }  // namespace app

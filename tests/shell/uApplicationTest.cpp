@@ -125,12 +125,13 @@ TEST(TConsoleEngine, StatisticsCountRunsInTheLocalIni)
 TEST(TConsoleEngine, ShowFileCommandsExistOnlyForFilesThatExist)
 {
     TProgramHome   home;
+    // The run is counted in the local file as it starts, so that file exists from the first run.
     TProgramResult first = home.Run({}, "help\n");
     EXPECT_EQ(first.Output.find("ShowIni"), std::string::npos);
-    EXPECT_EQ(first.Output.find("ShowLocalIni"), std::string::npos);
-    EXPECT_NE(first.Output.find("ShowLog"), std::string::npos);
+    EXPECT_TRUE(InOrder(first.Output, {"ShowLog", "Show log file.", "ShowLocalIni", "Show local configuration file."}));
+    home.WriteFile("config/VySoft/Marrow/Marrow.ini", "[Mine]\n");
     TProgramResult second = home.Run({}, "help\n");
-    EXPECT_TRUE(InOrder(second.Output, {"ShowLog", "Show log file.", "ShowLocalIni", "Show local configuration file."}));
+    EXPECT_TRUE(InOrder(second.Output, {"ShowIni", "Show main configuration file.", "ShowLocalIni"}));
 }
 
 TEST(TConsoleEngine, ControlSignalsEndTheProgramInOrder)
@@ -168,11 +169,12 @@ TEST(TConsoleEngine, RunsWhenItsStateFolderCannotBeMade)
     home.WriteFile("state", "");
     const TProgramResult result = home.Run({}, "uci\nisready\nquit\n");
     EXPECT_EQ(result.ExitCode, 0);
+    // The warnings go to standard error: the GUI's protocol on standard output stays clean.
     const std::string notAFolder = "Warning: I/O:  20 \u2013 Not a directory: " + home.Folder() + "/state";
-    EXPECT_TRUE(InOrder(result.Output, {notAFolder + " (running without a log)",
-                                        notAFolder + " (running without the local settings file)",
-                                        "uciok", "readyok"}));
-    EXPECT_EQ(result.Errors, "");  // nothing failed at the end either
+    EXPECT_EQ(result.Errors, notAFolder + " (running without a log)\n" + notAFolder
+                                 + " (running without the local settings file)\n");  // nothing more at the end
+    EXPECT_TRUE(InOrder(result.Output, {"uciok", "readyok"}));
+    EXPECT_EQ(result.Output.find("Warning"), std::string::npos);
 }
 
 TEST(TConsoleEngine, OverLongInputLinesAreReportedOnceAndDropped)

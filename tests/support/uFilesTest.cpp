@@ -5,6 +5,10 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
@@ -168,6 +172,58 @@ TEST(TFiles, LocksExclusively)
     EXPECT_FALSE(CanOpenForReadWrite(folder.Path() + "no/new"));
     EXPECT_EQ(test::MessageOf<EIOException>([&] { first.Open(folder.Path(), fmReadOnly); }),
               IOErrorText(EISDIR) + ": " + folder.Path());
+}
+
+// A lock file serves one holder at a time; a second waits its bound and is refused, and gets the
+// lock once the first lets go. The lock file stays.
+TEST(TLockFile, WaitsItsBoundForTheLock)
+{
+    TTemporaryFolder  folder;
+    const std::string name = folder.Path() + "a.ini.lock";
+    TLockFile         first(name);
+    TLockFile         second(name);
+    EXPECT_TRUE(first.Lock(std::chrono::milliseconds(0)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(second.Lock(std::chrono::milliseconds(50)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(second.Locked());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        first.Unlock();
+    });
+    EXPECT_TRUE(second.Lock(std::chrono::seconds(10)));
+    release.join();
+    EXPECT_TRUE(FileExists(name));
+    TLockFile nowhere(folder.Path() + "no/such/a.lock");
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { nowhere.Lock(std::chrono::milliseconds(0)); }),
+              IOErrorText(ENOENT) + ": " + folder.Path() + "no/such/a.lock");
+}
+
+// A protected write neither replaces a read-only file (a rename would, whatever its mode) nor
+// creates the file a dangling link names.
+TEST(TFile, ProtectedWritesRefuseReadOnlyFilesAndDanglingLinks)
+{
+    TTemporaryFolder  folder;
+    const std::string readOnly = folder.Path() + "ro.txt";
+    const std::string link     = folder.Path() + "link.txt";
+    WriteBytes(readOnly, "mine");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(symlink("gone/target.txt", link.c_str()), 0);
+    EXPECT_TRUE(IsReadOnlyFile(readOnly));
+    EXPECT_FALSE(IsReadOnlyFile(link));
+    EXPECT_TRUE(IsDanglingLink(link));
+    EXPECT_FALSE(IsDanglingLink(readOnly));
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(readOnly, "other"); }),
+              IOErrorText(EACCES) + ": " + readOnly);
+    EXPECT_EQ(test::MessageOf<EIOException>([&] { WriteTextFile(link, "other"); }),
+              IOErrorText(ENOENT) + ": " + folder.Path() + "gone/target.txt (named by the symbolic link " + link + ")");
+    EXPECT_EQ(ReadBytes(readOnly), "mine");
+    struct stat status {};
+    ASSERT_EQ(stat(readOnly.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2);  // nothing created, no copy left
 }
 
 TEST(TCSVFile, ReadsColumnsByName)

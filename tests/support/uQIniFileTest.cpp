@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,9 @@ void SetModified(const std::string& AFileName, std::time_t ATime)
 
 TEST(TQIniFile, ParsesAndWritesTheTextFormat)
 {
-    TQIniFile ini;
-    ini.ParseString("ignored=1\r\n[A]\r\nx=1=2\nplain\r\n\r\n[B]\rk=\n[A]\nx=other\n[C");
+    TQIniFile         ini;
+    const std::string text = "ignored=1\r\n[A]\r\nx=1=2\nplain\r\n\r\n[B]\rk=\n[A]\nx=other\n[C";
+    ini.ParseString(text);
     EXPECT_EQ(ini.ReadString("A", "x", "?"), "1=2");
     EXPECT_EQ(ini.ReadString("A", "plain", "?"), "");
     EXPECT_EQ(ini.ReadString("a", "x", "?"), "?");  // names are case-sensitive
@@ -33,15 +35,146 @@ TEST(TQIniFile, ParsesAndWritesTheTextFormat)
     EXPECT_FALSE(ini.ValueExists("A", "ignored"));
     EXPECT_EQ(ini.SectionCount(), 4);
     EXPECT_EQ(ini.GetSectionName(3), "C");
-    EXPECT_EQ(ini.AsString(),
-              "\r\n[A]\r\nx=1=2\r\nplain=\r\n\r\n[B]\r\nk=\r\n\r\n[A]\r\nx=other\r\n\r\n[C]\r\n");
+    EXPECT_EQ(ini.AsString(), text);
     ini.DeleteSection("A");
     ini.WriteString("D", "k", "v");
     ini.WriteString("B", "k", "w");
-    EXPECT_EQ(ini.AsString(), "\r\n[B]\r\nk=w\r\n\r\n[C]\r\n\r\n[D]\r\nk=v\r\n");
+    // The file's first line end serves the new lines, and the last line gets one.
+    EXPECT_EQ(ini.AsString(), "ignored=1\r\n[B]\rk=w\n[C\r\n\r\n[D]\r\nk=v\r\n");
     EXPECT_TRUE(ini.SectionExists("C"));
     ini.EraseSection("C");
     EXPECT_FALSE(ini.SectionExists("C"));
+}
+
+// Hand-written files: a change touches its own line only; comments, blank lines, lines before the
+// first section, unknown keys, spacing and line ends stay byte for byte.
+TEST(TQIniFile, KeepsWhatItDoesNotChange)
+{
+    const std::string mine = "; my settings, kept by hand\n\n[Statistics]\nRunCount=10\n\n[Mine]\n"
+                             "; a comment line\nKey = spaced value\n# hash comment\n";
+    const struct {
+        const char*                      Name;
+        std::string                      Before;
+        std::function<void(TQIniFile&)>  Change;
+        std::string                      After;
+    } cases[] = {
+        {"a value in place, keys added after the last key", mine,
+         [](TQIniFile& AIni) {
+             AIni.WriteInteger("Statistics", "RunCount", 11);
+             AIni.WriteString("Statistics", "Version", "1");
+             AIni.WriteString("Mine", "Key", "new");
+         },
+         "; my settings, kept by hand\n\n[Statistics]\nRunCount=11\nVersion=1\n\n[Mine]\n"
+         "; a comment line\nKey = new\n# hash comment\n"},
+        {"a new section at the end, after an empty line", "[A]\r\n\tk\t=\t1\t\r\nlast",
+         [](TQIniFile& AIni) {
+             AIni.WriteString("A", "k", "2");
+             AIni.WriteString("B", "n", "3");
+         },
+         "[A]\r\n\tk\t=\t2\t\r\nlast\r\n\r\n[B]\r\nn=3\r\n"},
+        {"the first of repeated sections and keys", "[A]\nk=1\nk=2\n[A]\nk=3\n",
+         [](TQIniFile& AIni) { AIni.WriteString("A", "k", "9"); }, "[A]\nk=9\nk=2\n[A]\nk=3\n"},
+        {"a section deleted with its keys; a comment after them stays",
+         "[Statistics]\r\n; counts\r\nRunCount=1\r\n\r\n; mine\r\n[Mine]\r\nx=1\r\n",
+         [](TQIniFile& AIni) { AIni.DeleteSection("Statistics"); }, "; mine\r\n[Mine]\r\nx=1\r\n"},
+        {"the last section deleted with the empty lines before it",
+         "\r\n[Other]\r\nx=1\r\n\r\n[Statistics]\r\nRunCount=1\r\n",
+         [](TQIniFile& AIni) { AIni.DeleteSection("Statistics"); }, "\r\n[Other]\r\nx=1\r\n"},
+        {"a key deleted, its neighbours kept", "[A]\n; about k\nk=1\nplain\n",
+         [](TQIniFile& AIni) {
+             AIni.DeleteValue("A", "k");
+             AIni.WriteString("A", "plain", "v");
+         },
+         "[A]\n; about k\nplain=v\n"},
+        {"code-page text that a change would make read as UTF-8 becomes UTF-8", "[A]\r\nk=\xFC\r\nx=\xC3\xBC\r\n",
+         [](TQIniFile& AIni) { AIni.WriteString("A", "k", "v"); }, "[A]\r\nk=v\r\nx=\xC3\x83\xC2\xBC\r\n"},
+        {"the same value written: nothing changes", mine,
+         [](TQIniFile& AIni) { AIni.WriteString("Mine", "Key", "spaced value"); }, mine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQIniFile ini;
+        ASSERT_TRUE(ini.ParseBytes(c.Before));
+        EXPECT_EQ(ini.AsBytes(), c.Before);
+        c.Change(ini);
+        EXPECT_EQ(ini.AsBytes(), c.After);
+    }
+    TQIniFile ini;
+    ini.ParseString(mine);
+    EXPECT_EQ(ini.ReadString("Mine", "Key", ""), "spaced value");
+    EXPECT_EQ(ini.SectionKeys("Mine"), std::vector<std::string> {"Key"});  // comments are no keys
+}
+
+// A number beyond its type's range is reported and taken as the nearest value; a counter at the
+// largest value stays there.
+TEST(TQIniFile, NumbersOutOfRangeAreReportedAndClamped)
+{
+    static std::vector<std::string> reports;
+    reports.clear();
+    SetIniErrorReport([](TMessageLevel ALevel, const std::string& AText) {
+        EXPECT_EQ(ALevel, mlWarning);
+        reports.push_back(AText);
+    });
+    TQIniFile ini;
+    ini.ParseString("[S]\nmax=18446744073709551615\nover=18446744073709551616\nnegative=-5\n"
+                    "big=99999999999999999999\nsmall=-99999999999999999999\nmin=-9223372036854775808\n"
+                    "wide=70000\nhuge=1e999\n");
+    EXPECT_EQ(ini.ReadUInt64("S", "max", 0), UINT64_MAX);
+    EXPECT_EQ(ini.ReadUInt64("S", "over", 0), UINT64_MAX);
+    EXPECT_EQ(ini.ReadUInt64("S", "negative", 7), 0u);
+    EXPECT_EQ(ini.ReadInteger("S", "big", 0), INT64_MAX);
+    EXPECT_EQ(ini.ReadInteger("S", "small", 0), INT64_MIN);
+    EXPECT_EQ(ini.ReadInteger("S", "min", 0), INT64_MIN);
+    std::int16_t narrow = 0;
+    ini.RWNum("S", "wide", narrow);
+    EXPECT_EQ(narrow, 32767);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "huge", 2.5), 2.5);
+    std::uint64_t count = 1;
+    ini.ReadAndIncrementOrWrite("S", "max", count);
+    EXPECT_EQ(count, UINT64_MAX);
+    EXPECT_EQ(reports, (std::vector<std::string> {
+                           "Number out of range in , section 'S', key 'over': '18446744073709551616' "
+                           "(18446744073709551615 is taken)",
+                           "Number out of range in , section 'S', key 'negative': '-5' (0 is taken)",
+                           "Number out of range in , section 'S', key 'big': '99999999999999999999' "
+                           "(9223372036854775807 is taken)",
+                           "Number out of range in , section 'S', key 'small': '-99999999999999999999' "
+                           "(-9223372036854775808 is taken)",
+                           "Number out of range in , section 'S', key 'wide': '70000' (32767 is taken)",
+                           "Number out of range in , section 'S', key 'huge': '1e999' (2.5 is taken)",
+                       }));
+    SetIniErrorReport(nullptr);
+}
+
+// A read-only file and a symbolic link to nothing are reported once and never written; nothing
+// is created where the link points.
+TEST(TQIniFile, ReadOnlyFilesAndDanglingLinksAreKept)
+{
+    static std::vector<std::string> reports;
+    reports.clear();
+    SetIniErrorReport([](TMessageLevel, const std::string& AText) { reports.push_back(AText); });
+    TTemporaryFolder  folder;
+    const std::string readOnly = folder.Path() + "ro.ini";
+    const std::string link     = folder.Path() + "link.ini";
+    WriteBytes(readOnly, "[A]\nk=1\n");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(symlink("missing/gone.ini", link.c_str()), 0);
+    for (const std::string& name : {readOnly, link}) {
+        TQIniFile ini(name);
+        EXPECT_FALSE(ini.Writable());
+        ini.WriteString("A", "k", "2");
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "[A]\nk=1\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "missing"));
+    EXPECT_EQ(reports, (std::vector<std::string> {
+                           "Read-only file: " + readOnly
+                               + " (the file is left as it is, and settings are not saved to it)",
+                           "The symbolic link " + link + " names " + folder.Path()
+                               + "missing/gone.ini, which does not exist (the file is left as it is, "
+                                 "and settings are not saved to it)",
+                       }));
+    SetIniErrorReport(nullptr);
 }
 
 TEST(TQIniFile, ValueForms)
@@ -127,24 +260,27 @@ TEST(TQIniFile, SavesOnlyWhenChanged)
     }
 }
 
-// Every encoding a user's file may come in is read, and the next save writes it back as UTF-8
-// with the same characters: nothing is lost.
-TEST(TQIniFile, ReadsEveryEncodingAndSavesItAsUtf8)
+// Every encoding a user's file may come in is read, and a save keeps it: the lines the program
+// does not change keep their bytes, a new line is written in the file's encoding.
+TEST(TQIniFile, ReadsEveryEncodingAndKeepsIt)
 {
     const struct {
         const char* Name;
         std::string Bytes;
         std::string Value;  // of key k in section A, as UTF-8
+        std::string Added;  // the bytes a new key n=1 appends
     } cases[] = {
-        {"Latin-1 without a mark", "[A]\r\nk=M\xFCller\r\n", "M\xC3\xBCller"},
-        {"Windows-1252 without a mark", "[A]\r\nk=\x80 \x93x\x94\r\n", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"},
-        {"undefined Windows-1252 byte", "[A]\r\nk=\x81\r\n", "\xC2\x81"},
-        {"UTF-8 without a mark", "[A]\r\nk=M\xC3\xBCller\r\n", "M\xC3\xBCller"},
-        {"marked UTF-8 with one broken byte", "\xEF\xBB\xBF[A]\r\nk=\xC3\xBC\xFC\r\n", "\xC3\xBC\xC3\xBC"},
-        {"UTF-16LE", std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 16), "\xC3\xBC"},
+        {"Latin-1 without a mark", "[A]\r\nk=M\xFCller\r\n", "M\xC3\xBCller", "n=1\r\n"},
+        {"Windows-1252 without a mark", "[A]\nk=\x80 \x93x\x94\n", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D",
+         "n=1\n"},
+        {"undefined Windows-1252 byte", "[A]\r\nk=\x81\r\n", "\xC2\x81", "n=1\r\n"},
+        {"UTF-8 without a mark", "[A]\r\nk=M\xC3\xBCller\r\n", "M\xC3\xBCller", "n=1\r\n"},
+        {"marked UTF-8 with one broken byte", "\xEF\xBB\xBF[A]\r\nk=\xC3\xBC\xFC\r\n", "\xC3\xBC\xC3\xBC",
+         "n=1\r\n"},
+        {"UTF-16LE", std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xFC\0", 16), "\xC3\xBC",
+         std::string("\n\0n\0=\0" "1\0\n\0", 10)},
         {"UTF-16BE with a lone surrogate", std::string("\xFE\xFF\0[\0A\0]\0\n\0k\0=\xD8\x00\0x", 18),
-         "\xEF\xBF\xBDx"},
-        {"UTF-16LE with an odd last byte", std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0y\0!", 17), "y\xEF\xBF\xBD"},
+         "\xEF\xBF\xBDx", std::string("\0\n\0n\0=\0" "1\0\n", 10)},
     };
     TTemporaryFolder  folder;
     const std::string name = folder.Path() + "e.ini";
@@ -154,11 +290,24 @@ TEST(TQIniFile, ReadsEveryEncodingAndSavesItAsUtf8)
         {
             TQIniFile ini(name);
             EXPECT_EQ(ini.ReadString("A", "k", "missing"), c.Value);
-            EXPECT_EQ(ReadBytes(name), c.Bytes);  // reading changes nothing
+            EXPECT_EQ(ini.AsBytes(), c.Bytes);
+            ini.WriteString("A", "k", c.Value);  // the same value: the line keeps its bytes
+            EXPECT_EQ(ini.AsBytes(), c.Bytes);
             ini.WriteString("A", "n", "1");
         }
-        EXPECT_EQ(ReadBytes(name), std::string(cMark) + "\r\n[A]\r\nk=" + c.Value + "\r\nn=1\r\n");
+        EXPECT_EQ(ReadBytes(name), c.Bytes + c.Added);
+        TQIniFile again(name);
+        EXPECT_EQ(again.ReadString("A", "k", "missing"), c.Value);
+        EXPECT_EQ(again.ReadString("A", "n", "missing"), "1");
     }
+    // A half unit at the end of UTF-16 text becomes U+FFFD, as it reads, once a line follows it.
+    WriteBytes(name, std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0y\0!", 17));
+    {
+        TQIniFile ini(name);
+        EXPECT_EQ(ini.ReadString("A", "k", ""), "y\xEF\xBF\xBD");
+        ini.WriteString("A", "n", "1");
+    }
+    EXPECT_EQ(ReadBytes(name), std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0y\0\xFD\xFF\n\0n\0=\0" "1\0\n\0", 28));
 }
 
 // A file that cannot be read as an INI file is reported, taken as empty and never written: the
@@ -173,7 +322,7 @@ TEST(TQIniFile, UnreadableFileIsReportedAndKept)
         {"binary", std::string("[A]\r\nk=\0\x01", 8)},
         {"a charset we do not read", "\x2B\x2F\x76\x38[A]"},
     };
-    SetIniErrorReport([](const std::string&) {});
+    SetIniErrorReport([](TMessageLevel, const std::string&) {});
     for (const auto& c : corrupt) {
         SCOPED_TRACE(c.Name);
         const std::string name = folder.Path() + "c.ini";
@@ -232,7 +381,7 @@ TEST(TQIniFile, SavesThroughASymbolicLink)
         ini.WriteInteger("A", "k", 2);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), std::string(cMark) + "\r\n[A]\r\nk=2\r\n");
+    EXPECT_EQ(ReadBytes(target), "[A]\r\nk=2\r\n");
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -271,7 +420,7 @@ TEST(TQIniFile, StatisticsMoveFromMainToLocal)
     localIni.SetSave(true);
     localIni.ReadAndIncrementOrWrite("Statistics", "RunCount", ++count);
     mainIni.EraseSection("Statistics");
-    EXPECT_EQ(localIni.AsString(), "\r\n[Statistics]\r\nRunCount=6\r\n");
-    EXPECT_EQ(mainIni.AsString(), "\r\n[Other]\r\nx=1\r\n");
+    EXPECT_EQ(localIni.AsString(), "[Statistics]\nRunCount=6\n");
+    EXPECT_EQ(mainIni.AsString(), "[Other]\nx=1\n");
 }
 }  // namespace app

@@ -86,13 +86,14 @@ TEST(TQIniFile, ValueFormsRoundTrip)
     out.SetSave(true);
     RWAllForms(out, written);
     const std::string text = out.AsString();
+    // The stored text's line ends serve the new lines too.
     EXPECT_EQ(text,
-              "\r\n[Files]\r\nCount=3\r\n0=x.ini\r\n1=\r\n2=/y z\r\n"
-              "\r\n[V]\r\nDate=2024-02-29\r\nTime=13:05:09.007\r\nDateTime=2001-12-31 23:59:59\r\n"
-              "DayZero=1899-12-30 12:00:00\r\nColour=clBlue\r\nPoint=-3;4\r\nRect=1;2;300;-400\r\n"
-              "Lines=first\\r\\nsecond\\ttab \\\\ end\r\nFile=/home/user/my games/a b.pgn\r\n"
-              "Small=-128\r\nPort=65535\r\nRatio=0.1\r\nSigned=-9223372036854775808\r\n"
-              "Float=0.3333333333333333\r\nFlag=1\r\nName=a=b\r\n");
+              "[Files]\nCount=3\n0=x.ini\n1=\n2=/y z\n"
+              "\n[V]\nDate=2024-02-29\nTime=13:05:09.007\nDateTime=2001-12-31 23:59:59\n"
+              "DayZero=1899-12-30 12:00:00\nColour=clBlue\nPoint=-3;4\nRect=1;2;300;-400\n"
+              "Lines=first\\r\\nsecond\\ttab \\\\ end\nFile=/home/user/my games/a b.pgn\n"
+              "Small=-128\nPort=65535\nRatio=0.1\nSigned=-9223372036854775808\n"
+              "Float=0.3333333333333333\nFlag=1\nName=a=b\n");
 
     TQIniFile in;
     in.ParseString(text);

@@ -69,6 +69,8 @@ TEST(TUtf8, ConvertsOtherEncodings)
         {"to UTF-16BE and back", Utf16ToUtf8(Utf8ToUtf16("h\xF0\x9F\x98\x80\xC3\xBC", true), true),
          "h\xF0\x9F\x98\x80\xC3\xBC"},
         {"to Windows-1252", Utf8ToCodePage("\xE2\x82\xAC\xC3\xBCx\xE6\x97\xA5"), "\x80\xFCx?"},
+        {"Windows-1252 and back, the undefined bytes too", Utf8ToCodePage(CodePageToUtf8("\x80\x81\x8D\x8F\x90\x9D\xFF")),
+         "\x80\x81\x8D\x8F\x90\x9D\xFF"},
         {"control characters escaped", EscapeControlCharacters(std::string("a\x1B\0\x7F\xC2\x9B\xC3\xBC", 8)),
          "a\\x1B\\x00\\x7F\\u009B\xC3\xBC"},
     };
