@@ -187,6 +187,10 @@ public:
 // wait. Raises EIOException "Can not open 'file' with xdg-open: <system text>" when it cannot
 // be started.
 void OpenWithAssociatedApplication(const std::string& AFileName);
+// Whether OpenWithAssociatedApplication can show a file: xdg-open is installed and a desktop
+// session (DISPLAY or WAYLAND_DISPLAY) is there to show it in; not so on servers, in
+// containers and over SSH.
+bool AssociatedApplicationAvailable();
 // Starts AProgramFile as a new process with AArguments (after the program's own name) in
 // AWorkingFolder ("" = the current one), sharing this process's standard streams, and does not
 // wait (the restart). Raises EIOException "Can not start 'file': <system text>" when it cannot

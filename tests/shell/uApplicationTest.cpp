@@ -223,7 +223,8 @@ TEST(TConsoleEngine, ErrorLinesEchoAtMostAHundredCharactersOfAToken)
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_TRUE(InOrder(result.Output, {"token '" + std::string(100, 'b') + ellipsis + "' found.\n",
                                         "Illegal move e2e4" + std::string(96, 'q') + ellipsis + "\n",
-                                        "token '" + std::string(100, 'g') + ellipsis + "' found.\n",
+                                        "token '" + std::string(100, 'g') + ellipsis + "' found. Ignored: "
+                                            + std::string(100, 'g') + ellipsis + ".\n",
                                         "Option '" + std::string(100, 'o') + ellipsis + "' not found.\n"}));
 }
 
