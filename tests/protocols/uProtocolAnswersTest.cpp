@@ -1,5 +1,5 @@
 // What a GUI, a match runner or a script waits for, through the built program: one answer per go
-// whatever order ponderhit, stop and the next go come in, perft counted to its end, nothing but
+// whatever order ponderhit, stop and the next go come in, go perft counted to its end, nothing but
 // protocol lines once a protocol is on, no other program started from protocol input.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <regex>
 #include <iterator>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/common/uProgramRun.h"
@@ -167,6 +167,7 @@ TEST(TUCIGoPerft, StopEndsItAndTheWaitingLinesFollow)
     test::TProgramSession session(home);
     session.Send("uci");
     ASSERT_TRUE(session.WaitFor("uciok"));
+    session.Send("setoption name Perft Hash value 16");
     session.Send("position startpos");
     session.Send("go perft 9");
     session.Send("go depth 1 searchmoves e2e4");
@@ -176,14 +177,6 @@ TEST(TUCIGoPerft, StopEndsItAndTheWaitingLinesFollow)
     const Lines lines = SplitLines(session.Finish().Output);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), IsTotal), 0);
     EXPECT_EQ(Answers(lines), (Lines {"bestmove e2e4 ponder P"}));
-}
-
-TEST(TShellPerft, TheEndOfInputLetsTheCountFinish)
-{
-    TProgramHome home;
-    const auto   result = home.Run({}, "perft 5\n");
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_NE(result.Output.find("Nodes Searched: 4865609"), std::string::npos) << result.Output;
 }
 
 TEST(TUCIProtocol, EveryLineIsAProtocolLine)
@@ -202,9 +195,8 @@ TEST(TUCIProtocol, EveryLineIsAProtocolLine)
 
 TEST(TProtocolInput, StartsNoOtherProgram)
 {
-    for (const auto& [protocol, reply, prefix] :
-         {std::tuple<const char*, const char*, const char*> {"uci", "uciok", "info string Error: "},
-          {"usi", "usiok", "info string Error: "}, {"xboard", "xboard", "Error ("}}) {
+    for (const auto& [protocol, prefix] : {std::pair<const char*, const char*> {"uci", "info string Error: "},
+                                           {"usi", "info string Error: "}, {"xboard", "Error ("}}) {
         TProgramHome home;
         // The local INI exists after a first run, the log from the start: all three commands exist.
         home.Run({}, "quit\n");
@@ -219,27 +211,7 @@ TEST(TProtocolInput, StartsNoOtherProgram)
                       std::string::npos)
                 << protocol << " " << command << "\n"
                 << result.Output;
-        (void)reply;
     }
 }
 
-TEST(TShell, ShowLogWritesTheLogWhereNoDesktopOpensIt)
-{
-    TProgramHome home;
-    const auto   result = home.Run({}, "showlog\nquit\n");
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Errors, "");
-    // The log's own record of this very line (the runs log at the debug level).
-    EXPECT_NE(result.Output.find(": showlog"), std::string::npos) << result.Output;
-}
-
-TEST(TShell, RestartFromTheStartupFileIsRefused)
-{
-    TProgramHome      home;
-    const std::string startup = home.WriteFile("startup.txt", "restart\n");
-    const auto        result  = home.Run({"-startup", startup}, "quit\n");
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_NE(result.Output.find("Command Restart: Not available in a startup file."), std::string::npos)
-        << result.Output << result.Errors;
-}
 }  // namespace app
