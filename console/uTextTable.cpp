@@ -138,6 +138,44 @@ int TTable::ColumnCount() const
     return FData.empty() || !FData.front() ? 0 : FData.front()->ColumnCount();
 }
 
+std::vector<std::string> TableTextLines(const TTable& ATable)
+{
+    std::vector<int> widths;
+    for (int r = 0; r < ATable.RowCount(); ++r)
+        if (const TRow* row = ATable.Row(r))
+            for (int c = 0; c < row->ColumnCount(); ++c) {
+                if (widths.size() <= static_cast<std::size_t>(c))
+                    widths.resize(static_cast<std::size_t>(c) + 1, 0);
+                int& width = widths[static_cast<std::size_t>(c)];
+                width      = std::max(width, row->Cell(c).GetMaximalLineLength());
+            }
+    std::vector<std::string> lines;
+    for (int r = 0; r < ATable.RowCount(); ++r) {
+        const TRow* row = ATable.Row(r);
+        if (row == nullptr)
+            continue;
+        const int height = std::max(row->GetHeight(), 1);
+        for (int l = 0; l < height; ++l) {
+            std::string line;
+            for (int c = 0; c < row->ColumnCount(); ++c) {
+                const TCell&      cell    = row->Cell(c);
+                const std::string text    = cell.GetLineString(cell.VerticalAlignment(), l, height);
+                const auto        padding = static_cast<std::size_t>(widths[static_cast<std::size_t>(c)])
+                                   - std::min(TConsole::TextLength(text), static_cast<std::size_t>(widths[static_cast<std::size_t>(c)]));
+                if (c > 0)
+                    line += "  ";
+                if (cell.HorizontalAlignment() == haRight)
+                    line += std::string(padding, ' ') + text;
+                else
+                    line += text + std::string(padding, ' ');
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 // Border sets
 
 std::string_view TTableBorderTextSet::Get(TItemType AItemType) const

@@ -142,6 +142,11 @@ public:
     std::string_view Get(TItemType AItemType) const override;
 };
 
+// The table as plain text lines without a frame: the cells of a row padded to their column's
+// width and joined by two blanks, trailing blanks cut; for outputs that are no console (a
+// protocol's message lines).
+std::vector<std::string> TableTextLines(const TTable& ATable);
+
 // Draws a table through TConsole. The border set follows the output code page at creation.
 class TConsoleTable {
 public:

@@ -57,6 +57,7 @@ void TAnalysisInfo::Clear()
     FActualAnalysisIndex = 0;
     FCurrentMoveIndex    = -1;
     FBestMove.clear();
+    FPonderMove.clear();
     FCurrentMove.clear();
     FAnalysis.clear();
 }

@@ -106,6 +106,9 @@ public:
     void              SetStartPosition(const std::string& AValue) { FStartPosition = AValue; }
     const std::string& BestMove() const { return FBestMove; }
     void              SetBestMove(const std::string& AValue);  // a change stamps BestMoveSince
+    // The reply the engine expects to its best move (the move a GUI ponders on); empty for none.
+    const std::string& PonderMove() const { return FPonderMove; }
+    void              SetPonderMove(const std::string& AValue) { FPonderMove = AValue; }
 
 private:
     int           FDepth                = 0;
@@ -137,5 +140,6 @@ private:
     std::vector<TAnalysis> FAnalysis;  // its length is the capacity
     std::string            FStartPosition;
     std::string            FBestMove;
+    std::string            FPonderMove;
 };
 }  // namespace app

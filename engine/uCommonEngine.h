@@ -55,6 +55,8 @@ public:
     virtual void NewGame();
     virtual void SetStartPos() = 0;
     virtual void GetPerft(std::int64_t ADepth);
+    // Whether a perft run started by GetPerft is still counting.
+    virtual bool PerftRunning() { return false; }
     virtual void WaitForBestMove() { }
     // Raises "Engine is running." while a search runs, before anything changes.
     virtual void Start();

@@ -23,10 +23,22 @@ public:
     bool         AnalyzeMode() const { return FAnalyzeMode; }
     virtual void SetAnalyzeMode(bool AValue) { FAnalyzeMode = AValue; }
     virtual void Initialize() { FCommands.clear(); }
+    // Whether every message of the program (command answers, tables, warnings) goes out as
+    // the protocol's own message line rather than as console text.
+    virtual bool MessagesAsProtocolLines() const { return false; }
     // Input that no command could handle; true when the protocol consumed it.
     virtual bool UnknownCommand(const std::string&) { return false; }
     // The run ends: anything the protocol still owes the GUI is written.
     virtual void Finish() { }
+    // Whether a line naming ACommandName waits for a running perft to end before it acts.
+    virtual bool LineWaitsForPerft(const std::string& ACommandName) const
+    {
+        (void)ACommandName;
+        return false;
+    }
+    // Standard input has ended and the perft and the lines it held up are done: what the GUI
+    // would have been answered had it sent stop before it went.
+    virtual void EndOfInput() { }
 
     // Binds engine commands to the protocol's engine, then keeps the command for the registry.
     TCustomCommand* AddCommand(std::unique_ptr<TCustomCommand> ACommand);

@@ -10,6 +10,7 @@
 #include "engine/uEngineCommands.h"
 #include "engine/uInternalEngine.h"
 #include "protocols/uEngineOutput.h"
+#include "protocols/uEngineOutputInfo.h"
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "shell/uCommands.h"
 #include "support/uErrors.h"
@@ -52,6 +53,10 @@ void TConsoleEngine::Finalize()
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
+    }
+    if (FProtocolMessages) {
+        CommonOutput = FConsoleMessages;
+        FProtocolMessages.reset();
     }
     if (FInternalEngine != nullptr)
         FInternalEngine->SetOutput(nullptr);
@@ -103,7 +108,13 @@ void TConsoleEngine::SetProtocol(std::unique_ptr<TCommonProtocol> AValue)
     // Standard input now belongs to the GUI: a failed file operation is a plain error, never
     // a question that would take the next protocol line as its answer.
     SetIORetryQuestion(nullptr);
+    SetProtocolChosen(true);
     FProtocol = std::move(AValue);
+    if (FProtocol->MessagesAsProtocolLines() && FEngineOutput) {
+        FProtocolMessages = std::make_unique<TEngineOutputInfo>(*FEngineOutput);
+        FConsoleMessages  = CommonOutput;
+        CommonOutput      = FProtocolMessages.get();
+    }
     FProtocol->SetInternalEngine(FInternalEngine);
     FProtocol->Initialize();
     Commands()->Add(FProtocol->TakeCommands());
@@ -129,6 +140,19 @@ void TConsoleEngine::AddEngineCommands()
     AddCommand(std::make_unique<TBenchmarkCommand>());
     AddCommand(std::make_unique<TPerftCommand>());
     AddCommand(std::make_unique<TDebugCommand>());
+}
+
+bool TConsoleEngine::WorkRunning() { return FInternalEngine != nullptr && FInternalEngine->PerftRunning(); }
+
+bool TConsoleEngine::LineWaits(const std::string& ACommandName)
+{
+    return FProtocol && FProtocol->LineWaitsForPerft(ACommandName);
+}
+
+void TConsoleEngine::EndOfInput()
+{
+    if (FProtocol)
+        FProtocol->EndOfInput();
 }
 
 void TConsoleEngine::ReportCommandError(TCustomCommand* ACommand, const std::exception& AError)

@@ -6,6 +6,7 @@
 #include "shell/uCommandConsoleApplication.h"
 
 namespace app {
+class IOutputInfo;
 class TCommonProtocol;
 class TCustomCommand;
 class TEngineOutput;
@@ -48,6 +49,10 @@ protected:
     void Execute() override;
     // "Command <name>: <message>", or the message alone when no command was found.
     void ReportCommandError(TCustomCommand* ACommand, const std::exception& AError) override;
+    // The engine's perft run is the work input waits for; the protocol says which lines wait.
+    bool WorkRunning() override;
+    bool LineWaits(const std::string& ACommandName) override;
+    void EndOfInput() override;
 
 private:
     void AddEngineCommands();
@@ -56,5 +61,9 @@ private:
     std::unique_ptr<TCommonProtocol> FProtocol;
     std::unique_ptr<TEngineOutput>   FEngineOutput;
     std::vector<TCustomCommand*>     FProtocolSwitches;  // the registry's
+    // The message output over the engine's output once the protocol wants it, and the one it
+    // stands in for (not owned), put back before the engine's output goes.
+    std::unique_ptr<IOutputInfo>     FProtocolMessages;
+    IOutputInfo*                     FConsoleMessages = nullptr;
 };
 }  // namespace app

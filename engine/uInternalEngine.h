@@ -55,6 +55,8 @@ public:
     virtual void         EvalToConsole()        = 0;
     virtual void         WriteBoardToConsole()  = 0;
     virtual std::string  GetCurrentLine()       = 0;
+    // The legal moves of the current position (none once its game is decided).
+    virtual std::size_t  LegalMoveCount()       = 0;
 
     void OpponentRequireDraw();
 

@@ -14,6 +14,7 @@
 #include "perft/uPerftCalculatorThreads.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uStopManager.h"
+#include "shell/uCommonApplication.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uOperatingSystem.h"
@@ -156,6 +157,12 @@ void TMyInternalEngine::Finalize()
     EndPerftRun();
 }
 
+bool TMyInternalEngine::PerftRunning()
+{
+    std::lock_guard<std::mutex> lock(FPerftLock);
+    return FPerftCalculatorThreads != nullptr && !FPerftCalculatorThreads->Finished();
+}
+
 void TMyInternalEngine::StopPerft()
 {
     std::lock_guard<std::mutex> lock(FPerftLock);
@@ -280,6 +287,15 @@ void TMyInternalEngine::Undo()
 
 std::int64_t TMyInternalEngine::GetRemainMoveCount() { return FPosition->GetRemainMoveCount(); }
 
+std::size_t TMyInternalEngine::LegalMoveCount()
+{
+    if (FGameVariant != nullptr && FGameVariant->GameDecided(*FPosition))
+        return 0;
+    FMoveGenerator->SetPosition(FPosition.get());
+    TMoveListScope scope(*FMoveGenerator);
+    return static_cast<std::size_t>(scope.List().Count);
+}
+
 void TMyInternalEngine::ApplyStrengthLimit()
 {
     if (FUCILimitStrength.Value()) {
@@ -329,5 +345,14 @@ void TMyInternalEngine::EvalToConsole()
     WriteScoresToOutput(*FMoveGenerator);
 }
 
-void TMyInternalEngine::WriteBoardToConsole() { app::WriteBoardToConsole(*FPosition); }
+void TMyInternalEngine::WriteBoardToConsole()
+{
+    // Once a GUI reads standard output, the picture comes as the protocol's message lines.
+    if (CommonApplication != nullptr && CommonApplication->ProtocolChosen() && Output() != nullptr) {
+        for (const std::string& line : BoardTextLines(*FPosition))
+            Output()->TellGUIInfo(line);
+        return;
+    }
+    app::WriteBoardToConsole(*FPosition);
+}
 }  // namespace app

@@ -58,6 +58,7 @@ public:
     void         EngineStateToConsole() override;
     void         EvalToConsole() override;
     void         WriteBoardToConsole() override;
+    std::size_t  LegalMoveCount() override;
 
     // The protocol's dialect for the current position's variant.
     TMoveNotation MoveNotation() const;
@@ -78,6 +79,8 @@ public:
     uEHashTable::THashTable&    HashTable() { return *FHashTable; }
     // Whether a perft run has been started and not yet ended by Stop (it may have finished).
     bool                        PerftStarted() const { return FPerftCalculatorThreads != nullptr; }
+    // Any thread: the program's end may free the run meanwhile.
+    bool                        PerftRunning() override;
     TSwitchArgument&            UCILimitStrength() { return FUCILimitStrength; }
     TNumericalIntervalArgument& UCIElo() { return FUCIElo; }
 

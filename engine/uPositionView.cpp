@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/uConsole.h"
 #include "console/uOutputInfo.h"
@@ -73,6 +74,37 @@ void WriteChessBoard(const TChessPosition& APosition)
         TConsole::WriteLine("Captured Pieces: " + APosition.CapturedPieces().AsString());
 }
 }  // namespace
+
+std::vector<std::string> BoardTextLines(const TPosition& APosition)
+{
+    const auto* chess = dynamic_cast<const TChessPosition*>(&APosition);
+    if (chess == nullptr)
+        return {};
+    const TChessBoard& board = chess->Board();
+    std::vector<std::string> lines;
+    std::string              files = "  ";
+    for (std::int64_t x = 0; x <= board.SqX(); ++x) {
+        std::string file, rank;
+        board.SquareToXYString(board.XYToI(x, 0), file, rank);
+        files += " " + file;
+    }
+    lines.push_back(files);
+    for (std::int64_t y = board.SqY(); y >= 0; --y) {
+        std::string file, rank;
+        board.SquareToXYString(board.XYToI(0, y), file, rank);
+        std::string line = PadLeft(rank, 2);
+        for (std::int64_t x = 0; x <= board.SqX(); ++x) {
+            const std::int8_t cell = board.Squares()[static_cast<std::size_t>(board.XYToI(x, y))];
+            line += " " + (PieceOnSquare(cell) ? chess->PieceToString(cell, plEnglish) : std::string("."));
+        }
+        lines.push_back(line);
+    }
+    if (const auto* shogi = dynamic_cast<const TShogiPosition*>(chess))
+        lines.push_back("Pieces in Hand: " + shogi->CapturedPieces().AsString());
+    else
+        lines.push_back("Captured Pieces: " + chess->CapturedPieces().AsString());
+    return lines;
+}
 
 void WriteBoardToConsole(const TPosition& APosition)
 {

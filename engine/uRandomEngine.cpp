@@ -79,9 +79,37 @@ void TRandomEngine::ChooseMove()
             status.VariationCut = vcNone;
             status.MoveCount    = 1;
             AnalysisInfo()->AddAnalysis(status, {text});
+            AnalysisInfo()->SetPonderMove(ChooseReply(*move));
             Output()->DrawAMoves();
             break;
         }
     }
+}
+
+std::string TRandomEngine::ChooseReply(const TMove& AMove)
+{
+    // The position is the engine's own: the move is taken back whatever happens.
+    struct TTakeBack {
+        TPosition& Position;
+        const TMove Move;
+        ~TTakeBack() { Position.RevertMove(Move); }
+    };
+    Position().MakeRevertableMove(AMove);
+    const TTakeBack takeBack {Position(), AMove};  // a copy: the list AMove lies in grows below
+    std::string     reply;
+    if (GameVariant() == nullptr || !GameVariant()->GameDecided(Position())) {
+        TMoveListScope scope(MoveGenerator());
+        TMoveList&     list = scope.List();
+        if (list.Count > 0) {
+            const std::uint32_t chosen = FRandomGenerator.RangeU4(static_cast<std::uint32_t>(list.Count) - 1);
+            std::uint32_t       index  = 0;
+            for (TMove* candidate = list.FirstMove(); candidate != nullptr; candidate = list.NextMove())
+                if (index++ == chosen) {
+                    reply = MoveToString(*candidate);
+                    break;
+                }
+        }
+    }
+    return reply;
 }
 }  // namespace app

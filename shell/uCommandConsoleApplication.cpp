@@ -1,5 +1,8 @@
 #include "shell/uCommandConsoleApplication.h"
 
+#include <chrono>
+#include <thread>
+
 #include "console/uConsole.h"
 #include "console/uMsg.h"
 #include "shell/uCommands.h"
@@ -34,8 +37,13 @@ void TCommandConsoleApplication::Initialize()
     FConsoleReader->SetOnReadInputText([this](const std::string& AText) { ExecuteInput(AText); });
     FConsoleReader->SetOnInputError(
         [this](const std::string& AMessage) { ReportCommandError(nullptr, EError(AMessage)); });
-    // The end of standard input ends the program as quit does.
-    FConsoleReader->SetOnEndOfInput([this] { Terminate(); });
+    // The end of standard input ends the program as quit does, once the work it asked for is done.
+    FConsoleReader->SetOnEndOfInput([this] { FinishInput(); });
+    FConsoleReader->SetOnIdle([this] {
+        bool waiting = false;
+        Guarded([&] { waiting = RunWaitingLines() || WorkRunning(); });
+        return waiting;
+    });
     FCommands = std::make_unique<TDefaultCommands>();
 }
 
@@ -71,13 +79,56 @@ void TCommandConsoleApplication::Terminate()
         FConsoleReader->Terminate();
 }
 
+bool TCommandConsoleApplication::InStartupText() const
+{
+    return FConsoleReader && FConsoleReader->InStartupText();
+}
+
+void TCommandConsoleApplication::FinishInput()
+{
+    constexpr auto cStep  = std::chrono::milliseconds(2);
+    // The program ends here whatever fails.
+    auto           attempt = [this](const std::function<void()>& AAction) {
+        try {
+            Guarded(AAction);
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    };
+    while (!Terminated()) {
+        bool waiting = false;
+        attempt([&] { waiting = RunWaitingLines() || WorkRunning(); });
+        if (!waiting)
+            break;
+        std::this_thread::sleep_for(cStep);
+    }
+    if (!Terminated())
+        attempt([this] { EndOfInput(); });
+    Terminate();
+}
+
+bool TCommandConsoleApplication::RunWaitingLines()
+{
+    while (!FWaitingLines.empty() && !Terminated() && !WorkRunning()) {
+        const std::string line = std::move(FWaitingLines.front());
+        FWaitingLines.pop_front();
+        ExecuteSplitLine(line);
+    }
+    return !FWaitingLines.empty();
+}
+
 void TCommandConsoleApplication::ExecuteInput(const std::string& AText)
+{
+    Guarded([&] { ExecuteText(AText); });
+}
+
+void TCommandConsoleApplication::Guarded(const std::function<void()>& AAction)
 {
     // Whatever a command throws (out of memory, a library's own exception) fails that command
     // only: the reader goes on with the next line. ExecuteText's overrides see it first.
     FFailedCommand = nullptr;
     try {
-        ExecuteText(AText);
+        AAction();
     } catch (const EError&) {
         throw;
     } catch (const std::exception& e) {
@@ -107,7 +158,19 @@ void TCommandConsoleApplication::ExecuteLine(const std::string& ALine)
         MainLogAdd(cInputLogPrefix + ALine, mlDebug);
     if (ALine.empty() || ALine[0] == '#' || ALine[0] == ';')
         return;
-    const std::size_t blank = ALine.find(' ');
+    // Lines kept for the end of the work go first; a line that waits queues behind them.
+    const bool waiting = RunWaitingLines() || WorkRunning();
+    if (waiting && LineWaits(ALine.substr(0, ALine.find_first_of(" \t")))) {
+        FWaitingLines.push_back(ALine);
+        return;
+    }
+    ExecuteSplitLine(ALine);
+}
+
+void TCommandConsoleApplication::ExecuteSplitLine(const std::string& ALine)
+{
+    // GUIs separate words by blanks or tabs alike.
+    const std::size_t blank = ALine.find_first_of(" \t");
     if (blank == std::string::npos) {
         ExecuteCommand(ALine, "");
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
 
     // Executes every line of the text as a command; reader thread only.
     virtual void ExecuteText(const std::string& AText);
+    // Whether the line being executed comes from the startup file (reader thread only).
+    bool         InStartupText() const override;
 
     TCommands* Commands() const { return FCommands.get(); }
 
@@ -40,10 +44,30 @@ protected:
     void ExecuteLine(const std::string& ALine);
     void ExecuteCommand(const std::string& ACommandName, const std::string& AParameters);
 
+    // Work in the background that input waits for (reader thread only). While it runs, a line
+    // whose command LineWaits names is kept, in order with the lines kept before it, and
+    // executed once the work has ended; other lines act at once. The end of standard input
+    // lets the work and the kept lines finish, then EndOfInput runs and the program ends.
+    virtual bool WorkRunning() { return false; }
+    virtual bool LineWaits(const std::string& ACommandName)
+    {
+        (void)ACommandName;
+        return false;
+    }
+    virtual void EndOfInput() { }
+
 private:
+    // Executes kept lines while no work runs; true while lines are still kept.
+    bool RunWaitingLines();
+    void ExecuteSplitLine(const std::string& ALine);
+    // AAction with ExecuteInput's reporting of failures.
+    void Guarded(const std::function<void()>& AAction);
+    void FinishInput();
+
     std::unique_ptr<TConsoleReader> FConsoleReader;
     std::unique_ptr<TCommands>      FCommands;
     TFileNameArgument               FStartupArgument;
     TCustomCommand*                 FFailedCommand = nullptr;  // the command whose failure ExecuteInput reports
+    std::deque<std::string>         FWaitingLines;             // lines kept until the work ends
 };
 }  // namespace app

@@ -36,6 +36,12 @@ public:
     bool                    RestartAfterClose() const { return FRestartAfterClose; }
     void                    SetRestartAfterClose(bool AValue) { FRestartAfterClose = AValue; }
     bool                    Initialized() const { return FInitialized; }
+    // Once a GUI speaks a protocol over standard input and output, no command may start another
+    // program or a copy of this one on its pipes.
+    bool                    ProtocolChosen() const { return FProtocolChosen; }
+    void                    SetProtocolChosen(bool AValue) { FProtocolChosen = AValue; }
+    // Whether the line being executed comes from the startup file.
+    virtual bool            InStartupText() const { return false; }
     bool                    Terminated() const { return FTerminated.load(std::memory_order_acquire); }
 
     // The process exit code: 1 from the start of construction until Execute returns normally.
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<TApplicationStatistics> FStatistics;
     bool                                    FRestartAfterClose = false;
     bool                                    FInitialized       = false;
+    bool                                    FProtocolChosen    = false;
     std::atomic<bool>                       FTerminated {false};
 };
 

@@ -11,6 +11,8 @@
 namespace app {
 namespace {
 constexpr int cPollIntervalMs = 40;
+// While work is waited for, its end is looked for this often.
+constexpr int cBusyPollIntervalMs = 2;
 const char* const cOverlongLineMessage = "Input line longer than 1 MiB dropped.";
 }
 
@@ -34,6 +36,18 @@ void TConsoleReader::Deliver(const std::string& AText)
     } catch (...) {
         ShowError("Unknown exception");
     }
+}
+
+bool TConsoleReader::Idle()
+{
+    try {
+        return FOnIdle && FOnIdle();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowError("Unknown exception");
+    }
+    return false;
 }
 
 void TConsoleReader::ReportInputError(const std::string& AMessage)
@@ -82,9 +96,10 @@ bool TConsoleReader::TakeLine(std::string& ALine)
     }
 }
 
-TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine)
+TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine, bool AIdle)
 {
     bool flushed = false;
+    bool busy    = AIdle && Idle();
     for (;;) {
         if (TakeLine(ALine))
             return rrLine;
@@ -96,11 +111,17 @@ TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine)
             flushed = true;
         }
         pollfd input {FInputHandle, POLLIN, 0};
-        const int ready = poll(&input, 1, cPollIntervalMs);
+        const int ready = poll(&input, 1, busy ? cBusyPollIntervalMs : cPollIntervalMs);
         if (ready < 0 && errno != EINTR)
             return rrEndOfInput;
-        if (ready <= 0)
+        if (ready <= 0) {
+            if (AIdle) {
+                busy = Idle();
+                // What the idle work wrote is owed before the next wait.
+                flushed = false;
+            }
             continue;
+        }
         char          chunk[4096];
         const ssize_t count = read(FInputHandle, chunk, sizeof chunk);
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
@@ -127,11 +148,14 @@ void TConsoleReader::Execute()
     // A command that asks the user (a confirmation) runs on this thread and must read through
     // the same buffer, or it would miss lines already read ahead.
     TConsole::SetLineReader([this](std::string& ALine) { return ReadLine(ALine) == rrLine; });
-    if (!FStartupText.empty())
+    if (!FStartupText.empty()) {
+        FInStartupText = true;
         Deliver(FStartupText);
+        FInStartupText = false;
+    }
     std::string line;
     while (!Terminated()) {
-        const TReadResult result = ReadLine(line);
+        const TReadResult result = ReadLine(line, true);
         if (result == rrTerminated)
             break;
         if (result == rrEndOfInput) {

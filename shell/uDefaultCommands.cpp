@@ -74,6 +74,22 @@ void THelpCommand::Execute(const std::string& AParameters)
     if (command == nullptr)
         throw EParseError({"Valid command"}, AParameters);
     SetResponse("");
+    // A GUI reads messages only: the same text comes as the answer, line by line.
+    if (CommonApplication != nullptr && CommonApplication->ProtocolChosen()) {
+        std::string text;
+        if (!command->Syntax().empty())
+            text += "Name and parameters: " + command->GetShortcutAndSyntax() + "\n";
+        if (!command->Description().empty())
+            text += command->Description() + "\n";
+        if (command->IsUnsupported())
+            text += "Command is not supported.\n";
+        if (!command->Enabled())
+            text += "Command is currently disabled.\n";
+        if (!text.empty())
+            text.pop_back();
+        SetResponse(text);
+        return;
+    }
     if (!command->Syntax().empty()) {
         TConsole::Write("Name and parameters: ", ConsoleTheme().GetColorForMessageLevel(mlInformation));
         TConsole::Write(command->GetShortcutAndSyntax() + "\n");
@@ -116,8 +132,15 @@ void TExitCommand::ExecuteNoParam()
 
 void TRestartCommand::ExecuteNoParam()
 {
-    if (CommonApplication != nullptr)
+    if (CommonApplication != nullptr) {
+        // The new copy would read the GUI's pipes beside the old one.
+        if (CommonApplication->ProtocolChosen())
+            throw EError("Not available once a protocol is chosen.");
+        // The new copy runs the same file again, and restarts again.
+        if (CommonApplication->InStartupText())
+            throw EError("Not available in a startup file.");
         CommonApplication->SetRestartAfterClose(true);
+    }
     TExitCommand::ExecuteNoParam();
 }
 
@@ -195,5 +218,19 @@ TShowFileCommand::TShowFileCommand(const std::string& AShortcut, const std::stri
     SetDescription(ADescription);
 }
 
-void TShowFileCommand::ExecuteNoParam() { OpenWithAssociatedApplication(FFileName); }
+void TShowFileCommand::ExecuteNoParam()
+{
+    // Standard output is the GUI's, and a window opening beside it is no answer it can read.
+    if (CommonApplication != nullptr && CommonApplication->ProtocolChosen())
+        throw EError("Not available once a protocol is chosen.");
+    if (AssociatedApplicationAvailable()) {
+        OpenWithAssociatedApplication(FFileName);
+        return;
+    }
+    // No desktop to open it in: the file comes to the console.
+    std::string text = ReadTextFile(FFileName);
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    TConsole::Write(text);
+}
 }  // namespace app

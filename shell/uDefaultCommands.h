@@ -37,6 +37,7 @@ public:
     TQuitCommand() : TExitCommand("TQuitCommand", "Terminate application.") { }
 };
 
+// Refused once a protocol is chosen and from the startup file.
 class TRestartCommand final : public TExitCommand {
 public:
     TRestartCommand() : TExitCommand("TRestartCommand", "Restart application.") { }
@@ -79,7 +80,8 @@ public:
     void        Execute(const std::string& AParameters) override;
 };
 
-// Opens a file with the program the system associates with it, without waiting.
+// Opens a file with the program the system associates with it, without waiting, or writes it to
+// the console where no desktop can open it. Refused once a protocol is chosen.
 class TShowFileCommand final : public TSimpleCommand {
 public:
     TShowFileCommand(const std::string& AShortcut, const std::string& ADescription, const std::string& AFileName);

@@ -483,6 +483,15 @@ void AbandonChild(pid_t AChild)
 }
 }  // namespace
 
+bool AssociatedApplicationAvailable()
+{
+    auto set = [](const char* AName) {
+        const char* value = std::getenv(AName);
+        return value != nullptr && *value != '\0';
+    };
+    return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && ExecutableExists("xdg-open");
+}
+
 TExternalApplication::TExternalApplication() : CurrentDirectory(StartFolder())
 {
     char buffer[PATH_MAX];

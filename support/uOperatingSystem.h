@@ -187,6 +187,10 @@ public:
 // wait. Raises EIOException "Can not open 'file' with xdg-open: <system text>" when it cannot
 // be started.
 void OpenWithAssociatedApplication(const std::string& AFileName);
+// Whether OpenWithAssociatedApplication can show a file: xdg-open is installed and a desktop
+// session (DISPLAY or WAYLAND_DISPLAY) is there to show it in; not so on servers, in
+// containers and over SSH.
+bool AssociatedApplicationAvailable();
 // Whether standard error is a terminal (progress displays are shown only there).
 bool StandardErrorIsTerminal();
 // The size in bytes of the file standard input reads, −1 when it is not a regular file (a

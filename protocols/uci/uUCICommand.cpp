@@ -105,6 +105,14 @@ void TUCICommand::AddOptions(TInternalEngine& AEngine)
         AEngine.SetOpponent(ParseUCIOpponent(FUCI_Opponent.Value()));
     });
     AEngine.Options().Add(&FUCI_Opponent);
+
+    // GUIs send go ponder only to an engine that declares Ponder; the search is the same either
+    // way, so the value changes nothing.
+    FPonder.SetShortcut("Ponder");
+    FPonder.SetDescription("");
+    FPonder.SetDefaultValue(false);
+    FPonder.SetValue(false);
+    AEngine.Options().Add(&FPonder);
 }
 
 void TUCICommand::ExecuteNoParam()

@@ -15,8 +15,8 @@ public:
 };
 
 // The line uci: makes the program a UCI engine for the rest of the run. It adds the UCI
-// options (variant, Chess960, analyse mode, opponent) to the engine, gives the engine the UCI
-// output and installs the UCI protocol, which answers with the handshake. The four options
+// options (variant, Chess960, analyse mode, opponent, ponder) to the engine, gives the engine the UCI
+// output and installs the UCI protocol, which answers with the handshake. The five options
 // belong to this command; the engine's option list only refers to them.
 class TUCICommand final : public TProtocolCommand {
 public:
@@ -27,6 +27,7 @@ public:
     TSwitchArgument& UCIChess960() { return FUCI_Chess960; }
     TSwitchArgument& UCIAnalyseMode() { return FUCI_AnalyseMode; }
     TStringArgument& UCIOpponent() { return FUCI_Opponent; }
+    TSwitchArgument& Ponder() { return FPonder; }
 
 protected:
     void ExecuteNoParam() override;
@@ -39,6 +40,7 @@ private:
     TSwitchArgument FUCI_Chess960;
     TSwitchArgument FUCI_AnalyseMode;
     TStringArgument FUCI_Opponent;
+    TSwitchArgument FPonder;
     bool            FSettingVariant = false;  // the variant sets the Chess960 switch silently
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/uDiagnosticCommands.h"
@@ -15,6 +16,14 @@ namespace app {
 namespace {
 bool IsBlank(char AChar) { return AChar == ' ' || AChar == '\t'; }
 
+std::string TrimText(const std::string& AText)
+{
+    const std::size_t first = AText.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
+}
+
 void SkipBlanks(const std::string& AText, std::size_t& AIndex)
 {
     while (AIndex < AText.size() && IsBlank(AText[AIndex]))
@@ -24,13 +33,6 @@ void SkipBlanks(const std::string& AText, std::size_t& AIndex)
 // A GUI's "no limit" clock value.
 constexpr std::int64_t cUnlimitedClock = 2147483647;
 constexpr std::int64_t cUnlimitedClockReplacement = 900000;
-
-int IntInRange(std::int64_t AValue, const char* AWhat)
-{
-    if (AValue < 0 || AValue > std::numeric_limits<int>::max())
-        throw EArgumentOutOfRangeException(std::string(AWhat) + " " + std::to_string(AValue) + " is out of range.");
-    return static_cast<int>(AValue);
-}
 
 // The fixed limit the GUI named last replaces any named before it.
 void ClearFixedLimit(TSearchLimits& ALimits)
@@ -45,21 +47,20 @@ void ClearFixedLimit(TSearchLimits& ALimits)
 
 const std::vector<std::string>& GoKeywords(TGoDialect ADialect)
 {
-    static const std::vector<std::string> cUCI = {"searchmoves", "infinite", "depth", "mate",
-                                                  "movetime",    "nodes",    "movestogo", "wtime",
-                                                  "btime",       "winc",     "binc"};
-    static const std::vector<std::string> cUSI = {"searchmoves", "infinite", "depth", "mate",
-                                                  "movetime",    "nodes",    "movestogo", "btime",
-                                                  "wtime",       "binc",     "winc",      "byoyomi"};
+    static const std::vector<std::string> cUCI = {"searchmoves", "ponder", "infinite", "depth",
+                                                  "mate",        "movetime", "nodes",    "movestogo",
+                                                  "wtime",       "btime",    "winc",     "binc"};
+    static const std::vector<std::string> cUSI = {"searchmoves", "ponder", "infinite",  "depth", "mate",
+                                                  "movetime",    "nodes",  "movestogo", "btime", "wtime",
+                                                  "binc",        "winc",   "byoyomi"};
     return ADialect == gdUSI ? cUSI : cUCI;
 }
 
 std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex)
 {
-    while (AIndex < AText.size() && AText[AIndex] == ' ')
-        ++AIndex;
+    SkipBlanks(AText, AIndex);
     const std::size_t start = AIndex;
-    while (AIndex < AText.size() && AText[AIndex] != ' ')
+    while (AIndex < AText.size() && !IsBlank(AText[AIndex]))
         ++AIndex;
     return AText.substr(start, AIndex - start);
 }
@@ -111,6 +112,12 @@ void TStopCommand::ExecuteNoParam()
 TPonderHitCommand::TPonderHitCommand() : TSimpleEngineCommand("TPonderHitCommand")
 {
     SetDescription("Used if the engine was told to ponder on the same move.");
+}
+
+void TPonderHitCommand::ExecuteNoParam()
+{
+    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
+        output->PonderHit();
 }
 
 // --- setoption ---------------------------------------------------------------------------------
@@ -226,65 +233,152 @@ std::string TGoCommand::GetSyntax() const
     return syntax + "]";
 }
 
-TSearchLimits ParseGo(const std::string& AParameters, TGoDialect ADialect)
+namespace {
+// Reads go's words one by one; what it cannot use is reported and skipped.
+class TGoReader {
+public:
+    TGoReader(const std::string& AText, TGoDialect ADialect) : FText(AText), FDialect(ADialect) { }
+
+    TGoRequest Read();
+
+private:
+    // The number after a limit word; nullopt (reported, the word dropped) when none follows or
+    // it is out of range.
+    std::optional<std::int64_t> Number(const std::string& AWord, std::int64_t AMinimum, std::int64_t AMaximum);
+    void                        Drop(const std::string& AMessage, const std::string& AWords);
+
+    const std::string& FText;
+    TGoDialect         FDialect;
+    std::size_t        FIndex = 0;
+    TGoRequest         FRequest;
+};
+
+void TGoReader::Drop(const std::string& AMessage, const std::string& AWords)
 {
-    const std::vector<std::string>& keywords = GoKeywords(ADialect);
-    if (AParameters.empty())
-        throw EParseError(keywords, "");
+    FRequest.Dropped.push_back(AMessage + " Ignored: " + EchoedToken(AWords) + ".");
+}
+
+std::optional<std::int64_t> TGoReader::Number(const std::string& AWord, std::int64_t AMinimum, std::int64_t AMaximum)
+{
+    const std::size_t start = FIndex;
+    std::int64_t      value = 0;
+    try {
+        value = ReadProtocolNumber(FText, FIndex);
+    } catch (const EError& e) {
+        // Past the digits too: they belong to the dropped limit.
+        std::size_t end = FIndex;
+        ReadUCIWord(FText, end);
+        FIndex = end;
+        Drop(e.what(), AWord + " " + TrimText(FText.substr(start, end - start)));
+        return std::nullopt;
+    }
+    if (FIndex == start) {
+        std::size_t       next  = FIndex;
+        const std::string found = ReadUCIWord(FText, next);
+        Drop(EParseError({"number"}, found).what(), AWord);
+        return std::nullopt;
+    }
+    if (value < AMinimum || value > AMaximum) {
+        Drop(FirstUpper(AWord) + " " + std::to_string(value) + " is out of range.", AWord + " " + std::to_string(value));
+        return std::nullopt;
+    }
+    return value;
+}
+
+TGoRequest TGoReader::Read()
+{
+    const std::vector<std::string>& keywords = GoKeywords(FDialect);
     // The player (0 the first) whose clock a time word names.
-    const char* firstTime = ADialect == gdUSI ? "btime" : "wtime";
-    const char* firstInc  = ADialect == gdUSI ? "binc" : "winc";
-    TSearchLimits limits;
-    std::size_t   index = 0;
+    const char*    firstTime = FDialect == gdUSI ? "btime" : "wtime";
+    const char*    firstInc  = FDialect == gdUSI ? "binc" : "winc";
+    constexpr auto cNoLimit  = std::numeric_limits<std::int64_t>::max();
+    constexpr auto cNoFloor  = std::numeric_limits<std::int64_t>::min();
+    TSearchLimits& limits    = FRequest.Limits;
+    bool           limited   = false;  // a word that ends the search by itself was read
     while (true) {
-        const std::string word = ReadUCIWord(AParameters, index);
+        const std::string word = ReadUCIWord(FText, FIndex);
         if (word.empty())
             break;
         if (word == "searchmoves") {
             std::vector<std::string>& moves = limits.SearchMoves.emplace();
-            for (std::string move = ReadUCIWord(AParameters, index); !move.empty(); move = ReadUCIWord(AParameters, index))
-                moves.push_back(move);
+            for (std::string move = ReadUCIWord(FText, FIndex); !move.empty(); move = ReadUCIWord(FText, FIndex))
+                if (std::find(moves.begin(), moves.end(), move) == moves.end())
+                    moves.push_back(move);
+                else
+                    Drop("Move " + QuotedStr(EchoedToken(move)) + " is named twice.", move);
             break;
         }
         if (word == "ponder") {
             limits.Ponder = true;
         } else if (word == "infinite") {
             limits.Infinite = true;
+            limited         = true;
+        } else if (word == "mate" && FDialect == gdUSI) {
+            // USI's mate search: a time in milliseconds or "infinite" follows, and its answer is
+            // a checkmate line, never a move.
+            FRequest.MateSearch = true;
+            std::size_t       next  = FIndex;
+            const std::string value = ReadUCIWord(FText, next);
+            if (value == "infinite" || (!value.empty() && value.find_first_not_of("+-0123456789") == std::string::npos))
+                FIndex = next;
         } else if (word == "movestogo") {
-            limits.MovesToGo = ReadProtocolNumber(AParameters, index);
+            if (const auto value = Number(word, cNoFloor, cNoLimit))
+                limits.MovesToGo = *value;
         } else if (word == "wtime" || word == "btime") {
-            std::int64_t value = ReadProtocolNumber(AParameters, index);
-            if (value == cUnlimitedClock)
-                value = cUnlimitedClockReplacement;
-            limits.Time[word == firstTime ? 0 : 1] = value;
+            if (auto value = Number(word, cNoFloor, cNoLimit)) {
+                if (*value == cUnlimitedClock)
+                    value = cUnlimitedClockReplacement;
+                limits.Time[word == firstTime ? 0 : 1] = *value;
+                limited                                = true;
+            }
         } else if (word == "winc" || word == "binc") {
-            limits.Increment[word == firstInc ? 0 : 1] = ReadProtocolNumber(AParameters, index);
-        } else if (word == "byoyomi" && ADialect == gdUSI) {
-            limits.Byoyomi = ReadProtocolNumber(AParameters, index);
+            if (const auto value = Number(word, cNoFloor, cNoLimit)) {
+                limits.Increment[word == firstInc ? 0 : 1] = *value;
+                limited                                    = true;
+            }
+        } else if (word == "byoyomi" && FDialect == gdUSI) {
+            if (const auto value = Number(word, cNoFloor, cNoLimit)) {
+                limits.Byoyomi = *value;
+                limited        = true;
+            }
         } else if (word == "depth") {
-            const int depth = IntInRange(ReadProtocolNumber(AParameters, index), "Depth");
-            ClearFixedLimit(limits);
-            limits.Depth = depth;
+            if (const auto value = Number(word, 0, std::numeric_limits<int>::max())) {
+                ClearFixedLimit(limits);
+                limits.Depth = static_cast<int>(*value);
+                limited      = true;
+            }
         } else if (word == "mate") {
-            const std::int64_t moves = ReadProtocolNumber(AParameters, index);
-            const int          mate  = IntInRange(moves > std::numeric_limits<int>::max() / 2 ? -1 : moves, "Mate");
-            ClearFixedLimit(limits);
-            limits.Mate = mate;
+            if (const auto value = Number(word, 0, std::numeric_limits<int>::max() / 2)) {
+                ClearFixedLimit(limits);
+                limits.Mate = static_cast<int>(*value);
+                limited     = true;
+            }
         } else if (word == "movetime") {
-            const std::int64_t time = ReadProtocolNumber(AParameters, index);
-            ClearFixedLimit(limits);
-            limits.MoveTime = time;
+            if (const auto value = Number(word, cNoFloor, cNoLimit)) {
+                ClearFixedLimit(limits);
+                limits.MoveTime = *value;
+                limited         = true;
+            }
         } else if (word == "nodes") {
-            const std::int64_t nodes = ReadProtocolNumber(AParameters, index);
-            if (nodes < 0)
-                throw EArgumentOutOfRangeException("Nodes " + std::to_string(nodes) + " is out of range.");
-            ClearFixedLimit(limits);
-            limits.Nodes = static_cast<std::uint64_t>(nodes);
+            if (const auto value = Number(word, 0, cNoLimit)) {
+                ClearFixedLimit(limits);
+                limits.Nodes = static_cast<std::uint64_t>(*value);
+                limited      = true;
+            }
         } else {
-            throw EParseError(keywords, word);
+            Drop(EParseError(keywords, word).what(), word);
         }
     }
-    return limits;
+    // Nothing that ends the search: it runs until stop, as a bare go does in every UCI engine.
+    if (!limited)
+        limits.Infinite = true;
+    return std::move(FRequest);
+}
+}  // namespace
+
+TGoRequest ParseGo(const std::string& AParameters, TGoDialect ADialect)
+{
+    return TGoReader(AParameters, ADialect).Read();
 }
 
 void TGoCommand::Execute(const std::string& AParameters)
@@ -295,30 +389,45 @@ void TGoCommand::Execute(const std::string& AParameters)
     // A held best move is owed before a new search answers.
     if (output != nullptr)
         output->ReleaseBestMove();
-    if (AParameters.empty())
-        throw EParseError(GoKeywords(FDialect), "");
     std::size_t index = 0;
     if (ReadUCIWord(AParameters, index) == "perft") {
         if (engine.PositionRefused())
             throw EError("No position to count: the last position command was refused.");
-        StartPerft(engine, AParameters.substr(std::min(AParameters.find_first_not_of(' ', index), AParameters.size())));
+        StartPerft(engine, AParameters.substr(std::min(AParameters.find_first_not_of(" \t", index), AParameters.size())));
         return;
     }
-    // Even a go that turns out unreadable ends the previous search's filter and infinite mode.
+    // From here on every go is answered exactly once: a GUI waits for that answer for ever.
     engine.ClearSearchLimits();
-    const TSearchLimits limits = ParseGo(AParameters, FDialect);
+    const TGoRequest request = ParseGo(AParameters, FDialect);
+    TEngineOutput&   reports = *engine.Output();
+    for (const std::string& dropped : request.Dropped)
+        reports.TellGUIError("Command " + Shortcut() + ": " + dropped);
+    if (output == nullptr) {
+        if (engine.PositionRefused())
+            throw EError("No position to search: the last position command was refused.");
+        engine.SetSearchLimits(request.Limits);
+        engine.Start();
+        return;
+    }
+    if (request.MateSearch) {
+        if (engine.PositionRefused())
+            reports.TellGUIError("No position to search: the last position command was refused.");
+        output->ShowCheckmate(!engine.PositionRefused() && engine.LegalMoveCount() == 0 ? "nomate" : "notimplemented");
+        return;
+    }
     if (engine.PositionRefused()) {
-        const std::string message = "No position to search: the last position command was refused.";
-        if (output == nullptr)
-            throw EError(message);
-        output->TellGUIError(message);
-        output->SetHoldBestMove(limits.Infinite);
+        reports.TellGUIError("No position to search: the last position command was refused.");
         output->ShowNoBestMove();
         return;
     }
-    engine.SetSearchLimits(limits);
-    if (output != nullptr)
-        output->SetHoldBestMove(limits.Infinite);
+    try {
+        engine.SetSearchLimits(request.Limits);
+    } catch (const EError& e) {
+        reports.TellGUIError("Command " + Shortcut() + ": " + e.what());
+        output->ShowNoBestMove();
+        return;
+    }
+    output->SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
     engine.Start();
 }
 }  // namespace app

@@ -74,15 +74,24 @@ enum TGoDialect : std::uint8_t { gdUCI, gdUSI };
 // The words go knows in a dialect, in the order the syntax and the parse error list them.
 const std::vector<std::string>& GoKeywords(TGoDialect ADialect);
 
-// The parameters of go as a limits record. Only reads: the engine's filter and levels are set
-// from the record afterwards. Raises EParseError (expecting the go keywords) for an empty text
-// or a word outside them, and EArgumentOutOfRangeException for a depth, mate or node count out
-// of range.
-TSearchLimits ParseGo(const std::string& AParameters, TGoDialect ADialect);
-inline TSearchLimits ParseUCIGo(const std::string& AParameters) { return ParseGo(AParameters, gdUCI); }
+// What a go asks for: its limits record, and what it had that could not be used.
+struct TGoRequest {
+    TSearchLimits Limits;
+    // USI's "go mate": a mate search, answered by a checkmate line instead of a best move.
+    bool          MateSearch = false;
+    // One message per word or limit left out: an unknown word, a limit without a readable
+    // value or with one out of range, a search move named twice.
+    std::vector<std::string> Dropped;
+};
 
-// After a refused position go searches nothing: it answers the error and the output's no-move
-// best move.
+// The parameters of go as a request. Only reads: the engine's filter and levels are set from
+// the record afterwards. Never raises: what cannot be used is left out and named in Dropped,
+// and a go left with no limit (a bare go among them) searches until stop (Infinite).
+TGoRequest ParseGo(const std::string& AParameters, TGoDialect ADialect);
+
+// Every go but go perft is answered exactly once, by a best move (held back while it pondered or
+// searched without limit until ponderhit or stop) or, for USI's go mate, a checkmate line. After
+// a refused position go searches nothing: it answers the error and the no-move best move at once.
 class TGoCommand final : public TEngineCommand {
 public:
     explicit TGoCommand(TGoDialect ADialect = gdUCI);
@@ -101,12 +110,13 @@ protected:
     void ExecuteNoParam() override;
 };
 
+// The move pondered on was played: a held ponder search answers now, under its own limits.
 class TPonderHitCommand final : public TSimpleEngineCommand {
 public:
     TPonderHitCommand();
 
 protected:
-    void ExecuteNoParam() override { }
+    void ExecuteNoParam() override;
 };
 
 // The engine's UCI output, or nullptr before the UCI switch.

@@ -15,22 +15,32 @@ std::uint64_t RoundedMs(TTimeSpan ATicks)
 
 TUCIEngineOutput::TUCIEngineOutput() { SetNullMoveStr("0000"); }
 
-void TUCIEngineOutput::TellGUIInfo(const std::string& AMessage)
+void TUCIEngineOutput::WriteMessageLines(const std::string& APrefix, const std::string& AMessage, TTextType ATextType)
 {
     TWriteBracket bracket(*this);
-    WriteLine("info string " + AMessage, ccInfo);
+    std::size_t   start = 0;
+    do {
+        std::size_t end = AMessage.find('\n', start);
+        if (end == std::string::npos)
+            end = AMessage.size();
+        std::size_t length = end - start;
+        if (length > 0 && AMessage[end - 1] == '\r')
+            --length;
+        WriteLine(APrefix + AMessage.substr(start, length), ATextType);
+        start = end + 1;
+    } while (start < AMessage.size());
 }
+
+void TUCIEngineOutput::TellGUIInfo(const std::string& AMessage) { WriteMessageLines("info string ", AMessage, ccInfo); }
 
 void TUCIEngineOutput::TellGUIError(const std::string& AMessage)
 {
-    TWriteBracket bracket(*this);
-    WriteLine("info string Error: " + AMessage, ccError);
+    WriteMessageLines("info string Error: ", AMessage, ccError);
 }
 
 void TUCIEngineOutput::TellGUIDebug(const std::string& AMessage)
 {
-    TWriteBracket bracket(*this);
-    WriteLine("info string Debug: " + AMessage, ccDebug);
+    WriteMessageLines("info string Debug: ", AMessage, ccDebug);
 }
 
 void TUCIEngineOutput::AcceptDraw() { TellGUIInfo("I accept a draw!"); }
@@ -154,8 +164,12 @@ void TUCIEngineOutput::OneSecond()
 void TUCIEngineOutput::ShowBestMove()
 {
     DrawNodes();
-    TWriteBracket bracket(*this);
-    WriteBestMove(AnalysisInfo()->BestMove().empty() ? FNoBestMoveStr : AnalysisInfo()->BestMove());
+    TWriteBracket        bracket(*this);
+    const TAnalysisInfo& info = *AnalysisInfo();
+    if (info.BestMove().empty())
+        WriteBestMove(FNoBestMoveStr);
+    else
+        WriteBestMove(info.BestMove(), info.PonderMove());
 }
 
 void TUCIEngineOutput::ShowNoBestMove()
@@ -164,40 +178,62 @@ void TUCIEngineOutput::ShowNoBestMove()
     WriteBestMove(FNoBestMoveStr);
 }
 
-void TUCIEngineOutput::WriteBestMove(const std::string& AMove)
-{
-    if (FHoldBestMove) {
-        FHeldBestMove = AMove;
-        FBestMoveHeld = true;
-        return;
-    }
-    Write("bestmove ", ccKeyword);
-    WriteLine(AMove, ccValue);
-}
-
-void TUCIEngineOutput::DiscardBestMove()
+void TUCIEngineOutput::ShowCheckmate(const std::string& AResult)
 {
     TWriteBracket bracket(*this);
-    FHoldBestMove = false;
-    FBestMoveHeld = false;
-    FHeldBestMove.clear();
+    Write("checkmate ", ccKeyword);
+    WriteLine(AResult, ccValue);
 }
 
-void TUCIEngineOutput::SetHoldBestMove(bool AValue)
+void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string& APonderMove)
 {
-    TWriteBracket bracket(*this);
-    FHoldBestMove = AValue;
+    FHeldBestMove = AMove;
+    if (!APonderMove.empty())
+        FHeldBestMove += " ponder " + APonderMove;
+    FBestMoveHeld = true;
+    if (!HoldBestMove())
+        WriteHeldBestMove();
 }
 
-void TUCIEngineOutput::ReleaseBestMove()
+void TUCIEngineOutput::WriteHeldBestMove()
 {
-    TWriteBracket bracket(*this);
-    FHoldBestMove = false;
     if (!FBestMoveHeld)
         return;
     FBestMoveHeld = false;
     Write("bestmove ", ccKeyword);
     WriteLine(FHeldBestMove, ccValue);
+}
+
+void TUCIEngineOutput::DiscardBestMove()
+{
+    TWriteBracket bracket(*this);
+    FHoldInfinite = false;
+    FHoldPonder   = false;
+    FBestMoveHeld = false;
+    FHeldBestMove.clear();
+}
+
+void TUCIEngineOutput::SetHoldBestMove(bool AInfinite, bool APonder)
+{
+    TWriteBracket bracket(*this);
+    FHoldInfinite = AInfinite;
+    FHoldPonder   = APonder;
+}
+
+void TUCIEngineOutput::ReleaseBestMove()
+{
+    TWriteBracket bracket(*this);
+    FHoldInfinite = false;
+    FHoldPonder   = false;
+    WriteHeldBestMove();
+}
+
+void TUCIEngineOutput::PonderHit()
+{
+    TWriteBracket bracket(*this);
+    FHoldPonder = false;
+    if (!FHoldInfinite)
+        WriteHeldBestMove();
 }
 
 void TUCIEngineOutput::DoImportMove()
@@ -268,18 +304,19 @@ void TUCIEngineOutput::WriteOption(const TCustomArgument* AOption)
         Write(" max ", ccKeyword);
         WriteLine(std::to_string(spin->NumericalInterval().MaximalValue()), ccValue);
     } else if (const auto* text = dynamic_cast<const TStringArgument*>(AOption)) {
+        // An empty default is "default" alone: a line ends with no blank.
         head("string");
-        Write(" default ", ccKeyword);
+        Write(text->DefaultValue().empty() ? " default" : " default ", ccKeyword);
         WriteLine(text->DefaultValue(), ccValue);
     } else if (const auto* combo = dynamic_cast<const TComboArgument*>(AOption)) {
         head("combo");
         Write(" default ", ccKeyword);
         const auto& captions = combo->Captions();
         const auto  index    = combo->DefaultValue();
-        Write((index >= 0 && static_cast<std::size_t>(index) < captions.size() ? captions[static_cast<std::size_t>(index)] : std::string()) + " ", ccValue);
+        Write(index >= 0 && static_cast<std::size_t>(index) < captions.size() ? captions[static_cast<std::size_t>(index)] : std::string(), ccValue);
         for (const std::string& caption : captions) {
-            Write("var ", ccKeyword);
-            Write(caption + " ", ccValue);
+            Write(" var ", ccKeyword);
+            Write(caption, ccValue);
         }
         WriteLine("", ccValue);
     } else if (dynamic_cast<const TButtonArgument*>(AOption) != nullptr) {

@@ -14,9 +14,13 @@ class TCustomArgument;
 // The throttle state of the current-move and selective-depth lines is shared by the reader
 // thread and the one-second timer; it is read and written under the output lock.
 //
-// go infinite: UCI forbids a bestmove before stop, so while HoldBestMove is set the best-move
-// line of a finished search is kept back until ReleaseBestMove (stop, a new position, a new
-// game, the end of the run).
+// go infinite and go ponder: UCI forbids a bestmove before stop (and, while pondering, before
+// ponderhit), so while the best move is held the best-move line of a finished search is kept
+// back until ReleaseBestMove (stop, a new search, a new position or game, the end of the run)
+// or, for a ponder search that is not infinite as well, until PonderHit.
+//
+// Every message line goes out as "info string": a message of several lines gives one such line
+// per line.
 class TUCIEngineOutput : public TProtocolEngineOutput {
 public:
     using inherited = TProtocolEngineOutput;
@@ -46,16 +50,22 @@ public:
     // "Argument." for a missing option or one of no declarable kind.
     void WriteOption(const TCustomArgument* AOption);
 
-    // Holding: the best-move line waits for ReleaseBestMove.
-    bool HoldBestMove() const { return FHoldBestMove; }
-    void SetHoldBestMove(bool AValue);
+    // Holding: the best-move line of the next search waits for ReleaseBestMove (AInfinite) or
+    // for PonderHit or ReleaseBestMove (APonder).
+    bool HoldBestMove() const { return FHoldInfinite || FHoldPonder; }
+    void SetHoldBestMove(bool AInfinite, bool APonder = false);
     // Writes a held best-move line, if any, and stops holding.
     void ReleaseBestMove();
+    // The GUI's move was the one pondered on: the search goes on under its own limits, so the
+    // best move is written now unless it is held for an infinite search too.
+    void PonderHit();
     // Drops a held best-move line unwritten and stops holding: the GUI has left the game.
     void DiscardBestMove();
     // The best-move line of a search that has no move to give (no legal move, no position),
     // held like any other.
     void ShowNoBestMove();
+    // USI's answer to a mate search: "checkmate " and AResult ("nomate", "notimplemented").
+    void ShowCheckmate(const std::string& AResult);
     // What that line names: "0000" in UCI.
     const std::string& NoBestMoveStr() const { return FNoBestMoveStr; }
     void               SetNoBestMoveStr(const std::string& AValue) { FNoBestMoveStr = AValue; }
@@ -70,7 +80,11 @@ public:
     void SetShowSelectiveDepthEverySecond(bool AValue) { FShowSelectiveDepthEverySecond = AValue; }
 
 private:
-    void WriteBestMove(const std::string& AMove);  // REQUIRES: the output lock held
+    // The move, and the move to ponder on after it when there is one.
+    void WriteBestMove(const std::string& AMove, const std::string& APonderMove = "");  // REQUIRES: the output lock held
+    void WriteHeldBestMove();  // REQUIRES: the output lock held
+    // One line per line of AMessage, each after APrefix.
+    void WriteMessageLines(const std::string& APrefix, const std::string& AMessage, TTextType ATextType);
     void WriteStatusTail();
     void WriteCurrentMoveLine();
     void WriteSelDepthLine();
@@ -86,7 +100,8 @@ private:
     std::string FLastCurrentMove;
     bool        FShowSelectiveDepthOnChange    = false;
     bool        FShowSelectiveDepthEverySecond = false;
-    bool        FHoldBestMove                  = false;
+    bool        FHoldInfinite                  = false;
+    bool        FHoldPonder                    = false;
     bool        FBestMoveHeld                  = false;
     std::string FHeldBestMove;
     std::string FNoBestMoveStr = "0000";

@@ -4,6 +4,7 @@
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
+#include "support/uFormatting.h"
 #include "support/uProjectInfo.h"
 
 namespace app {
@@ -75,6 +76,23 @@ void TUCIProtocol::Initialize()
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i)
         output->WriteOption(engine.Options().Get(i));
     output->WriteLine(FInitializationReply, ccKeyword);
+}
+
+bool TUCIProtocol::LineWaitsForPerft(const std::string& ACommandName) const
+{
+    for (const char* atOnce : {"stop", "quit", "isready"})
+        if (SameText(ACommandName, atOnce))
+            return false;
+    return true;
+}
+
+void TUCIProtocol::EndOfInput()
+{
+    TUCIEngineOutput* output = UCIOutput();
+    if (output == nullptr || !output->HoldBestMove())
+        return;
+    InternalEngine()->Stop();
+    output->ReleaseBestMove();
 }
 
 void TUCIProtocol::Finish()

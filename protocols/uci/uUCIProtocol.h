@@ -20,8 +20,15 @@ public:
     TUCIProtocol();
 
     void Initialize() override;
-    // A best move held back for go infinite is written before the run ends.
+    // A best move held back for go infinite or go ponder is written before the run ends.
     void Finish() override;
+    // As in Stockfish, go perft counts to its end before the lines after it act, but for stop
+    // and quit, which end it, and isready, which is answered at once.
+    bool LineWaitsForPerft(const std::string& ACommandName) const override;
+    // A held best move is answered as stop would answer it.
+    void EndOfInput() override;
+    // A UCI GUI reads only its protocol's lines: everything else comes as "info string".
+    bool MessagesAsProtocolLines() const override { return true; }
 
     TComboArgument&    ShowCurrentMoveArgument() { return FShowCurrentMoveArgument; }
     TComboArgument&    ShowSelectiveDepthArgument() { return FShowSelectiveDepthArgument; }

@@ -28,8 +28,8 @@ void TUSIProtocol::Initialize()
     NewGameCommand()->SetShortcut("usinewgame");
     // GUIs that speak both dialects (and UCI-minded scripts) name the game as UCI does.
     SetOptionCommand()->AddAlias("UCI_Variant", "USI_Variant");
-    // USI GUIs send these two before every game, declared or not; the engine neither hashes
-    // nor ponders, so they mean nothing here.
+    // USI GUIs send these two before every game, declared or not: the engine has no search
+    // hash, and it answers go ponder whatever USI_Ponder says, so they change nothing.
     SetOptionCommand()->AddIgnored("USI_Hash");
     SetOptionCommand()->AddIgnored("USI_Ponder");
     AddCommand(std::make_unique<TGameOverCommand>());

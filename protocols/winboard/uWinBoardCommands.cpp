@@ -8,6 +8,7 @@
 #include "expressions/uBigDecimal.h"
 #include "expressions/uMathExpressionParser.h"
 #include "engine/uInternalEngine.h"
+#include "engine/uMyInternalEngine.h"
 #include "engine/uRootMoves.h"
 #include "game/uPosition.h"
 #include "protocols/uInfiniteLevel.h"
@@ -354,6 +355,8 @@ void TRemoveCommand::Execute(const std::string& AParameters)
     RefuseParameters(AParameters);
     // Both moves or neither.
     TInternalEngine& engine = *InternalEngine();
+    if (const auto* game = dynamic_cast<const TMyInternalEngine*>(&engine); game != nullptr && game->MoveStackCount() < 2)
+        throw EError("Fewer than two moves to take back.");
     engine.SaveGameState();
     try {
         engine.Undo();

@@ -3,6 +3,7 @@
 #include "engine/uMyInternalEngine.h"
 #include "game/uMoveGenerator.h"
 #include "protocols/uLevelManager.h"
+#include "protocols/uMaximalDepthLevel.h"
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
 #include "support/uErrors.h"
@@ -122,6 +123,14 @@ void TWinBoardProtocol::StartSearch()
             InternalEngine()->Output()->Resign();
             return;
         }
+    }
+    // A GUI that sent no level, st or sd before go still waits for a move: it gets one at once.
+    TLevelManager& levels = InternalEngine()->LevelManager();
+    if (levels.MyLevel() == nullptr && !levels.InfiniteAnalysis()) {
+        auto level = std::make_unique<TMaximalDepthLevel>();
+        level->SetValue(1);
+        level->SetAnalysisInfo(InternalEngine()->AnalysisInfo());
+        levels.SetMyLevel(std::move(level));
     }
     InternalEngine()->Start();
 }

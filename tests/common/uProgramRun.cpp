@@ -70,8 +70,10 @@ TChild Spawn(const std::string& AHome, const std::vector<std::string>& AArgument
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
+        // No desktop either: a run never opens a window on the developer's screen.
         if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_STATE_HOME=", 0) != 0
-            && text.rfind("LoggingLevel=", 0) != 0)
+            && text.rfind("LoggingLevel=", 0) != 0 && text.rfind("DISPLAY=", 0) != 0
+            && text.rfind("WAYLAND_DISPLAY=", 0) != 0)
             environment.push_back(text);
     }
     environment.push_back("XDG_CONFIG_HOME=" + AHome + "/config");

@@ -41,13 +41,17 @@ TEST(TGoCommand, ParsesIntoALimitsRecord)
         {"wtime 1000 btime 5000 winc 10 binc 20 movestogo 7",
          "time 1000/5000 inc 10/20 togo 7 movetime - depth - mate - nodes -"},
         {"wtime 2147483647 btime 2147483647 winc 2147483647", "time 900000/900000 inc 2147483647/0 togo 0 movetime - depth - mate - nodes -"},
-        {"wtime -500 btime", "time -500/0 inc 0/0 togo 0 movetime - depth - mate - nodes -"},
+        {"wtime -500 btime 0", "time -500/0 inc 0/0 togo 0 movetime - depth - mate - nodes -"},
         {"depth 5 movetime 1000", "time 0/0 inc 0/0 togo 0 movetime 1000 depth - mate - nodes -"},
         {"movetime 1000 depth 5", "time 0/0 inc 0/0 togo 0 movetime - depth 5 mate - nodes -"},
         {"  mate   3  ", "time 0/0 inc 0/0 togo 0 movetime - depth - mate 3 nodes -"},
         {"nodes 100 infinite ponder wtime 5", "time 5/0 inc 0/0 togo 0 movetime - depth - mate - nodes 100 infinite ponder"},
+        {"ponder\twtime 5\t\tbtime 6", "time 5/6 inc 0/0 togo 0 movetime - depth - mate - nodes - ponder"},
         {"infinite searchmoves e2e4 D2D4", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite searchmoves e2e4 D2D4"},
-        {"searchmoves", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - searchmoves"},
+        // Nothing that ends the search: it runs until stop.
+        {"", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite"},
+        {"searchmoves", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite searchmoves"},
+        {"ponder movestogo 3", "time 0/0 inc 0/0 togo 3 movetime - depth - mate - nodes - infinite ponder"},
         // Nothing after searchmoves is a keyword.
         {"depth 1 searchmoves a1a2  movetime 3", "time 0/0 inc 0/0 togo 0 movetime - depth 1 mate - nodes - searchmoves a1a2 movetime 3"},
         // USI: Black (sente) moves first, so its clock is the first player's.
@@ -56,40 +60,65 @@ TEST(TGoCommand, ParsesIntoALimitsRecord)
         {"wtime 2147483647 byoyomi -5 infinite",
          "time 0/900000 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite byoyomi -5", gdUSI},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(Describe(ParseGo(c.Parameters, c.Dialect)), c.Limits) << c.Parameters;
+    for (const TCase& c : cases) {
+        const TGoRequest request = ParseGo(c.Parameters, c.Dialect);
+        EXPECT_EQ(Describe(request.Limits), c.Limits) << c.Parameters;
+        EXPECT_EQ(request.Dropped, std::vector<std::string>()) << c.Parameters;
+        EXPECT_FALSE(request.MateSearch) << c.Parameters;
+    }
 }
 
-TEST(TGoCommand, RefusesUnknownWordsAndNumbersOutOfRange)
+TEST(TGoCommand, DropsWhatItCannotUseAndSearchesWithTheRest)
 {
-    const std::string keywords = "Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
-                                 "'wtime', 'btime', 'winc' or 'binc' expected but token ";
-    const std::string usiKeywords = "Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
-                                    "'btime', 'wtime', 'binc', 'winc' or 'byoyomi' expected but token ";
+    const std::string keywords = "Parse: 'searchmoves', 'ponder', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
+                                 "'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
+    const std::string usiKeywords = "Parse: 'searchmoves', 'ponder', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
+                                    "'movestogo', 'btime', 'wtime', 'binc', 'winc' or 'byoyomi' expected but token ";
+    const std::string bare = "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite";
     struct TCase {
-        const char* Parameters;
-        std::string Message;
-        TGoDialect  Dialect = gdUCI;
+        const char*              Parameters;
+        std::string              Limits;
+        std::vector<std::string> Dropped;
+        TGoDialect               Dialect = gdUCI;
     };
     const TCase cases[] = {
-        {"", keywords + "'' found."},
-        {"depth 5 byoyomi 1000", keywords + "'byoyomi' found."},
-        {"", usiKeywords + "'' found.", gdUSI},
-        {"byoyomi 1000 periods 3", usiKeywords + "'periods' found.", gdUSI},
-        {"depth -1 foo", "Depth -1 is out of range."},
-        {"depth 2147483648", "Depth 2147483648 is out of range."},
-        {"mate 1073741824", "Mate -1 is out of range."},
-        {"nodes -3", "Nodes -3 is out of range."},
-        {"movetime 99999999999999999999", "Number 99999999999999999999 is out of range."},
+        {"foo", bare, {keywords + "'foo' found. Ignored: foo."}},
+        {"perftx 3", bare, {keywords + "'perftx' found. Ignored: perftx.", keywords + "'3' found. Ignored: 3."}},
+        {"depth 5 byoyomi 1000", "time 0/0 inc 0/0 togo 0 movetime - depth 5 mate - nodes -",
+         {keywords + "'byoyomi' found. Ignored: byoyomi.", keywords + "'1000' found. Ignored: 1000."}},
+        {"byoyomi 1000 periods 3", "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - byoyomi 1000",
+         {usiKeywords + "'periods' found. Ignored: periods.", usiKeywords + "'3' found. Ignored: 3."}, gdUSI},
+        {"depth -1", bare, {"Depth -1 is out of range. Ignored: depth -1."}},
+        {"depth 2147483648 movetime 5", "time 0/0 inc 0/0 togo 0 movetime 5 depth - mate - nodes -",
+         {"Depth 2147483648 is out of range. Ignored: depth 2147483648."}},
+        {"mate 1073741824", bare, {"Mate 1073741824 is out of range. Ignored: mate 1073741824."}},
+        {"nodes -3 wtime 7", "time 7/0 inc 0/0 togo 0 movetime - depth - mate - nodes -",
+         {"Nodes -3 is out of range. Ignored: nodes -3."}},
+        {"movetime 99999999999999999999", bare,
+         {"Number 99999999999999999999 is out of range. Ignored: movetime 99999999999999999999."}},
+        // A limit without its number: the word after it is read as a word again.
+        {"depth infinite", bare, {"Parse: 'number' expected but token 'infinite' found. Ignored: depth."}},
+        {"wtime", bare, {"Parse: 'number' expected but token '' found. Ignored: wtime."}},
+        {"searchmoves e2e4 d2d4 e2e4",
+         "time 0/0 inc 0/0 togo 0 movetime - depth - mate - nodes - infinite searchmoves e2e4 d2d4",
+         {"Move 'e2e4' is named twice. Ignored: e2e4."}},
     };
     for (const TCase& c : cases) {
-        try {
-            ParseGo(c.Parameters, c.Dialect);
-            ADD_FAILURE() << "no error: " << c.Parameters;
-        } catch (const EError& e) {
-            EXPECT_EQ(e.what(), c.Message) << c.Parameters;
-        }
+        const TGoRequest request = ParseGo(c.Parameters, c.Dialect);
+        EXPECT_EQ(Describe(request.Limits), c.Limits) << c.Parameters;
+        EXPECT_EQ(request.Dropped, c.Dropped) << c.Parameters;
     }
+}
+
+TEST(TGoCommand, USIMateIsAMateSearchWithItsTime)
+{
+    for (const char* parameters : {"mate 1000", "mate infinite", "mate", "btime 5 mate infinite"}) {
+        const TGoRequest request = ParseGo(parameters, gdUSI);
+        EXPECT_TRUE(request.MateSearch) << parameters;
+        EXPECT_EQ(request.Dropped, std::vector<std::string>()) << parameters;
+        EXPECT_FALSE(request.Limits.Mate) << parameters;
+    }
+    EXPECT_FALSE(ParseGo("mate 3", gdUCI).MateSearch);
 }
 
 TEST(TUCICommand, OpponentIsReadAsTitleEloTypeAndName)
@@ -163,8 +192,8 @@ TEST(TUCIEngineOutput, OptionLinesByKind)
                                           static_cast<const TCustomArgument*>(&check), static_cast<const TCustomArgument*>(&button),
                                           static_cast<const TCustomArgument*>(&spin)})
         output.WriteOption(option);
-    EXPECT_EQ(capture.Output(), "option name Style type combo default B var A var B \n"
-                                "option name Name type string default \n"
+    EXPECT_EQ(capture.Output(), "option name Style type combo default B var A var B\n"
+                                "option name Name type string default\n"
                                 "option name Ponder type check default true\n"
                                 "option name Clear type button\n"
                                 "option name Level type spin default 2 min -5 max 5\n");

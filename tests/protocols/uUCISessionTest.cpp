@@ -31,6 +31,8 @@ Lines UCIAnswer(const std::string& AInput)
     Lines            lines;
     bool             afterHandshake = false;
     const std::regex time(" time \\d+");
+    // The reply to ponder on is drawn at random; TUCIPonder checks it where only one is legal.
+    const std::regex ponder(" ponder \\S+$");
     const std::regex status("^info time T nodes 0( nps 0)?$");
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!afterHandshake) {
@@ -39,7 +41,7 @@ Lines UCIAnswer(const std::string& AInput)
         }
         if (all[i] == "info string I offer a draw!")
             continue;
-        const std::string line = std::regex_replace(all[i], time, " time T");
+        const std::string line = std::regex_replace(std::regex_replace(all[i], time, " time T"), ponder, " ponder P");
         if (std::regex_match(line, status)) {
             if (i + 1 < all.size() && all[i + 1].rfind("bestmove ", 0) == 0)
                 lines.push_back("info time T nodes 0");
@@ -62,7 +64,7 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
     const auto   start  = std::find(lines.begin(), lines.end(), "id name Marrow 1 x64");
     ASSERT_NE(start, lines.end());
     lines.erase(lines.begin(), start);
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_TRUE(std::regex_match(lines[4], std::regex("option name Perft Hash type spin default \\d+ min 0 max \\d+")))
         << lines[4];
     lines[4] = "(perft hash)";
@@ -73,13 +75,14 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
                       "option name UCI_Variant type combo default chess var chess var chess960 var shuffle var random256 "
                       "var nocastle var horde var giveaway var 3check var kingofthehill var racingkings var atomic var "
-                      "crazyhouse var shogi var minishogi var dobutsushogi ",
+                      "crazyhouse var shogi var minishogi var dobutsushogi",
                       "option name UCI_Chess960 type check default false",
-                      "option name UCI_AnalyseMode type check default false", "option name UCI_Opponent type string default ",
+                      "option name UCI_AnalyseMode type check default false", "option name UCI_Opponent type string default",
+                      "option name Ponder type check default false",
                       "option name Show Current Move type combo default Every second var Every second var On change var "
-                      "Disabled ",
+                      "Disabled",
                       "option name Show Selective Depth type combo default Every second var Every second var On change var "
-                      "Disabled ",
+                      "Disabled",
                       "uciok"}));
 }
 
@@ -103,7 +106,7 @@ void PrintTo(const TSessionCase& ACase, std::ostream* AStream)
 // A search that has only AMove to choose: its line, the status line and the best move.
 Lines Searched(const std::string& AMove, const std::string& AScore = "cp 0")
 {
-    return {cPv + AScore + " pv " + AMove, cStatus, "bestmove " + AMove};
+    return {cPv + AScore + " pv " + AMove, cStatus, "bestmove " + AMove + " ponder P"};
 }
 
 Lines TimeControl(int ATotal, int AIncrement)
@@ -117,8 +120,8 @@ std::string Error(const std::string& AMessage)
     return "info string Error: " + AMessage;
 }
 
-const std::string cGoExpected = "Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
-                                "'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
+const std::string cGoExpected = "Command Go: Parse: 'searchmoves', 'ponder', 'infinite', 'depth', 'mate', 'movetime', "
+                                "'nodes', 'movestogo', 'wtime', 'btime', 'winc' or 'binc' expected but token ";
 const std::string cRefused = "No position to search: the last position command was refused.";
 const std::string cCastlingFen = "position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1";
 
@@ -142,11 +145,11 @@ const TSessionCase cSessionCases[] = {
      {{"position startpos", {}},
       {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3"}},
       {"isready", {"readyok"}},
-      {"stop", {"info string Stop Cause: User Abort", "bestmove b1c3"}},
+      {"stop", {"info string Stop Cause: User Abort", "bestmove b1c3 ponder P"}},
       {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3", cStatus}},
-      {"position startpos", {"bestmove b1c3"}},
+      {"position startpos", {"bestmove b1c3 ponder P"}},
       {"go infinite searchmoves b1c3", {cPv + "cp 0 pv b1c3", cStatus}},
-      {"quit", {"bestmove b1c3"}}}},
+      {"quit", {"bestmove b1c3 ponder P"}}}},
     {"NoCandidateGivesTheNullMove",
      {{"position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", {}},
       {"go depth 1", {cStatus, "bestmove 0000"}},
@@ -162,8 +165,9 @@ const TSessionCase cSessionCases[] = {
      {{"uci", {Error("Parse: 'Enabled command' expected but token 'uci' found.")}},
       {"foo bar", {Error("Parse: 'Valid command' expected but token 'foo' found.")}},
       {"isready now", {Error("Command IsReady: No parameters required.")}},
-      {"go", {Error(cGoExpected + "'' found.")}},
-      {"go fast", {Error(cGoExpected + "'fast' found.")}},
+      // What go cannot read is named and left out: here nothing is left, so it searches until stop.
+      {"go fast searchmoves b1c3", {Error(cGoExpected + "'fast' found. Ignored: fast."), cPv + "cp 0 pv b1c3"}},
+      {"stop", {"info string Stop Cause: User Abort", "bestmove b1c3 ponder P"}},
       {"setoption", {Error("Command SetOption: Parse: 'name' expected but token '' found.")}},
       {"setoption Threads value 1", {Error("Command SetOption: Parse: 'name' expected but token 'Threads' found.")}},
       {"setoption name Hash value 1", {Error("Command SetOption: Option 'Hash' not found.")}},
@@ -184,7 +188,8 @@ const TSessionCase cSessionCases[] = {
       {"position startpos moves d2d4 e7e6 e1e3 d7d5",
        {Error("Command Position: (MoveIndex: 3, StringIndex: 16): Illegal move e1e3")}},
       {"go depth 99999999999999999999 searchmoves e1e2",
-       {Error("Command Go: Number 99999999999999999999 is out of range.")}},
+       {Error("Command Go: Number 99999999999999999999 is out of range. Ignored: depth 99999999999999999999."),
+        Error(cRefused), "bestmove 0000"}},
       {"go depth 1 searchmoves e1e2", {Error(cRefused), "bestmove 0000"}},
       {"ucinewgame", {}},
       {"go depth 1 searchmoves e2e4", Searched("e2e4")},

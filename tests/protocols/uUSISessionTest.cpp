@@ -33,6 +33,8 @@ Lines USIAnswer(const std::string& AInput)
     Lines            lines;
     bool             afterHandshake = false;
     const std::regex time(" time \\d+");
+    // The reply to ponder on is drawn at random; TUCIPonder checks it where only one is legal.
+    const std::regex ponder(" ponder \\S+$");
     const std::regex score(" score cp -?\\d+");
     const std::regex status("^info time T nodes 0( nps 0)?$");
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -43,7 +45,8 @@ Lines USIAnswer(const std::string& AInput)
         // The draw manager offers draws at random; its own tests cover when.
         if (all[i] == "info string I offer a draw!")
             continue;
-        const std::string line = std::regex_replace(std::regex_replace(all[i], time, " time T"), score, " score cp S");
+        const std::string line = std::regex_replace(
+            std::regex_replace(std::regex_replace(all[i], time, " time T"), score, " score cp S"), ponder, " ponder P");
         if (std::regex_match(line, status)) {
             if (i + 1 < all.size() && all[i + 1].rfind("bestmove ", 0) == 0)
                 lines.push_back("info time T nodes 0");
@@ -55,6 +58,8 @@ Lines USIAnswer(const std::string& AInput)
 }
 
 const std::string cStatus  = "info time T nodes 0";
+const std::string cGoExpected = "Parse: 'searchmoves', 'ponder', 'infinite', 'depth', 'mate', 'movetime', 'nodes', "
+                                "'movestogo', 'btime', 'wtime', 'binc', 'winc' or 'byoyomi' expected but token ";
 const std::string cRefused = "info string Error: No position to search: the last position command was refused.";
 const std::string cStart   = "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL";
 
@@ -66,7 +71,7 @@ std::string Error(const std::string& AMessage) { return "info string Error: " + 
 Lines Searched(const std::string& AMove)
 {
     return {"info depth 0 seldepth 0 multipv 1 time T nodes 0 nps 0 score cp S pv " + AMove, cStatus,
-            "bestmove " + AMove};
+            "bestmove " + AMove + " ponder P"};
 }
 
 std::string TimeControl(const std::string& ATotal, const std::string& AIncrement, const std::string& AByoyomi)
@@ -92,11 +97,11 @@ TEST(TUSIProtocol, HandshakeHasBlankFreeNamesThenUsiokThenTheVariant)
     }
     EXPECT_EQ(lines, (Lines {"id name Marrow 1 x64", "id author VySoft",
                              "option name ContemptValue type spin default 0 min -32767 max 32767", "(spin)", "(spin)",
-                             "option name USI_Variant type combo default shogi var shogi var minishogi var dobutsushogi ",
+                             "option name USI_Variant type combo default shogi var shogi var minishogi var dobutsushogi",
                              "option name ShowCurrentMove type combo default Every second var Every second var On change "
-                             "var Disabled ",
+                             "var Disabled",
                              "option name ShowSelectiveDepth type combo default Every second var Every second var On "
-                             "change var Disabled ",
+                             "change var Disabled",
                              "usiok", Variant("shogi")}));
 }
 
@@ -184,8 +189,10 @@ const TSessionCase cSessionCases[] = {
      {{"position startpos moves 7g7f 7g7f",
        {Error("Command Position: (MoveIndex: 2, StringIndex: 11): .*")}},
       {"go btime 1000 wtime 1000 byoyomi 1000", {cRefused, "bestmove resign"}},
-      {"go infinite", {cRefused}},
-      {"stop", {"info string Stop Cause: User Abort", "bestmove resign"}},
+      // Nothing to search: the answer comes at once, also where a search would wait for stop.
+      {"go infinite", {cRefused, "bestmove resign"}},
+      {"stop", {"info string Stop Cause: User Abort"}},
+      {"go mate infinite", {cRefused, "checkmate notimplemented"}},
       {"position startpos moves 7g7f", {}},
       {"go depth 1 searchmoves 3c3d", Searched("3c3d")},
       {"position sfen " + cStart + " b 0P 1", {Error("Command Position: .*")}},
@@ -207,9 +214,11 @@ const TSessionCase cSessionCases[] = {
       {"setoption name USI_Variant value shogi", {Variant("shogi")}},
       {"ucinewgame", {Error("Parse: 'Valid command' expected but token 'ucinewgame' found.")}},
       {"usi", {Error("Parse: 'Enabled command' expected but token 'usi' found.")}},
-      {"go byoyomi 1000 periods 3",
-       {Error("Command Go: Parse: 'searchmoves', 'infinite', 'depth', 'mate', 'movetime', 'nodes', 'movestogo', "
-              "'btime', 'wtime', 'binc', 'winc' or 'byoyomi' expected but token 'periods' found.")}}}},
+      // What go cannot read is named and left out; the search runs with the rest.
+      {"go byoyomi 1000 periods 3 searchmoves 7g7f",
+       Concat({Error("Command Go: " + cGoExpected + "'periods' found. Ignored: periods."),
+               Error("Command Go: " + cGoExpected + "'3' found. Ignored: 3."), TimeControl("0", "0", "1")},
+              Searched("7g7f"))}}},
 };
 
 class TUSISession : public testing::TestWithParam<TSessionCase> {};

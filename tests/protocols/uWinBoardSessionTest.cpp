@@ -121,9 +121,11 @@ const TSessionCase cSessionCases[] = {
       // Five moves since setboard: a7a8 h8h7 f6f7 h7h6 a8h8.
       {"remove", {}},
       {"remove", {}},
+      // One move left: remove is refused and leaves it for undo.
+      {"remove", {Error("Command Remove: Fewer than two moves to take back.")}},
       {"undo", {}},
       {"undo", {Error("Command Undo: Number of pop calls is bigger then number of push calls.")}},
-      {"remove", {Error("Command Remove: Number of pop calls is bigger then number of push calls.")}}}},
+      {"remove", {Error("Command Remove: Fewer than two moves to take back.")}}}},
     {"PlayOtherAnswersTheNextMoveOnly",
      {{"st 1", {}},
       // Black to move; White's only move afterwards is h2h3.
@@ -280,8 +282,11 @@ const TSessionCase cSessionCases[] = {
       {"cores 2", {Error("Command Cores: Cores command is not supported.")}},
       {"go now", {Error("Command Go: No parameters required.")}},
       {"e2e4", {Error("Parse: 'Valid command' expected but token 'e2e4' found.")}},
-      // None of them replaced the level: there is none.
-      {"go", {"move @@@@", Error("Command Go: No level is set.")}},
+      // None of them set a level: go moves at once all the same.
+      {"excludeall", {}},
+      {"include e2e4", {}},
+      {"go", Moved("e2e4")},
+      {"new", {}},
       {"level 0 0:30 4/2", {}},
       {"time 30*100", {}},
       {"force", {}},

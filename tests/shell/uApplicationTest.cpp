@@ -225,8 +225,36 @@ TEST(TConsoleEngine, ErrorLinesEchoAtMostAHundredCharactersOfAToken)
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_TRUE(InOrder(result.Output, {"token '" + std::string(100, 'b') + ellipsis + "' found.\n",
                                         "Illegal move e2e4" + std::string(96, 'q') + ellipsis + "\n",
-                                        "token '" + std::string(100, 'g') + ellipsis + "' found.\n",
+                                        "token '" + std::string(100, 'g') + ellipsis + "' found. Ignored: "
+                                            + std::string(100, 'g') + ellipsis + ".\n",
                                         "Option '" + std::string(100, 'o') + ellipsis + "' not found.\n"}));
 }
 
+TEST(TShellPerft, TheEndOfInputLetsTheCountFinish)
+{
+    TProgramHome home;
+    const auto   result = home.Run({}, "perft 5\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_NE(result.Output.find("Nodes Searched: 4865609"), std::string::npos) << result.Output;
+}
+
+TEST(TShell, ShowLogWritesTheLogWhereNoDesktopOpensIt)
+{
+    TProgramHome home;
+    const auto   result = home.Run({}, "showlog\nquit\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Errors, "");
+    // The log's own record of this very line (the runs log at the debug level).
+    EXPECT_NE(result.Output.find(": showlog"), std::string::npos) << result.Output;
+}
+
+TEST(TShell, RestartFromTheStartupFileIsRefused)
+{
+    TProgramHome      home;
+    const std::string startup = home.WriteFile("startup.txt", "restart\n");
+    const auto        result  = home.Run({"-startup", startup}, "quit\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_NE(result.Output.find("Command Restart: Not available in a startup file."), std::string::npos)
+        << result.Output << result.Errors;
+}
 }  // namespace app::test

@@ -1,6 +1,8 @@
 // The diagnostic commands through the built program, typed at its shell or sent after uci.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <algorithm>
 #include <csignal>
 #include <sstream>
@@ -113,6 +115,8 @@ TEST(TPerftCommand, StopAndANewRunEndTheRunningOne)
     session.Send("perft 9");
     session.Send("stop");
     session.Send("perft 9");
+    // Over UCI a new run waits for the running one, as go perft does: stop ends it first.
+    session.Send("stop");
     session.Send("perft 2");
     ASSERT_TRUE(session.WaitFor("info string Nodes Searched: "));
     ASSERT_TRUE(session.WaitFor("info string Elapsed Time: ", 3));
@@ -125,9 +129,10 @@ TEST(TPerftCommand, StopAndANewRunEndTheRunningOne)
                                               {"Nodes Searched: 400", "Nodes/second:", "Elapsed Time:"})));
 }
 
-TEST(TPerftCommand, QuitTheEndOfInputOrASignalEndsADeepRunAndTheProgram)
+// The end of input, unlike these, lets the run count to its end (TShellPerft).
+TEST(TPerftCommand, QuitOrASignalEndsADeepRunAndTheProgram)
 {
-    for (const std::string& input : Lines {"uci\n" + cSmallTable + "\nperft 9\nquit\n", "perft 9\n", "perft 9\nstate\n"}) {
+    for (const std::string& input : Lines {"uci\n" + cSmallTable + "\nperft 9\nquit\n", "perft 9\nquit\n", "perft 9\nstate\n"}) {
         SCOPED_TRACE(input);
         TProgramHome         home;
         // The last case keeps its input open and is ended by the signal once state answered.
@@ -186,12 +191,22 @@ TEST(TBenchmarkCommand, NeedsBasicAndEndsOnTheLastPosition)
 
     const TProgramResult uci = home.Run({}, "uci\nbenchmark BASIC\nenginestate\nquit\n");
     EXPECT_EQ(uci.ExitCode, 0);
-    const Lines infos = InfoStrings(uci.Output);
+    Lines infos = InfoStrings(uci.Output);
+    // The option table's numbers of threads and of the table's size are the machine's.
+    const std::regex machine("^(info string (Threads|Perft Hash) +)\\d+$");
+    for (std::string& line : infos)
+        line = std::regex_replace(line, machine, "$1N");
     // The random engine counts no nodes: every score is 0.
     EXPECT_EQ(infos, (Lines {"info string Testing, please wait 15 seconds\u2026", "info string Bechmark score 1: 0",
                              "info string Bechmark score 2: 0", "info string Bechmark score 3: 0",
                              "info string Bechmark score 4: 0", "info string Bechmark score 5: 0",
-                             "info string Total bechmark score: 0", "info string Analyze Mode: true",
+                             "info string Total bechmark score: 0", "info string Parameter             Value",
+                             "info string Contempt Value        0", "info string Threads               N",
+                             "info string Perft Hash            N", "info string UCI_Variant           chess",
+                             "info string UCI_Chess960          false", "info string UCI_AnalyseMode       false",
+                             "info string UCI_Opponent", "info string Ponder                false",
+                             "info string Show Current Move     Every second",
+                             "info string Show Selective Depth  Every second", "info string Analyze Mode: true",
                              "info string Infinite Analysis: false", "info string Level: Move Time: 3",
                              "info string FEN: 4k3/3pp3/8/8/8/8/3PP3/4K3 w - - 0 1", "info string Hash Index: 0x82DFBF5A",
                       "info string Hash Code: 0x743C0D0B260DF62A",
@@ -231,15 +246,16 @@ TEST(TEvalCommand, ShowsTheScoreAndTheEvaluationTable)
     });
     ASSERT_NE(score, lines.end());
     EXPECT_NE(*score, "info string Score: cp 0");
-    const auto header = std::find(score, lines.end(), "║Name            ║White║Black║Total║");
+    // Over UCI the table comes as message lines, one per row.
+    const auto header = std::find(score, lines.end(), "info string Name              White  Black  Total");
     EXPECT_NE(header, lines.end());
     const auto queen = std::find_if(lines.begin(), lines.end(), [](const std::string& ALine) {
-        return ALine.rfind("║Piece 5 Material", 0) == 0;
+        return ALine.rfind("info string Piece 5 Material", 0) == 0;
     });
     ASSERT_NE(queen, lines.end());
-    EXPECT_EQ(*queen, "║Piece 5 Material║  876║    0║  876║");
+    EXPECT_EQ(*queen, "info string Piece 5 Material    876      0    876");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& ALine) {
-                  return ALine.rfind("║Piece ", 0) == 0;
+                  return ALine.rfind("info string Piece ", 0) == 0;
               }),
               24);
 }
