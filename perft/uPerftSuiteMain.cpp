@@ -1,10 +1,11 @@
-// marrow-perft FILE…: checks perft suites; exits 1 on any mismatch or unreadable line, 2 on a
+// marrow-perft FILE…: checks perft suites (marrow-perft --diff: see perft/uPerftDiff.h); exits 1 on any mismatch or unreadable line, 2 on a
 // bad command line (an option refused, a file that is not a regular file or holds no line).
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "perft/uPerftDiff.h"
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
 
@@ -31,6 +32,8 @@ void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::string(argv[1]) == "--diff")
+        return app::PerftDiffMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
     bool                     hashGiven = false;
