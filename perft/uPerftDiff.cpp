@@ -292,9 +292,12 @@ private:
 
     void ReportNode(const std::vector<std::string>& APath, int ADepth)
     {
-        FOutput << "First difference after " << Joined(APath, "no move (the given position)") << " (" << APath.size() << (APath.size() == 1 ? " ply" : " plies") << "), depth "
-                << ADepth << ":\n"
-                << "Position: " << FGame.Position->ToFENString() << "\n";
+        if (APath.empty())
+            FOutput << "First difference at the given position, depth " << ADepth << ":\n";
+        else
+            FOutput << "First difference after " << Joined(APath, "") << " (" << APath.size() << (APath.size() == 1 ? " ply" : " plies")
+                    << "), depth " << ADepth << ":\n";
+        FOutput << "Position: " << FGame.Position->ToFENString() << "\n";
     }
 
     std::string NotationExample() const

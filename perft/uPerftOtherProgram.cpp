@@ -233,8 +233,12 @@ private:
 // A perftree script: COMMAND DEPTH "POSITION" "MOVES", once per question.
 class TPerftreeScript final : public TOtherProgram {
 public:
-    TPerftreeScript(const std::string& ACommand, const TOtherGame& AGame, TDuration ATimeout)
-        : FCommand(ACommand), FWords(SplitShellWords(ACommand)), FGame(AGame), FTimeout(ATimeout)
+    // ADetected: it was taken for a script because it ended instead of answering as an engine.
+    TPerftreeScript(const std::string& ACommand, const TOtherGame& AGame, TDuration ATimeout, bool ADetected)
+        : FCommand(ACommand), FWords(SplitShellWords(ACommand)), FGame(AGame), FTimeout(ATimeout),
+          FName(ADetected ? "The other program (run as a perftree script: it ended instead of answering '" + std::string(AGame.USI ? "usi" : "uci") +
+                                "')"
+                          : "The other program")
     {
         if (FWords.empty())
             throw EOtherProgram("No program to run: the command is empty.");
@@ -249,10 +253,10 @@ public:
         TDivideAnswer answer;
         answer.Question = "'" + FCommand + " " + arguments[arguments.size() - 3] + " \"" + arguments[arguments.size() - 2] + "\" \"" +
                           arguments.back() + "\"'";
-        const std::string name = "The other program";
-        TChildProcess     child;
+        const std::string& name = FName;
+        TChildProcess      child;
         child.Start(arguments);
-        child.WriteLine("");  // a script that reads its input finds it closed below
+        child.CloseInput();  // a script that reads its input finds nothing there
         std::vector<std::string> lines;
         const auto               deadline = std::chrono::steady_clock::now() + FTimeout;
         for (;;) {
@@ -300,6 +304,7 @@ private:
     std::vector<std::string> FWords;
     TOtherGame               FGame;
     TDuration                FTimeout;
+    std::string              FName;  // for messages
 };
 }  // namespace
 
@@ -342,14 +347,14 @@ std::unique_ptr<TOtherProgram> TOtherProgram::Create(const std::string& ACommand
 {
     try {
         if (AProtocol == "perftree")
-            return std::make_unique<TPerftreeScript>(ACommand, AGame, ATimeout);
+            return std::make_unique<TPerftreeScript>(ACommand, AGame, ATimeout, false);
         auto engine = std::make_unique<TEngineProgram>(ACommand, AGame, ATimeout);
         if (!AProtocol.empty())
             engine->Handshake(AProtocol == "usi", false);
         else if (!engine->Handshake(AGame.USI, true)) {
             // It ended instead of answering: no engine, so a script that wants its arguments.
             engine.reset();
-            return std::make_unique<TPerftreeScript>(ACommand, AGame, ATimeout);
+            return std::make_unique<TPerftreeScript>(ACommand, AGame, ATimeout, true);
         }
         engine->Prepare();
         return engine;

@@ -160,6 +160,8 @@ bool TChildProcess::WriteLine(const std::string& ALine)
     return true;
 }
 
+void TChildProcess::CloseInput() { CloseEnd(FInput); }
+
 void TChildProcess::Pump(TDuration ATimeout)
 {
     pollfd ends[2] = {{FOutput, POLLIN, 0}, {FErrors, POLLIN, 0}};

@@ -41,6 +41,8 @@ public:
     void Start(const std::vector<std::string>& AArguments);
     // Writes the line and a line feed; false when the child no longer reads (it ended).
     bool WriteLine(const std::string& ALine);
+    // Closes the child's standard input: a child that reads it sees its end.
+    void CloseInput();
     // The next line of the child's output without its line end; waits at most ATimeout.
     // rrEnded when the output is closed (the child ended) and no line is left; a last line
     // without line feed is still returned as a line.
