@@ -205,10 +205,11 @@ TChildProcess::TReadResult TChildProcess::ReadLine(std::string& ALine, TDuration
             FBuffer.clear();
             return rrLine;
         }
-        const auto left = std::chrono::duration_cast<TDuration>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             return rrTimeout;
-        Pump(left);
+        // Rounded up: a wait cut short by the rounding would end before the deadline.
+        Pump(std::chrono::ceil<TDuration>(deadline - now));
     }
 }
 
