@@ -89,11 +89,12 @@ public:
         const std::string question     = AUSI ? "usi" : "uci";
         const std::string answer       = question + "ok";
         std::vector<std::string> lines;
+        const TDeadline          deadline = Deadline();
         if (!Send(question) && AMayEnd)
             return false;
         for (;;) {
             std::string                     line;
-            const TChildProcess::TReadResult result = Read(line, question, lines, AMayEnd);
+            const TChildProcess::TReadResult result = Read(line, question, lines, AMayEnd, deadline);
             if (result == TChildProcess::rrEnded)
                 return false;
             if (Trimmed(line) == answer)
@@ -131,8 +132,9 @@ public:
         Send("isready");
         std::vector<std::string> lines;
         std::string              line;
+        const TDeadline          deadline = Deadline();
         do
-            Read(line, "isready", lines, false);
+            Read(line, "isready", lines, false, deadline);
         while (Trimmed(line) != "readyok");
     }
 
@@ -151,9 +153,10 @@ public:
         Send(position);
         Send(go);
         std::vector<std::string> lines;
+        const TDeadline          deadline = Deadline();
         for (;;) {
             std::string line;
-            Read(line, answer.Question, lines, false);
+            Read(line, answer.Question, lines, false, deadline);
             const std::string text = Trimmed(line);
             if (text.empty() || text.rfind("info", 0) == 0)
                 continue;
@@ -172,7 +175,10 @@ public:
     std::string Protocol() const override { return FUSI ? "USI" : "UCI"; }
 
 private:
+    using TDeadline = std::chrono::steady_clock::time_point;
+
     std::string Name() const { return "The other program (" + FCommand + ")"; }
+    TDeadline   Deadline() const { return std::chrono::steady_clock::now() + FTimeout; }
 
     bool Send(const std::string& ALine)
     {
@@ -182,12 +188,13 @@ private:
         return false;
     }
 
-    // The next line of the answer to AQuestion; raises when the program is silent for the
-    // whole timeout or ends (unless AMayEnd).
+    // The next line of the answer to AQuestion; raises when the answer is not complete by the
+    // deadline (the question's timeout) or the program ends (unless AMayEnd).
     TChildProcess::TReadResult Read(std::string& ALine, const std::string& AQuestion, std::vector<std::string>& ALines,
-                                    bool AMayEnd)
+                                    bool AMayEnd, TDeadline ADeadline)
     {
-        const TChildProcess::TReadResult result = FChild.ReadLine(ALine, FTimeout);
+        const auto left = std::max(TDuration(0), std::chrono::ceil<TDuration>(ADeadline - std::chrono::steady_clock::now()));
+        const TChildProcess::TReadResult result = FChild.ReadLine(ALine, left);
         if (result == TChildProcess::rrLine) {
             ALines.push_back(ALine);
             return result;

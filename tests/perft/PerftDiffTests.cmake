@@ -42,6 +42,10 @@ perft_diff_case(reports_a_program_that_never_answers "sleep 60|--timeout|2|start
 perft_diff_case(reports_a_program_that_prints_garbage
   "sh -c 'while read l\; do case $l in uci) echo uciok\;\; isready) echo readyok\;\; go*) echo \"%%% ??\"\;\; esac\; done'|--timeout|5|startpos" 2
   "with a line that is no move count: '%%% ??'")
+# A program that keeps printing counts but never finishes: the timeout holds for the whole answer.
+perft_diff_case(reports_a_program_that_never_finishes_an_answer
+  "sh -c 'while read l\; do case $l in uci) echo uciok\;\; isready) echo readyok\;\; go*) while :\; do echo a2a3: 1\; sleep 0.2\; done\;\; esac\; done'|--timeout|2|startpos" 2
+  "did not answer 'go perft 5' after 'position startpos' within 2 s\; it printed:|  a2a3: 1")
 perft_diff_case(reports_a_program_that_crashes
   "sh -c 'while read l\; do case $l in uci) echo uciok\;\; isready) echo readyok\;\; go*) kill -SEGV $$\;\; esac\; done'|--timeout|5|startpos" 2
   "was killed by signal 11")
