@@ -149,14 +149,14 @@ public:
             : !FForeign.Variant.empty()                               ? FForeign.Variant
                                                                       : FGame.Variant->Name();
         if (FOptions.VariantAs.empty() && !FForeign.RulesDiffer.empty())
-            throw EOtherProgram("Marrow's " + FGame.Variant->Name() + " is not the other programs' " + otherVariant + ": " +
+            throw EArgumentException("Marrow's " + FGame.Variant->Name() + " is not the other programs' " + otherVariant + ": " +
                                 FForeign.RulesDiffer + ". Name the other side's game for these rules with --variant-as NAME.");
         const bool startPos = SameText(FOptions.Position, "startpos");
         if (!startPos) {
             try {
                 FGame.Position->FromString(FOptions.Position);
             } catch (const EError& error) {
-                throw EOtherProgram("Position '" + EchoedToken(FOptions.Position) + "' cannot be read: " + error.what());
+                throw EArgumentException("Position '" + EchoedToken(FOptions.Position) + "' cannot be read: " + error.what());
             }
         }
         FGame.Position->InitializeHash();
@@ -171,7 +171,7 @@ public:
             const TOurDivide moves = CountOurDivide(FGame, 0, FNotation);
             const int        found = FindMove(*FGame.Position, moves.Moves, moves.Texts, text, FNotation);
             if (found < 0)
-                throw EOtherProgram("Move '" + EchoedToken(text) + "' of --moves is not legal in " + FGame.Position->ToFENString() + ".");
+                throw EArgumentException("Move '" + EchoedToken(text) + "' of --moves is not legal in " + FGame.Position->ToFENString() + ".");
             FGame.Position->MakeRevertableMove(moves.Moves[static_cast<std::size_t>(found)]);
             sent.push_back(MoveForOther(text, FForeign, true));
         }
@@ -203,8 +203,9 @@ private:
         std::uint64_t            parentOurs = 0, parentTheirs = 0;
         for (int depth = FOptions.Depth;; --depth) {
             const TOurDivide ours = CountOurDivide(FGame, depth, FNotation);
+            // Marrow's own count is quick; the cap bounds what the other program is asked for.
             if (FOptions.MaxNodes > 0 && counted + ours.Total > FOptions.MaxNodes)
-                throw EOtherProgram("Stopped by --max-nodes " + std::to_string(FOptions.MaxNodes) + " after " + std::to_string(counted) +
+                throw EError("Stopped by --max-nodes " + std::to_string(FOptions.MaxNodes) + " after " + std::to_string(counted) +
                                     " nodes: the next count, at depth " + std::to_string(depth) + " after " + Joined(path, "the given position") +
                                     ", needs " + std::to_string(ours.Total) + " more.");
             counted += ours.Total;
