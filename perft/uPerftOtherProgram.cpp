@@ -85,15 +85,15 @@ public:
     // first and AMayEnd (detection: it is no engine); raises on a timeout.
     bool Handshake(bool AUSI, bool AMayEnd)
     {
-        FUSI                           = AUSI;
-        const std::string question     = AUSI ? "usi" : "uci";
-        const std::string answer       = question + "ok";
+        FUSI                              = AUSI;
+        const std::string        question = AUSI ? "usi" : "uci";
+        const std::string        answer   = question + "ok";
         std::vector<std::string> lines;
         const TDeadline          deadline = Deadline();
         if (!Send(question) && AMayEnd)
             return false;
         for (;;) {
-            std::string                     line;
+            std::string                      line;
             const TChildProcess::TReadResult result = Read(line, question, lines, AMayEnd, deadline);
             if (result == TChildProcess::rrEnded)
                 return false;
