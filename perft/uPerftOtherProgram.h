@@ -3,9 +3,8 @@
 // Another program's perft "divide" (the count below each move of a position), asked through
 // the form it speaks: a UCI or USI engine answering "go perft N" (Stockfish's and
 // Fairy-Stockfish's "move: count" lines and "Nodes searched: N", also with a blank before the
-// colon as the YaneuraOu family spaces them),
-// or a perftree script run once per question as COMMAND DEPTH "POSITION" "MOVES" and printing
-// "move count" lines, a blank line and the total. Every answer is awaited for at most the
+// colon as the YaneuraOu family spaces them), or a perftree script run once per question as
+// COMMAND DEPTH "POSITION" "MOVES" and printing "move count" lines, a blank line and the total. Every answer is awaited for at most the
 // timeout; a program that ends, hangs or prints what is no count raises EOtherProgram naming
 // the question and what the program printed. The program is ended (killed if it must be) when
 // the object goes. Belongs to one thread.
