@@ -2,7 +2,8 @@
 #   PERFT_TOOL       the tool
 #   PERFT_ARGS       its arguments, separated by "|"
 #   EXPECTED_EXIT    the exit code (default 1)
-#   EXPECTED_TEXT    a text that must appear in its output or error output
+#   EXPECTED_TEXT    a text that must appear in its output or error output; several texts
+#                    separated by "|" must all appear
 #   SCRATCH_FILE     optional: a file made afresh before the run (the arguments name it) …
 #   SCRATCH_KIND     … as "fifo" (a named pipe) or as a text file holding SCRATCH_TEXT
 string(REPLACE "|" ";" arguments "${PERFT_ARGS}")
@@ -32,7 +33,10 @@ message("${output}${errors}")
 if(NOT result EQUAL EXPECTED_EXIT)
   message(FATAL_ERROR "exit code ${result}, expected ${EXPECTED_EXIT}")
 endif()
-string(FIND "${output}${errors}" "${EXPECTED_TEXT}" found)
-if(found EQUAL -1)
-  message(FATAL_ERROR "'${EXPECTED_TEXT}' not found")
-endif()
+string(REPLACE "|" ";" expected_texts "${EXPECTED_TEXT}")
+foreach(text IN LISTS expected_texts)
+  string(FIND "${output}${errors}" "${text}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "'${text}' not found")
+  endif()
+endforeach()

@@ -1,4 +1,4 @@
-// marrow-perft FILE…: checks perft suites; exits 1 on any mismatch or unreadable line, 2 on a
+// marrow-perft FILE…: checks perft suites (marrow-perft --diff: see perft/uPerftDiff.h); exits 1 on any mismatch or unreadable line, 2 on a
 // bad command line (an option refused, a file that is not a regular file or holds no line).
 
 #include <iostream>
@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include "perft/uPerftDiff.h"
 #include "perft/uPerftSuite.h"
 #include "perft/uPerftUnitsCommand.h"
 #include "support/uErrors.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (argc > 1 && app::IsPerftUnitsCommand(argv[1]))
         return app::RunPerftUnitsCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "--diff")
+        return app::PerftDiffMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
     bool                     hashGiven = false;

@@ -15,6 +15,16 @@ namespace app {
 class TMoveGenerator;
 class TPosition;
 
+// How other engines (Fairy-Stockfish, Stockfish, YaneuraOu) know a game: what a program that
+// drives one of them sends to select it and how their texts differ from ours.
+struct TForeignGame {
+    std::string Variant;            // value of UCI_Variant / USI_Variant; empty: the game's own name
+    bool        Chess960 = false;   // also selected with UCI_Chess960
+    bool        USI      = false;   // spoken over USI, moves in shogi's notation ("7g7f", "P*5e")
+    std::string Letters;            // piece letters that differ, ours then theirs: "PCKL"
+    std::string RulesDiffer;        // why their game of that name has other rules; empty: the same
+};
+
 // The outcome of a finished game, from the first player's point of view.
 enum TGameResult : std::uint8_t { grNone, grFirstWin, grDraw, grSecondWin };
 enum TGameCause : std::uint8_t { gcNone, gcStalemate };
@@ -52,10 +62,13 @@ public:
     void               SetName(const std::string& AValue) { FName = AValue; }
     const std::string& URL() const { return FURL; }
     void               SetURL(const std::string& AValue) { FURL = AValue; }
+    const TForeignGame& ForeignGame() const { return FForeignGame; }
+    void                SetForeignGame(const TForeignGame& AValue) { FForeignGame = AValue; }
 
 private:
     std::string FName;
-    std::string FURL;  // informational only: where the rules are described
+    std::string  FURL;  // informational only: where the rules are described
+    TForeignGame FForeignGame;
 };
 
 // Common base of the chess and the shogi variants.

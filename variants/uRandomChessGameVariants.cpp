@@ -139,17 +139,20 @@ TChess960GameVariant::TChess960GameVariant()
 {
     SetName("chess960");
     SetURL("https://en.wikipedia.org/wiki/Chess960");
+    SetForeignGame({"chess", true, false, "", ""});
 }
 
 TShuffleChessGameVariant::TShuffleChessGameVariant()
 {
     SetName("shuffle");
     SetURL("https://en.wikipedia.org/wiki/Shuffle_chess");
+    SetForeignGame({"chess", true, false, "", ""});
 }
 
 TRandom256ChessGameVariant::TRandom256ChessGameVariant()
 {
     SetName("random256");
     SetURL("https://www.chessvariants.com/diffsetup.dir/pawns.html");
+    SetForeignGame({"chess", true, false, "", ""});
 }
 }  // namespace app

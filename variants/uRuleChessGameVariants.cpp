@@ -52,6 +52,7 @@ THordeGameVariant::THordeGameVariant()
 {
     SetName("horde");
     SetURL("https://lichess.org/variant/horde");
+    SetForeignGame({"horde", false, false, "", "its first-rank pawns may double-step there, never here"});
 }
 
 std::unique_ptr<TChessBoard> THordeGameVariant::CreateBoard()
@@ -67,6 +68,7 @@ TThreeCheckChessGameVariant::TThreeCheckChessGameVariant()
 {
     SetName("3Check");
     SetURL("https://lichess.org/variant/threeCheck");
+    SetForeignGame({"3check", false, false, "", ""});
 }
 
 std::unique_ptr<TChessPosition> TThreeCheckChessGameVariant::NewPosition() const
@@ -104,6 +106,7 @@ TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
 {
     SetName("kingOfTheHill");
     SetURL("https://lichess.org/variant/kingOfTheHill");
+    SetForeignGame({"kingofthehill", false, false, "", ""});
 }
 
 std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenerator() const
@@ -115,6 +118,7 @@ TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
 {
     SetName("racingKings");
     SetURL("https://lichess.org/variant/racingKings");
+    SetForeignGame({"racingkings", false, false, "", ""});
 }
 
 std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerator() const

@@ -36,6 +36,7 @@ std::unique_ptr<TChessBoard> MakeBoard(std::int64_t AWidth, std::int64_t AHeight
 TShogiGameVariant::TShogiGameVariant()
 {
     SetName("shogi");
+    SetForeignGame({"shogi", false, true, "", ""});
 }
 
 std::string TShogiGameVariant::SideName(std::int64_t APlayerIndex) const
@@ -75,6 +76,7 @@ TMiniShogiGameVariant::TMiniShogiGameVariant()
 {
     SetName("minishogi");
     SetURL("https://en.wikipedia.org/wiki/Minishogi");
+    SetForeignGame({"minishogi", false, true, "", ""});
 }
 
 std::unique_ptr<TChessBoard> TMiniShogiGameVariant::CreateBoard() const
@@ -88,6 +90,8 @@ TDobutsuShogiGameVariant::TDobutsuShogiGameVariant()
 {
     SetName("dobutsushogi");
     SetURL("https://en.wikipedia.org/wiki/D%C5%8Dbutsu_sh%C5%8Dgi");
+    // Fairy-Stockfish names the animals: chick, elephant, giraffe, lion.
+    SetForeignGame({"dobutsu", false, true, "PCBERGKL", ""});
 }
 
 std::unique_ptr<TChessBoard> TDobutsuShogiGameVariant::CreateBoard() const
