@@ -501,6 +501,8 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
 
 void TChessPosition::ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex)
 {
+    if (AInLineIndex >= ALine.size())
+        return;  // the clock's reader may step past the end
     std::size_t end = AInLineIndex;
     while (end < ALine.size() && ALine[end] != ' ' && ALine[end] != '\t')
         ++end;
