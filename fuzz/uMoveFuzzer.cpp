@@ -37,7 +37,7 @@ constexpr std::array<TFixedPosition, 12> cPositions = {{
     {"chess960", "rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1"},
     {"chess960", "bnrkrbnq/pppppppp/8/8/8/8/PPPPPPPP/BNR1K1RQ w CGcg - 0 1"},
     {"shuffle", "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1"},
-    {"crazyhouse", "r3k2r/p1ppqPb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R[QRBNPqrbnp] w KQkq - 0 1"},
+    {"crazyhouse", "r3k2r/p1ppqpP1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R[QRBNPqrbnp] w KQkq - 0 1"},
     {"atomic", "r3k2r/p1pp1pb1/bn2Qnp1/2qPN3/1p2P3/2N5/PPPBBPPP/R3K2R b KQkq - 3 2"},
     {"horde", "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1"},
     {"racingKings", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1"},

@@ -501,6 +501,8 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
 
 void TChessPosition::ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex)
 {
+    if (AInLineIndex >= ALine.size())
+        return;  // the clock's reader may step past the end
     std::size_t end = AInLineIndex;
     while (end < ALine.size() && ALine[end] != ' ' && ALine[end] != '\t')
         ++end;
@@ -529,17 +531,25 @@ void TChessPosition::ReadCheckCounters(const std::string& ALine, std::size_t& AI
 
 bool TChessPosition::InCheck(int ASide)
 {
-    std::int64_t king = 0;
     if (const TChessBits* bits = Bits()) {
+        // Three-check asks after every move: the bit sets answer in a few table lookups.
         const std::uint64_t kings = bits->Pieces(ASide, cKing);
         if (kings == 0)
             return false;
-        king = BitSquare(__builtin_ctzll(kings));
-    } else {
-        king = FBoard->FindKingPos(ASide);
-        if (king == 0)
-            return false;
+        const auto          king     = static_cast<std::size_t>(__builtin_ctzll(kings));
+        const int           them     = ASide ^ 1;
+        const std::uint64_t occupied = bits->Occupied();
+        const std::uint64_t queens   = bits->Pieces(them, cQueen);
+        const TSliderAttacks& sliders = SliderAttacks();
+        return (cBitTables.PawnAttacks[static_cast<std::size_t>(ASide)][king] & bits->Pieces(them, cPawn)) != 0 ||
+               (cBitGeometry.Knight[king] & bits->Pieces(them, cKnight)) != 0 ||
+               (cBitGeometry.King[king] & bits->Pieces(them, cKing)) != 0 ||
+               (sliders.Bishop(static_cast<int>(king), occupied) & (bits->Pieces(them, cBishop) | queens)) != 0 ||
+               (sliders.Rook(static_cast<int>(king), occupied) & (bits->Pieces(them, cRook) | queens)) != 0;
     }
+    const std::int64_t king = FBoard->FindKingPos(ASide);
+    if (king == 0)
+        return false;
     const auto stride = static_cast<int>(FBoard->SqXC2());
     return Attacked(FBoard->Squares().data(), static_cast<int>(king),
                     stride == cBitBoardStride ? cDirections8[static_cast<std::size_t>(ASide)] : DirectionTable(stride, ASide),

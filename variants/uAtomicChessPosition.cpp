@@ -72,8 +72,9 @@ void TAtomicChessPosition::MakeRevertableMove(const TMove& AMove)
     auto* record             = static_cast<TAtomicUndoRecord*>(FStack.Add());
     record->Chess.Hash       = FHash;
     record->Chess.Castles    = FCastles;
-    record->Chess.EnPassant  = FEnPassant;
-    record->Chess.LongDraw   = static_cast<std::uint8_t>(FLongDraw);
+    record->Chess.EnPassant   = FEnPassant;
+    record->Chess.ChecksGiven = FChecksGiven;
+    record->Chess.LongDraw    = static_cast<std::uint16_t>(FLongDraw);
     // Only a capture explodes, so only a capture needs the neighbours back.
     if (AMove.CapturedPiece != cEmptySquare || AMove.Kind == mkEnPassant) {
         const std::int8_t* cells   = FBoard->Squares().data();
