@@ -22,7 +22,7 @@ perft_diff_case(finds_knight_promotions_counted_twice "${fault} --fault knight-t
 # Gote passes with its pawn while the gold climbs to 5c; P*5b then mates. The drop must be the
 # last ply: a mated side has no moves, so an illegal mate adds nothing deeper.
 perft_diff_case(finds_a_pawn_drop_mate "${fault} --fault drop-mate|--variant|shogi|--depth|4|3nkn3/9/8p/4G4/9/9/9/9/4K4 w P 1" 1
-  "over USI|First difference after 1c1d 5d5c 1d1e (3 plies), depth 1:|Position: 3nkn3/9/4G4/9/8p/9/9/9/4K4 b P 3|Moves the other program has and Marrow has not: P*5b (1)")
+  "over USI|First difference after 1c1d 5d5c 1d1e (3 plies), depth 1:|Position: 3nkn3/9/4G4/9/8p/9/9/9/4K4 b P 4|Moves the other program has and Marrow has not: P*5b (1)")
 perft_diff_case(finds_a_crazyhouse_pawn_on_the_last_rank
   "${fault} --fault drop-last-rank --variant crazyhouse|--protocol|perftree|--variant|crazyhouse|--depth|4|rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR[p] w KQkq - 0 1" 1
   "over perftree|First difference after d2d3 (1 ply), depth 3:|Position: rnbqkb1r/pppppppp/5n2/8/8/3P4/PPP1PPPP/RNBQKBNR[p] b KQkq - 0 1|Moves the other program has and Marrow has not: P@g8 (538)")

@@ -183,7 +183,7 @@ TEST(TUCIProtocol, EveryLineIsAProtocolLine)
 {
     const Lines lines = AnswerAfter("uci", "uciok",
                                     "help\nabout\nstate\ncalc 1/7\ncalc 1;2\nengineState\nshowBoard\neval\ndebug on\n"
-                                    "setoption name Perft Hash value 16\nposition startpos\ngo perft 4\nhelp go\n"
+                                    "setoption name Perft Hash value 16\nposition startpos\ngo perft 5\nhelp go\n"
                                     "setoption name Threads value x\n");
     const std::regex protocolLine("^(info .*|bestmove \\S+( ponder \\S+)?|readyok)$");
     for (const std::string& line : lines)

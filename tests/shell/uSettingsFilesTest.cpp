@@ -163,14 +163,16 @@ TEST(TApplicationStatistics, SettingsFilesKeepTheUsersBytes)
         }
         struct stat statusAfter {};
         stat(file.c_str(), &statusAfter);
-        if (exists)
+        if (exists) {
             EXPECT_EQ(statusAfter.st_mode, status.st_mode);
+        }
         EXPECT_FALSE(std::filesystem::exists(home.Folder() + "/nowhere"));
         // No protected copy is left behind, and a link stays a link.
         for (const auto& entry : std::filesystem::directory_iterator(home.Folder() + "/state/VySoft/Marrow"))
             EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << entry.path();
-        if (std::string(c.Name).rfind("symbolic link", 0) == 0)
+        if (std::string(c.Name).rfind("symbolic link", 0) == 0) {
             EXPECT_TRUE(std::filesystem::is_symlink(home.LocalIni()));
+        }
     }
     // The main file's counters moved once into the local file and left the main file.
     TProgramHome home;

@@ -20,6 +20,7 @@
 #include "game/uMoveGenerator.h"
 #include "game/uSquaredBoard.h"
 #include "perft/uPerftSuite.h"
+#include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "variants/uGameVariant.h"
 
@@ -68,7 +69,12 @@ struct TFaultEngine {
         const std::size_t side = fen.find(' ');
         fen[side + 1]          = fen[side + 1] == 'w' ? 'b' : 'w';
         std::unique_ptr<TPosition> copy = Game.Position->Clone();
-        copy->FromString(fen);
+        try {
+            copy->FromString(fen);
+        } catch (const EError&) {
+            // The reader refuses a side not to move in check: the mover's king is attacked.
+            return true;
+        }
         static_cast<TChessPosition&>(*copy).SetEnPassant(0);
         copy->InitializeHash();
         std::unique_ptr<TMoveGenerator> generator = Game.Variant->CreateMoveGenerator();
