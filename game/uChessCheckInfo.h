@@ -73,8 +73,8 @@ struct TCheckInfo {
 // Fills AInfo for the king on AKing (a bit; -1 for none) of the side AAttackers attack, whose
 // pieces are AOurs. AKingDanger off: leaves Danger empty (for a caller with rules of its own).
 template <TSliderIndexing AIndexing, bool AKingDanger = true>
-inline void SetCheckInfo(TCheckInfo& AInfo, const TSliderAttacks& ASliders, const TAttackers& AAttackers,
-                         std::uint64_t AOurs, int AKing)
+inline __attribute__((always_inline)) void SetCheckInfo(TCheckInfo& AInfo, const TSliderAttacks& ASliders, const TAttackers& AAttackers,
+                                                       std::uint64_t AOurs, int AKing)
 {
     AInfo.King = AKing;
     if (AKing < 0)
@@ -99,10 +99,12 @@ inline void SetCheckInfo(TCheckInfo& AInfo, const TSliderAttacks& ASliders, cons
         return;
     // The king lifted, so that a square behind it on a checking line counts as attacked.
     const std::uint64_t lifted = occupied & ~(std::uint64_t(1) << AKing);
+    std::uint64_t       danger = 0;
     for (std::uint64_t steps = cBitGeometry.King[k] & ~AOurs; steps != 0; steps &= steps - 1) {
         const int to = __builtin_ctzll(steps);
         if (AAttackers.Attack<AIndexing>(ASliders, to, lifted))
-            AInfo.Danger |= std::uint64_t(1) << to;
+            danger |= std::uint64_t(1) << to;
     }
+    AInfo.Danger = danger;
 }
 }  // namespace app

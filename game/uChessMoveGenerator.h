@@ -1,9 +1,12 @@
 #pragma once
 
-// Legal chess moves without making them: an attack pass over the pieces of the side not to
-// move records attacked squares, pins and checks; the move pass then generates the moves of
-// the side to move under those constraints. Both passes accumulate the static evaluation, so
-// one call gives the moves and the score.
+// Legal chess moves without making them, in two ways. The general generator (any board size,
+// evaluation, every rule switch): an attack pass over the pieces of the side not to move
+// records attacked squares, pins and checks; the move pass then generates the moves of the
+// side to move under those constraints. Both passes accumulate the static evaluation, so one
+// call gives the moves and the score. Without evaluation on 8 × 8 boards, one legal-move
+// routine lists or counts the same moves from the bit sets and the check information
+// (uChessCheckInfo.h); the general generator is the reference the tests compare it with.
 //
 // Order of moves: pieces along the board's used-square list (White forward, Black backward),
 // directions in table order (see uChessGeometry.h). Variants extend the generator by

@@ -79,25 +79,28 @@ private:
     std::uint64_t KingTargets(int AKing) const;
     bool          EnPassantLegal(int AFrom) const;
 
-    // Listing, piece by piece in board order.
-    void ListPiece(int AFrom);
-    void ListPawn(int AFrom);
-    void ListPawnTo(int AFrom, int ATo, std::int8_t APiece);
-    template <std::size_t AFirst, std::size_t ALast> void ListAlong(int AFrom, std::uint64_t ATargets);
-    void ListKnight(int AFrom, std::uint64_t ATargets);
-    void Put(int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
+    // Listing, piece by piece in board order. Each takes where the next move goes and returns
+    // the end of what it wrote: a pointer kept in a member would be reloaded after every store.
+    TMove* ListPiece(TMove* AOut, int AFrom);
+    TMove* ListPawn(TMove* AOut, int AFrom);
+    TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
+    template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    TMove* ListKnight(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    static TMove* Put(TMove* AOut, int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
     {
-        *FOut++ = TMove{sizeof(TMove), 0, cBitGeometry.Square[static_cast<std::size_t>(AFrom)],
-                        cBitGeometry.Square[static_cast<std::size_t>(ATo)], APiece, ACaptured, AKind, 0};
+        *AOut = TMove{sizeof(TMove), 0, cBitGeometry.Square[static_cast<std::size_t>(AFrom)],
+                      cBitGeometry.Square[static_cast<std::size_t>(ATo)], APiece, ACaptured, AKind, 0};
+        return AOut + 1;
     }
     std::int8_t Cell(int ABit) const { return FSquares[cBitGeometry.Square[static_cast<std::size_t>(ABit)]]; }
 
-    // Counting, kind by kind.
-    void CountPawns();
-    void CountPieces();
-    void CountEnPassant();
+    // Counting, kind by kind; each returns its count.
+    std::uint64_t CountPawns() const;
+    std::uint64_t CountPieces() const;
+    std::uint64_t CountEnPassant() const;
 
-    void Castling(int AKing);
+    // Calls AAdd(destination, kind) for each castling of the king on AKing.
+    template <typename TAdd> void Castling(int AKing, TAdd AAdd) const;
 
     // Racing kings: per kind the squares from which a piece would not attack their king, and
     // the pieces whose leaving their line would uncover an attack by one of ours.
@@ -116,49 +119,45 @@ private:
     std::uint64_t         FTarget   = 0;  // where a piece but the king may land
     bool                  FQuiets   = true;
     std::uint64_t         FPromotes = 0;
-    TMove*                FOut      = nullptr;
-    std::uint64_t         FCount    = 0;
     std::uint64_t         FKnightSafe = ~std::uint64_t(0), FDiagonalSafe = ~std::uint64_t(0), FLineSafe = ~std::uint64_t(0);
     TLoneBlockers         FUncovering;
 };
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Run(bool AOnlyCaptures)
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Run(bool AOnlyCaptures)
 {
     FQuiets = !AOnlyCaptures;
-    FCount  = 0;
     FTarget = (AOnlyCaptures ? FThem.Theirs : ~FOurs) & FInfo.Evasion;
     if constexpr (AList) {
-        TMoveList* list = FGenerator.FMoveList;
-        FOut            = list->AddPosition();
-        TMove* first    = FOut;
+        TMoveList* list  = FGenerator.FMoveList;
+        TMove*     first = list->AddPosition();
+        TMove*     out   = first;
         if (FInfo.DoubleCheck()) {
-            ListPiece(FInfo.King);  // only the king may move
+            out = ListPiece(out, FInfo.King);  // only the king may move
         } else {
             const std::int8_t* pieces = FGenerator.FPieceSquares[AUs].data();
             const std::int64_t count  = FGenerator.FPieceCount[AUs];
             // Black visits its pieces from the last.
             for (std::int64_t n = 0; n < count; ++n)
-                ListPiece(cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])]);
+                out = ListPiece(out, cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])]);
         }
-        list->Commit(FOut);
-        return static_cast<std::uint64_t>(FOut - first);
+        list->Commit(out);
+        return static_cast<std::uint64_t>(out - first);
     } else {
-        if (!FInfo.DoubleCheck()) {
-            CountPawns();
-            CountPieces();
-            CountEnPassant();
-        }
+        std::uint64_t result = 0;
+        if (!FInfo.DoubleCheck())
+            result = CountPawns() + CountPieces() + CountEnPassant();
+        const auto add = [&result](int, std::int8_t) { ++result; };
         if (FRoyal && FInfo.King >= 0) {
-            FCount += Count(KingTargets(FInfo.King));
-            Castling(FInfo.King);
+            result += Count(KingTargets(FInfo.King));
+            Castling(FInfo.King, add);
         } else {
             for (std::uint64_t kings = FOurs & FBits.ByKind[cKing]; kings != 0; kings &= kings - 1) {
-                FCount += Count(KingTargets(Lowest(kings)));
-                Castling(Lowest(kings));
+                result += Count(KingTargets(Lowest(kings)));
+                Castling(Lowest(kings), add);
             }
         }
-        return FCount;
+        return result;
     }
 }
 
@@ -167,7 +166,7 @@ std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount,
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 template <int AKind>
-inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Targets(int AFrom) const
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Targets(int AFrom) const
 {
     const std::uint64_t pin = FInfo.PinMask(AFrom);
     if constexpr (AKind == cKnight)
@@ -181,7 +180,7 @@ inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APo
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::KingTargets(int AKing) const
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::KingTargets(int AKing) const
 {
     const std::uint64_t reach = cBitGeometry.King[static_cast<std::size_t>(AKing)] & ~FOurs & ~FInfo.Danger &
                                 Quiet(AKing, ~std::uint64_t(0));
@@ -192,7 +191,7 @@ inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APo
 // afterwards (a pinned pawn too, along its line; a check answered only by taking the pawn
 // that gave it or by landing in the line).
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::EnPassantLegal(int AFrom) const
+inline __attribute__((always_inline)) bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::EnPassantLegal(int AFrom) const
 {
     if (!FRoyal || FInfo.King < 0)
         return true;
@@ -205,65 +204,57 @@ bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
 
 // Castling of the king on AKing: never out of check, never through an attacked square.
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Castling(int AKing)
+template <typename TAdd>
+inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Castling(int AKing, TAdd AAdd) const
 {
-    if (!FQuiets || FInfo.InCheck())
+    const TCastles& castles = FGenerator.FChessPosition->Castles();
+    if (!FQuiets || FInfo.InCheck() || (castles[AUs * 3 + caKingRook] == 0 && castles[AUs * 3 + caQueenRook] == 0))
         return;
-    TChessPosition&     position = *FGenerator.FChessPosition;
-    const std::uint64_t lifted   = FOccupied & ~Bit(AKing);
-    const int           king     = cBitGeometry.Square[static_cast<std::size_t>(AKing)];
-    const std::int8_t   piece    = FSquares[king];
-    Castle(
-        FSquares, king, position.Castles(), AUs, FGenerator.FFinalKPos, FRoyal,
-        [&](int ASquare) {
-            return FRoyal &&
-                   FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
-        },
-        [&](int ADestination, std::int8_t AKind) {
-            if constexpr (AList)
-                *FOut++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(king), static_cast<std::int8_t>(ADestination),
-                                piece, cEmptySquare, AKind, 0};
-            else
-                ++FCount;
-        });
+    const std::uint64_t lifted = FOccupied & ~Bit(AKing);
+    Castle(FSquares, cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
+           [&](int ASquare) {
+               return FRoyal &&
+                      FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
+           },
+           AAdd);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Listing
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-inline void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPiece(int AFrom)
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPiece(TMove* AOut, int AFrom)
 {
     switch (Kind(Cell(AFrom))) {
     case cPawn:
-        ListPawn(AFrom);
-        break;
+        return ListPawn(AOut, AFrom);
     case cKnight:
-        ListKnight(AFrom, Targets<cKnight>(AFrom));
-        break;
+        return ListKnight(AOut, AFrom, Targets<cKnight>(AFrom));
     case cBishop:
-        ListAlong<0, 3>(AFrom, Targets<cBishop>(AFrom));
-        break;
+        return ListAlong<0, 3>(AOut, AFrom, Targets<cBishop>(AFrom));
     case cRook:
-        ListAlong<4, 7>(AFrom, Targets<cRook>(AFrom));
-        break;
+        return ListAlong<4, 7>(AOut, AFrom, Targets<cRook>(AFrom));
     case cQueen:
-        ListAlong<0, 7>(AFrom, Targets<cQueen>(AFrom));
-        break;
-    case cKing:
-        ListAlong<0, 7>(AFrom, KingTargets(AFrom));
-        Castling(AFrom);
-        break;
+        return ListAlong<0, 7>(AOut, AFrom, Targets<cQueen>(AFrom));
+    case cKing: {
+        TMove*            out   = ListAlong<0, 7>(AOut, AFrom, KingTargets(AFrom));
+        const std::int8_t piece = Cell(AFrom);
+        const std::int8_t from  = cBitGeometry.Square[static_cast<std::size_t>(AFrom)];
+        Castling(AFrom, [&](int ADestination, std::int8_t AKind) {
+            *out++ = TMove{sizeof(TMove), 0, from, static_cast<std::int8_t>(ADestination), piece, cEmptySquare, AKind, 0};
+        });
+        return out;
+    }
     default:
-        break;
+        return AOut;
     }
 }
 
 // A piece's destinations in table order: per direction, nearest first.
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 template <std::size_t AFirst, std::size_t ALast>
-inline void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListAlong(int AFrom,
-                                                                                                   std::uint64_t ATargets)
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListAlong(TMove* AOut, int AFrom,
+                                                                                                     std::uint64_t ATargets)
 {
     const std::int8_t piece = Cell(AFrom);
     for (std::size_t d = AFirst; d <= ALast && ATargets != 0; ++d) {
@@ -274,41 +265,42 @@ inline void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, A
         const bool upward = white == 0 || white == 1 || white == 4 || white == 6;
         for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
             const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
-            Put(AFrom, to, piece, Cell(to), mkOrdinary);
+            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
         }
     }
+    return AOut;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-inline void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListKnight(int AFrom,
-                                                                                                    std::uint64_t ATargets)
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListKnight(TMove* AOut, int AFrom,
+                                                                                                      std::uint64_t ATargets)
 {
     const std::int8_t piece = Cell(AFrom);
     for (std::size_t d = 8; d < 16 && ATargets != 0; ++d) {
         const int to = AFrom + cBitSteps.Step[AUs][d];
         // The targets lie on the board: a step that wraps round a side never finds one.
         if (static_cast<unsigned>(to) < 64 && (ATargets >> to & 1) != 0) {
-            Put(AFrom, to, piece, Cell(to), mkOrdinary);
+            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
             ATargets &= ~Bit(to);
         }
     }
+    return AOut;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-inline void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawnTo(int AFrom, int ATo,
-                                                                                                    std::int8_t APiece)
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawnTo(TMove* AOut, int AFrom, int ATo,
+                                                                                                      std::int8_t APiece)
 {
     const std::int8_t captured = Cell(ATo);
-    if ((cLast >> ATo & 1) == 0) {
-        Put(AFrom, ATo, APiece, captured, mkOrdinary);
-        return;
-    }
+    if ((cLast >> ATo & 1) == 0)
+        return Put(AOut, AFrom, ATo, APiece, captured, mkOrdinary);
     for (std::int64_t kind = FGenerator.FPromotePawnTo; kind >= 2; --kind)
-        Put(AFrom, ATo, APiece, captured, static_cast<std::int8_t>(kind));
+        AOut = Put(AOut, AFrom, ATo, APiece, captured, static_cast<std::int8_t>(kind));
+    return AOut;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawn(int AFrom)
+TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawn(TMove* AOut, int AFrom)
 {
     const std::int8_t   piece   = Cell(AFrom);
     const std::uint64_t pin     = FInfo.PinMask(AFrom);
@@ -322,26 +314,27 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
             continue;
         if (to == epBit) {
             if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0 && EnPassantLegal(AFrom))
-                Put(AFrom, to, piece, cEmptySquare, mkEnPassant);
+                AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
         } else if ((takes >> to & 1) != 0) {
-            ListPawnTo(AFrom, to, piece);
+            AOut = ListPawnTo(AOut, AFrom, to, piece);
         }
     }
     const std::uint64_t push = Forward(Bit(AFrom)) & FEmpty;
     if (!FQuiets || push == 0)
-        return;
+        return AOut;
     if ((push & FTarget & pin) != 0)
-        ListPawnTo(AFrom, Lowest(push), piece);
+        AOut = ListPawnTo(AOut, AFrom, Lowest(push), piece);
     const std::uint64_t twice = Forward(push & (AUs == 0 ? cRank2 << 8 : cRank7 >> 8)) & FEmpty & FTarget & pin;
     if (twice != 0)
-        Put(AFrom, Lowest(twice), piece, cEmptySquare, mkDoubleStep);
+        AOut = Put(AOut, AFrom, Lowest(twice), piece, cEmptySquare, mkDoubleStep);
+    return AOut;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Counting
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPawns()
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPawns() const
 {
     const std::uint64_t pawns  = FOurs & FBits.ByKind[cPawn];
     const std::uint64_t pinned = FInfo.Pinned.Pieces;
@@ -356,9 +349,9 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
         twice  = Forward(single & (AUs == 0 ? cRank2 << 8 : cRank7 >> 8)) & FEmpty & FTarget;
         single &= FTarget;
     }
-    FCount += Count(single & ~cLast) + Count(twice) + Count(west & ~cLast) + Count(east & ~cLast);
+    std::uint64_t result = Count(single & ~cLast) + Count(twice) + Count(west & ~cLast) + Count(east & ~cLast);
     if (((single | west | east) & cLast) != 0)
-        FCount += FPromotes * (Count(single & cLast) + Count(west & cLast) + Count(east & cLast));
+        result += FPromotes * (Count(single & cLast) + Count(west & cLast) + Count(east & cLast));
     // Pinned pawns move along their line only.
     for (std::uint64_t rest = pawns & pinned; rest != 0; rest &= rest - 1) {
         const int     from = Lowest(rest);
@@ -369,12 +362,13 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
         }
         const std::uint64_t moves =
             (push | (cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(from)] & FThem.Theirs)) & FTarget & FInfo.PinLine(from);
-        FCount += Count(moves & ~cLast) + FPromotes * Count(moves & cLast);
+        result += Count(moves & ~cLast) + FPromotes * Count(moves & cLast);
     }
+    return result;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPieces()
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPieces() const
 {
     const std::uint64_t free    = FOurs & ~FInfo.Pinned.Pieces;
     const std::uint64_t queens  = FBits.ByKind[cQueen];
@@ -382,35 +376,39 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
     const std::uint64_t line    = FOurs & (FBits.ByKind[cRook] | queens);
     const std::uint64_t target  = FTarget;
     // A queen counts as both a bishop and a rook: its two sets never share a square.
+    std::uint64_t result = 0;
     for (std::uint64_t knights = free & FBits.ByKind[cKnight]; knights != 0; knights &= knights - 1)
-        FCount += Count(cBitGeometry.Knight[static_cast<std::size_t>(Lowest(knights))] & target &
+        result += Count(cBitGeometry.Knight[static_cast<std::size_t>(Lowest(knights))] & target &
                         Quiet(Lowest(knights), FKnightSafe));
     for (std::uint64_t rest = diag & free; rest != 0; rest &= rest - 1)
-        FCount += Count(Bishop(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
+        result += Count(Bishop(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
     for (std::uint64_t rest = line & free; rest != 0; rest &= rest - 1)
-        FCount += Count(Rook(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
+        result += Count(Rook(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
     // Pinned sliders along their line; a pinned knight never moves.
     if (FInfo.InCheck())
-        return;  // a pinned piece never answers a check
+        return result;  // a pinned piece never answers a check
     for (std::uint64_t rest = (diag | line) & FInfo.Pinned.Pieces; rest != 0; rest &= rest - 1) {
         const int from = Lowest(rest);
-        FCount += Count(((diag >> from & 1 ? Bishop(from, FOccupied) : 0) | (line >> from & 1 ? Rook(from, FOccupied) : 0)) &
+        result += Count(((diag >> from & 1 ? Bishop(from, FOccupied) : 0) | (line >> from & 1 ? Rook(from, FOccupied) : 0)) &
                         target & FInfo.PinLine(from) & SliderSafe(from));
     }
+    return result;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountEnPassant()
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountEnPassant() const
 {
     const int enPassant = FGenerator.FChessPosition->EnPassant();
     if (enPassant == 0)
-        return;
+        return 0;
     const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
     if ((FEmpty >> to & 1) == 0 || (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) == 0)
-        return;
+        return 0;
+    std::uint64_t result = 0;
     for (std::uint64_t takers = cBitTables.PawnAttacks[cThem][static_cast<std::size_t>(to)] & FOurs & FBits.ByKind[cPawn];
          takers != 0; takers &= takers - 1)
-        FCount += EnPassantLegal(Lowest(takers));
+        result += EnPassantLegal(Lowest(takers));
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
