@@ -95,14 +95,17 @@ void TMyInternalEngine::GetPerft(std::int64_t ADepth)
     try {
         if (FPerftClosed)
             throw EAbort();
-        // A count belongs to a position under one variant's rules (chess and atomic give the
-        // start position the same hash): the counts of another variant are dropped with their
-        // block, which costs no clearing.
-        if (FHashVariant != FPositionVariant) {
-            FHashTable->UnallocateMemory();
-            FHashVariant = FPositionVariant;
+        // A small count runs without the table: its block is neither set up nor dropped for it.
+        if (TPerftCalculatorThreads::UsesHashTable(ADepth)) {
+            // A count belongs to a position under one variant's rules (chess and atomic give
+            // the start position the same hash): the counts of another variant are dropped
+            // with their block, which costs no clearing.
+            if (FHashVariant != FPositionVariant) {
+                FHashTable->UnallocateMemory();
+                FHashVariant = FPositionVariant;
+            }
+            FHashTable->ReallocateMemory();
         }
-        FHashTable->ReallocateMemory();
         auto run = std::make_unique<TPerftCalculatorThreads>();
         run->SetHashTable(FHashTable.get());
         run->SetThreadCount(FThreads.Value());

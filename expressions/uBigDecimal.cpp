@@ -63,6 +63,36 @@ BigDecimal::BigDecimal(mpz_class AUnscaled, std::int64_t AScale) : FUnscaled(std
     CheckSize();
 }
 
+BigDecimal::BigDecimal(mpz_class AUnscaled, std::int64_t AScale, std::int64_t AErrorExponent)
+    : FUnscaled(std::move(AUnscaled)), FScale(AScale), FErrorExponent(AErrorExponent)
+{
+    CheckSize();
+}
+
+namespace {
+// Below any exponent a value or an error can have (scales stay within ±cMaxScale), and far
+// enough from the ends of the range that sums of a few of them cannot overflow.
+constexpr std::int64_t cZeroExponent = -(std::int64_t(1) << 40);
+
+// The larger of two error exponents, either of which may be cExact.
+std::int64_t LargerError(std::int64_t A, std::int64_t B)
+{
+    return std::max(A, B);
+}
+// AExponent + AShift for an inexact AExponent; cExact stays.
+std::int64_t ShiftedError(std::int64_t AExponent, std::int64_t AShift)
+{
+    return AExponent == BigDecimal::cExact ? BigDecimal::cExact : AExponent + AShift;
+}
+}  // namespace
+
+std::int64_t BigDecimal::ApproximateExponent() const
+{
+    if (FUnscaled == 0)
+        return cZeroExponent;
+    return static_cast<std::int64_t>(mpz_sizeinbase(FUnscaled.get_mpz_t(), 10)) - 1 - FScale;
+}
+
 void BigDecimal::CheckSize() const
 {
     if (FScale > cMaxScale || FScale < -cMaxScale
@@ -115,7 +145,11 @@ BigDecimal BigDecimal::FromDouble(double AValue)
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, AValue);
     (void)error;  // 64 characters hold every double
-    return FromString(std::string(buffer, end)).StripTrailingZeros();
+    // A double stands for the exact result of what produced it only by luck: its error is
+    // taken two digits below the last of its shortest form, which is then shown in full
+    // (about the double's own precision).
+    const BigDecimal value = FromString(std::string(buffer, end)).StripTrailingZeros();
+    return value.WithError(value.IsZero() ? -300 : -value.Scale() - 2);
 }
 
 bool BigDecimal::IsInteger() const
@@ -132,11 +166,12 @@ std::int64_t BigDecimal::Precision() const
 
 BigDecimal operator+(const BigDecimal& A, const BigDecimal& B)
 {
+    const std::int64_t error = LargerError(A.FErrorExponent, B.FErrorExponent);
     if (A.FScale == B.FScale)
-        return BigDecimal(A.FUnscaled + B.FUnscaled, A.FScale);
+        return BigDecimal(A.FUnscaled + B.FUnscaled, A.FScale, error);
     if (A.FScale > B.FScale)
-        return BigDecimal(A.FUnscaled + B.FUnscaled * PowerOfTen(A.FScale - B.FScale), A.FScale);
-    return BigDecimal(A.FUnscaled * PowerOfTen(B.FScale - A.FScale) + B.FUnscaled, B.FScale);
+        return BigDecimal(A.FUnscaled + B.FUnscaled * PowerOfTen(A.FScale - B.FScale), A.FScale, error);
+    return BigDecimal(A.FUnscaled * PowerOfTen(B.FScale - A.FScale) + B.FUnscaled, B.FScale, error);
 }
 
 BigDecimal operator*(const BigDecimal& A, const BigDecimal& B)
@@ -145,7 +180,10 @@ BigDecimal operator*(const BigDecimal& A, const BigDecimal& B)
                                   + mpz_sizeinbase(B.FUnscaled.get_mpz_t(), 10))
         > 2 * BigDecimal::cMaxDigits + 2)
         throw EMathError(TooLargeText());
-    return BigDecimal(A.FUnscaled * B.FUnscaled, A.FScale + B.FScale);
+    // |a b - a' b'| ≤ |b| err(a) + |a| err(b), |x| < 10^(exponent + 1).
+    const std::int64_t error = LargerError(ShiftedError(A.FErrorExponent, B.ApproximateExponent() + 1),
+                                           ShiftedError(B.FErrorExponent, A.ApproximateExponent() + 1));
+    return BigDecimal(A.FUnscaled * B.FUnscaled, A.FScale + B.FScale, error);
 }
 
 int BigDecimal::Compare(const BigDecimal& A, const BigDecimal& B)
@@ -163,8 +201,13 @@ BigDecimal BigDecimal::Divide(const BigDecimal& A, const BigDecimal& B, std::int
 {
     if (B.IsZero())
         throw EMathError("Division by zero.");
+    // |a / b - a' / b'| ≤ err(a) / |b| + |a| err(b) / b², |b| ≥ 10^exponent(b) (less one for
+    // the approximate exponent).
+    const std::int64_t divisor = B.ApproximateExponent() - 1;
+    const std::int64_t error   = LargerError(ShiftedError(A.FErrorExponent, -divisor),
+                                             ShiftedError(B.FErrorExponent, A.ApproximateExponent() + 1 - 2 * divisor));
     if (A.IsZero())
-        return BigDecimal();
+        return BigDecimal(0, 0, error);
     mpz_class numerator   = abs(A.FUnscaled);
     mpz_class denominator = abs(B.FUnscaled);
     std::int64_t scale    = A.FScale - B.FScale;
@@ -178,9 +221,13 @@ BigDecimal BigDecimal::Divide(const BigDecimal& A, const BigDecimal& B, std::int
         denominator *= PowerOfTen(digits - APrecision);
         scale -= digits - APrecision;
     }
+    // A rounded quotient is off by up to half a unit of its last digit.
+    const bool rounded = !mpz_divisible_p(numerator.get_mpz_t(), denominator.get_mpz_t());
     if (A.Sign() != B.Sign())
         numerator = -numerator;
-    return BigDecimal(RoundQuotient(numerator, denominator, rmHalfEven), scale).StripTrailingZeros();
+    return BigDecimal(RoundQuotient(numerator, denominator, rmHalfEven), scale,
+                      rounded ? LargerError(error, -scale) : error)
+        .StripTrailingZeros();
 }
 
 BigDecimal BigDecimal::Divide(const BigDecimal& A, const BigDecimal& B)
@@ -193,7 +240,7 @@ BigDecimal BigDecimal::Sqrt(std::int64_t APrecision) const
     if (Sign() < 0)
         throw EMathError("Square root of a negative number.");
     if (IsZero())
-        return BigDecimal();
+        return *this;
     std::int64_t shift = std::max<std::int64_t>(0, 2 * APrecision + 2 - Precision());
     if ((FScale + shift) % 2 != 0)
         ++shift;
@@ -202,13 +249,18 @@ BigDecimal BigDecimal::Sqrt(std::int64_t APrecision) const
     mpz_sqrtrem(root.get_mpz_t(), remainder.get_mpz_t(), radicand.get_mpz_t());
     std::int64_t scale  = (FScale + shift) / 2;
     const std::int64_t dropped = DecimalDigits(root) - APrecision;
+    // |√x - √x'| ≤ err(x) / √x; a rounded root is off by up to a unit of its last digit.
+    const std::int64_t error = ShiftedError(FErrorExponent, 1 - (ApproximateExponent() - 1) / 2);
     if (dropped <= 0)
-        return BigDecimal(root, scale).StripTrailingZeros();
+        return BigDecimal(root, scale, remainder != 0 ? LargerError(error, -scale) : error).StripTrailingZeros();
     // The root lies strictly between root and root + 1 when the remainder is not 0: counting
     // that as half a unit more keeps an exact half apart from a value just above it.
     const mpz_class numerator   = 2 * root + (remainder != 0 ? 1 : 0);
     const mpz_class denominator = 2 * PowerOfTen(dropped);
-    return BigDecimal(RoundQuotient(numerator, denominator, rmHalfEven), scale - dropped).StripTrailingZeros();
+    const bool      rounded     = !mpz_divisible_p(numerator.get_mpz_t(), denominator.get_mpz_t());
+    return BigDecimal(RoundQuotient(numerator, denominator, rmHalfEven), scale - dropped,
+                      rounded ? LargerError(error, dropped - scale) : error)
+        .StripTrailingZeros();
 }
 
 BigDecimal BigDecimal::Power(std::int64_t APower, std::int64_t APrecision) const
@@ -225,8 +277,9 @@ BigDecimal BigDecimal::Power(std::int64_t APower, std::int64_t APrecision) const
     const BigDecimal base = StripTrailingZeros();
     // ±1 and 0 stay small under any power; the scale check covers 10^n and 0.1^n.
     if (abs(base.FUnscaled) <= 1 && base.FScale == 0)
-        return base.FUnscaled == 0 || base.FUnscaled == 1 || APower % 2 == 0 ? BigDecimal(abs(base.FUnscaled), 0)
-                                                                              : base;
+        return base.FUnscaled == 0 || base.FUnscaled == 1 || APower % 2 == 0
+                   ? BigDecimal(abs(base.FUnscaled), 0, FErrorExponent)
+                   : base;
     // log10 |unscaled| from the leading bits, enough to tell a result of cMaxDigits digits.
     long        exponent2 = 0;
     const double mantissa = mpz_get_d_2exp(&exponent2, base.FUnscaled.get_mpz_t());
@@ -236,7 +289,10 @@ BigDecimal BigDecimal::Power(std::int64_t APower, std::int64_t APrecision) const
         throw EMathError(TooLargeText());
     mpz_class result;
     mpz_pow_ui(result.get_mpz_t(), base.FUnscaled.get_mpz_t(), static_cast<unsigned long>(APower));
-    return BigDecimal(result, base.FScale * APower);
+    // |x^n - x'^n| ≤ n |x|^(n - 1) err(x).
+    const std::int64_t error =
+        ShiftedError(FErrorExponent, (APower - 1) * (base.ApproximateExponent() + 1) + DecimalDigits(APower));
+    return BigDecimal(result, base.FScale * APower, error);
 }
 
 BigDecimal BigDecimal::PowerRounded(std::int64_t APower, std::int64_t APrecision) const
@@ -250,14 +306,18 @@ BigDecimal BigDecimal::PowerRounded(std::int64_t APower, std::int64_t APrecision
         if (rest > 1)
             square = (square * square).RoundToPrecision(guard);
     }
-    return result.RoundToPrecision(APrecision).StripTrailingZeros();
+    // Every step may be off by a unit of its last kept digit: with the guard digits, the
+    // result is good to about APrecision digits.
+    result = result.RoundToPrecision(APrecision).StripTrailingZeros();
+    return BigDecimal(result.FUnscaled, result.FScale, result.ApproximateExponent() - APrecision + 2);
 }
 
 BigDecimal BigDecimal::SetScale(std::int64_t AScale, TRoundingMode AMode) const
 {
     if (AScale >= FScale)
-        return BigDecimal(FUnscaled * PowerOfTen(AScale - FScale), AScale);
-    return BigDecimal(RoundQuotient(FUnscaled, PowerOfTen(FScale - AScale), AMode), AScale);
+        return BigDecimal(FUnscaled * PowerOfTen(AScale - FScale), AScale, FErrorExponent);
+    // Rounding is what the caller asked for: the result is as exact as the value was.
+    return BigDecimal(RoundQuotient(FUnscaled, PowerOfTen(FScale - AScale), AMode), AScale, FErrorExponent);
 }
 
 BigDecimal BigDecimal::RoundToPrecision(std::int64_t APrecision, TRoundingMode AMode) const
@@ -271,7 +331,7 @@ BigDecimal BigDecimal::RoundToPrecision(std::int64_t APrecision, TRoundingMode A
 BigDecimal BigDecimal::StripTrailingZeros() const
 {
     if (FUnscaled == 0)
-        return BigDecimal();
+        return BigDecimal(0, 0, FErrorExponent);
     mpz_class    unscaled = FUnscaled;
     std::int64_t scale    = FScale;
     // Only down to scale 0: integers keep their digits, so that showing them needs no zeros
@@ -280,7 +340,7 @@ BigDecimal BigDecimal::StripTrailingZeros() const
         unscaled /= 10;
         --scale;
     }
-    return BigDecimal(unscaled, scale);
+    return BigDecimal(unscaled, scale, FErrorExponent);
 }
 
 mpz_class BigDecimal::ToInteger() const
@@ -353,7 +413,7 @@ const BigDecimal& EulerNumber()
             term /= k;
             sum += term;
         }
-        return BigDecimal(sum, cConstantDigits + cGuardDigits).SetScale(cConstantDigits, rmHalfEven);
+        return BigDecimal(sum, cConstantDigits + cGuardDigits, -cConstantDigits).SetScale(cConstantDigits, rmHalfEven);
     }();
     return value;
 }
@@ -364,7 +424,7 @@ const BigDecimal& PiNumber()
         // Machin: π = 16 arctan(1/5) − 4 arctan(1/239).
         const mpz_class one = PowerOfTen(cConstantDigits + cGuardDigits);
         const mpz_class pi  = 16 * ArcTanInverse(5, one) - 4 * ArcTanInverse(239, one);
-        return BigDecimal(pi, cConstantDigits + cGuardDigits).SetScale(cConstantDigits, rmHalfEven);
+        return BigDecimal(pi, cConstantDigits + cGuardDigits, -cConstantDigits).SetScale(cConstantDigits, rmHalfEven);
     }();
     return value;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,14 @@ enum TRoundingMode : std::uint8_t {
 // unscaled × 10^−scale. Sums, differences and products are exact; quotients and roots keep a
 // given number of significant digits. Every result is kept within cMaxDigits digits (and its
 // scale within cMaxScale), so that no text a user types can make one exhaust memory or time.
+//
+// A value also knows whether it is exact and, if not, about how large its error may be: a
+// quotient or root that had to be rounded, a constant cut off after its digits (e, π) and a
+// value from double precision are inexact, and so is anything computed from them, its error
+// bound following the operations (roughly: a power of ten, a few times the true error at
+// most). Only the shown digits depend on it (an inexact value is shown without the digits
+// its error reaches, so that 1/7*7 is not 1.000…0003 and 1/3*3 - 1 is not -10^-64);
+// comparisons ignore it.
 class BigDecimal {
 public:
     static constexpr std::int64_t cDefaultPrecision = 64;
@@ -40,6 +49,10 @@ public:
     BigDecimal() = default;
     BigDecimal(long long AValue) : FUnscaled(std::to_string(AValue)) { }  // NOLINT: numbers convert
     BigDecimal(mpz_class AUnscaled, std::int64_t AScale);
+    BigDecimal(mpz_class AUnscaled, std::int64_t AScale, std::int64_t AErrorExponent);
+
+    // The error exponent of an exact value.
+    static constexpr std::int64_t cExact = INT64_MIN;
 
     // "[-]digits[.digits][e[±]digits]"; raises EConvertError otherwise.
     static BigDecimal FromString(const std::string& AText);
@@ -51,10 +64,21 @@ public:
     int              Sign() const { return sgn(FUnscaled); }
     bool             IsZero() const { return FUnscaled == 0; }
     bool             IsInteger() const;
+    bool             Inexact() const { return FErrorExponent != cExact; }
+    // cExact, or e with the error below about 10^e.
+    std::int64_t     ErrorExponent() const { return FErrorExponent; }
+    // The same value with the larger of its own error and 10^AErrorExponent.
+    BigDecimal       WithError(std::int64_t AErrorExponent) const
+    {
+        return BigDecimal(FUnscaled, FScale, std::max(FErrorExponent, AErrorExponent));
+    }
+    // The exponent of the leading digit (the value lies below 10^(exponent + 1)), possibly one
+    // too large; a very small number for 0.
+    std::int64_t     ApproximateExponent() const;
     // Significant digits of the unscaled value (1 for zero).
     std::int64_t Precision() const;
 
-    BigDecimal operator-() const { return BigDecimal(-FUnscaled, FScale); }
+    BigDecimal operator-() const { return BigDecimal(-FUnscaled, FScale, FErrorExponent); }
     friend BigDecimal operator+(const BigDecimal& A, const BigDecimal& B);
     friend BigDecimal operator-(const BigDecimal& A, const BigDecimal& B) { return A + -B; }
     friend BigDecimal operator*(const BigDecimal& A, const BigDecimal& B);
@@ -77,6 +101,11 @@ public:
     BigDecimal SetScale(std::int64_t AScale, TRoundingMode AMode) const;
     BigDecimal RoundToPrecision(std::int64_t APrecision, TRoundingMode AMode = rmHalfEven) const;
     BigDecimal StripTrailingZeros() const;
+    // The value × 10^AExponent, exactly.
+    BigDecimal ScaledByPowerOfTen(std::int64_t AExponent) const
+    {
+        return BigDecimal(FUnscaled, FScale - AExponent, Inexact() ? FErrorExponent + AExponent : cExact);
+    }
     BigDecimal Abs() const { return Sign() < 0 ? -*this : *this; }
 
     // The integer part (towards zero).
@@ -91,7 +120,8 @@ private:
     void CheckSize() const;
 
     mpz_class    FUnscaled;
-    std::int64_t FScale = 0;
+    std::int64_t FScale    = 0;
+    std::int64_t FErrorExponent = cExact;
 };
 
 // Exact count of decimal digits of |AValue| (1 for 0).

@@ -180,17 +180,17 @@ void TBigDecimalParser::Parse()
                                         : BigDecimal::Divide(BigDecimal(mantissa, 0), BigDecimal(denominator, 0));
         }
         if (exponent10 != 0)
-            value = BigDecimal(value.Unscaled(), value.Scale() - exponent10);
+            value = value.ScaledByPowerOfTen(exponent10);
         if (exponent2 != 0)
             value = exponent2 > 0 ? value * BigDecimal(2).Power(exponent2, BigDecimal::cDefaultPrecision)
                                   : BigDecimal::Divide(value, BigDecimal(2).Power(-exponent2, 0));
         if (FSxParser.ActualChar() == '%') {
             FSxParser.ReadNextChar();
-            value = BigDecimal(value.Unscaled(), value.Scale() + 2);
+            value = value.ScaledByPowerOfTen(-2);
         } else if (FSxParser.ActualChar() == '\xE2' && FSxParser.NextChar() == '\x80' && FSxParser.NextChar(2) == '\xB0') {
             for (int i = 0; i < 3; ++i)
                 FSxParser.ReadNextChar();
-            value = BigDecimal(value.Unscaled(), value.Scale() + 3);
+            value = value.ScaledByPowerOfTen(-3);
         }
         FValue = value.StripTrailingZeros();
     } catch (const EError&) {

@@ -85,13 +85,13 @@ TValue TExpressionTreeEvaluator::Evaluate(const TExpressionNode& ANode)
     const TFunction& function = *ANode.Function;
     if (function.ArgCount >= 0 && static_cast<std::size_t>(function.ArgCount) != arguments.size())
         throw EMathError("Invalid number of function arguments.");
-    // The key spells out the function and every argument exactly ("1.0" and "1" may differ,
-    // which only costs a second computation).
+    // The key spells out the function and every argument exactly, whether it is exact too
+    // ("1.0" and "1" may differ, which only costs a second computation).
     std::string key = function.Name;
     for (const TValue& argument : arguments) {
         key += '(';
         for (const BigDecimal& item : argument)
-            key += item.Unscaled().get_str(16) + 'e' + std::to_string(item.Scale()) + ';';
+            key += item.Unscaled().get_str(16) + 'e' + std::to_string(item.Scale()) + (item.Inexact() ? "~" + std::to_string(item.ErrorExponent()) + ';' : std::string(";"));
         key += ')';
     }
     const auto found = FMemo.find(key);

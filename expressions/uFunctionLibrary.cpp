@@ -122,7 +122,11 @@ BigDecimal Modulo(const BigDecimal& A, const BigDecimal& S)
     const mpz_class    s     = S.Unscaled() * PowerOfTen(scale - S.Scale());
     mpz_class          rest;
     mpz_fdiv_r(rest.get_mpz_t(), a.get_mpz_t(), s.get_mpz_t());  // a − floor(a ÷ s) × s
-    return BigDecimal(rest, scale).StripTrailingZeros();
+    // a - k s with |k| < 10^(exponent(a) - exponent(s) + 2): each error of s counts k times.
+    const std::int64_t error = std::max(A.ErrorExponent(), S.Inexact() ? S.ErrorExponent() + A.ApproximateExponent()
+                                                                              - S.ApproximateExponent() + 2
+                                                                        : BigDecimal::cExact);
+    return BigDecimal(rest, scale, error).StripTrailingZeros();
 }
 
 BigDecimal PowerOf(const BigDecimal& ABase, const BigDecimal& AExponent)
@@ -583,10 +587,14 @@ void RegisterAll(TFunctions& F)
     F.Register(statistics, "VarianceCoef", -1,
                FN(if (A.size() < 2) return {}; return { SqrtOf(Div(Variance(A), MeanOfFirsts(A, 1))) };),
                "Square root of variance divided by mean.");
+    // The third central moment over the cube of the standard deviation: E[x³] − 3μσ² − μ³.
     F.Register(statistics, "Skew", -1, FN(if (A.size() < 2) return {};
-                                          const BigDecimal squares = MeanOfFirsts(A, 2);
-                                          const BigDecimal sigma   = SqrtOf(Variance(A));
-                                          return { Div(MeanOfFirsts(A, 3) - squares * squares, sigma * sigma * sigma) };),
+                                          const BigDecimal mean     = MeanOfFirsts(A, 1);
+                                          const BigDecimal variance = Variance(A);
+                                          const BigDecimal sigma    = SqrtOf(variance);
+                                          const BigDecimal moment   = MeanOfFirsts(A, 3) - BigDecimal(3) * mean * variance
+                                                                    - mean * mean * mean;
+                                          return { Div(moment, sigma * sigma * sigma) };),
                "Skewness.");
     F.Register(statistics, "Random", -1, Random, "Random number: 0 to 1, 0 to maximum, or minimum to maximum.");
 

@@ -1,5 +1,7 @@
 #include "expressions/uMathExpressionParser.h"
 
+#include <algorithm>
+
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uUtf8.h"
@@ -73,6 +75,7 @@ const char* MessageTemplate(TMesId AMesId)
     case mtEIdentifierExpected: return "Identifier expected but '%1' found";
     case mtNEmptyCommand: return "Empty command";
     case mtCFileNotFound: return "File not found: '%1'";
+    case mtEMissingOperatorOrSemicolon: return "Missing operator or semicolon";
     default: return "%1";
     }
 }
@@ -163,9 +166,12 @@ void TMathExpressionParser::ReadInput()
     std::size_t         length = 1;
     const std::uint32_t code   = PeekCodePoint(FSxParser, length);
     if (charClass == ccLetter || IsLetterCodePoint(code)) {
+        // Digits belong to the name after its first letter: "Pi2" is a name of its own, not
+        // π followed by a 2 that nobody reads.
         for (;;) {
             const std::uint32_t next = PeekCodePoint(FSxParser, length);
-            if (!(IsClassLetter(FSxParser.ActualChar()) || IsLetterCodePoint(next)) || FSxParser.EndOfInput())
+            const char          actual = FSxParser.ActualChar();
+            if (!(IsClassLetter(actual) || IsClassDigit(actual) || IsLetterCodePoint(next)) || FSxParser.EndOfInput())
                 break;
             for (std::size_t i = 0; i < length; ++i) {
                 FInputId += FSxParser.ActualChar();
@@ -328,11 +334,13 @@ std::unique_ptr<TExpressionNode> TMathExpressionParser::Factor()
     return Operation("Power", std::move(base), std::move(exponent));
 }
 
-void TMathExpressionParser::ReadArgumentList(TExpressionNode& ANode)
+void TMathExpressionParser::ReadArgumentList(TExpressionNode& ANode, bool AToEnd)
 {
+    const auto closing = [this, AToEnd] { return AToEnd ? FInputType == itEOI : IsClosing(FInputType); };
     for (;;) {
-        if (IsClosing(FInputType)) {
-            ReadInput();
+        if (closing()) {
+            if (!AToEnd)
+                ReadInput();
             return;
         }
         if (IsSeparator(FInputType)) {
@@ -352,8 +360,13 @@ void TMathExpressionParser::ReadArgumentList(TExpressionNode& ANode)
             FTerminated = true;
             return;
         }
-        if (!IsClosing(FInputType) && !IsSeparator(FInputType)) {
-            AddMes(mtEExpected, { ")", FInputId });
+        if (!closing() && !IsSeparator(FInputType)) {
+            if (AToEnd) {
+                if (FInputType != itUnknown)  // reported as it was read
+                    AddMes(mtEMissingOperatorOrSemicolon, {});
+            }
+            else
+                AddMes(mtEExpected, { ")", FInputId });
             return;
         }
     }
@@ -391,10 +404,8 @@ std::unique_ptr<TExpressionNode> TMathExpressionParser::Primary()
         ReadInput();
         if (!EnterNesting())
             return nullptr;
-        auto vector = FExpressionTree->NewFunctionNode(&VectorFunction(), VectorFunction().Name);
-        ReadArgumentList(*vector);
+        node = ReadVector(false);
         LeaveNesting();
-        node = vector->Arguments.size() == 1 ? std::move(vector->Arguments.front()) : std::move(vector);
         break;
     }
     case itNotSign: {
@@ -419,20 +430,28 @@ std::unique_ptr<TExpressionNode> TMathExpressionParser::Primary()
     return node;
 }
 
-std::unique_ptr<TExpressionTreeEvaluator> TMathExpressionParser::CreateExpressionTreeEvaluator()
+std::unique_ptr<TExpressionNode> TMathExpressionParser::ReadVector(bool AToEnd)
+{
+    auto vector = FExpressionTree->NewFunctionNode(&VectorFunction(), VectorFunction().Name);
+    ReadArgumentList(*vector, AToEnd);
+    return vector->Arguments.size() == 1 ? std::move(vector->Arguments.front()) : std::move(vector);
+}
+
+std::unique_ptr<TExpressionTreeEvaluator> TMathExpressionParser::CreateExpressionTreeEvaluator(bool AList)
 {
     FExpressionTree = std::make_unique<TExpressionTree>();
     ReadInput();
-    auto root = Expression();  // text after one complete expression is not read
+    // Without AList, text after one complete expression is not read.
+    auto root = AList ? ReadVector(true) : Expression();
     FExpressionTree->SetRoot(std::move(root));
     return std::make_unique<TExpressionTreeEvaluator>(std::move(FExpressionTree));
 }
 
-TValue TMathExpressionParser::ReadValue()
+TValue TMathExpressionParser::ReadValue(bool AList)
 {
     if (Trim(FSxParser.Text()).empty())
         return {};
-    auto evaluator = CreateExpressionTreeEvaluator();
+    auto evaluator = CreateExpressionTreeEvaluator(AList);
     if (FErrorCount > 0)
         return {};
     try {
@@ -508,6 +527,12 @@ void TTimeExpressionParser::Parse()
     for (std::size_t i = 0; i < parts.size() && i < 4; ++i)
         seconds = seconds + parts[parts.size() - 1 - i] * cSecondsPerUnit[i];
     FSeconds = seconds < FMinimalSeconds ? FMinimalSeconds : seconds > FMaximalSeconds ? FMaximalSeconds : seconds;
+    // Said as a number out of its range is: a reader that keeps its messages refuses the time
+    // (calc), one that does not takes the bound (the clock commands).
+    if (FSeconds != seconds)
+        AddMes(mtWUserWarning, { "Value " + seconds.ToString() + " out of range " + FMinimalSeconds.ToString() + ".."
+                                 + FMaximalSeconds.ToString() },
+               mlWarning);
 }
 
 TTimeSpan TTimeExpressionParser::Value() const
@@ -589,24 +614,35 @@ void ReadExpressionText(const std::string& AText)
     ReadTimeExpression(AText, false, &messages);
 }
 
+std::string ShownNumber(const BigDecimal& AValue)
+{
+    if (!AValue.Inexact() || AValue.IsZero())
+        return AValue.ToString();
+    // Two digits above the error bound, which may be a few times the true error.
+    constexpr std::int64_t cErrorGuardDigits = 2;
+    const std::int64_t     exponent = AValue.Precision() - 1 - AValue.Scale();
+    const std::int64_t     last     = std::max(exponent - (cShownInexactDigits - 1), AValue.ErrorExponent() + cErrorGuardDigits);
+    return AValue.SetScale(-last, rmHalfEven).ToString();
+}
+
 std::string CalculateText(const std::string& AText)
 {
     TParserMessages messages;
     if (AText.find(':') != std::string::npos) {
         const BigDecimal seconds = ReadTimeExpressionSeconds(AText, false, &messages);
         RaiseMessages(messages);
-        return seconds.ToString();
+        return ShownNumber(seconds);
     }
     TMathExpressionParser parser(&messages);
     SetSeparators(parser, false);
     parser.SetText(AText);
-    const TValue value = parser.ReadValue();
+    const TValue value = parser.ReadValue(true);
     RaiseMessages(messages);
     if (value.empty())
         return "No value.";
     std::string text;
     for (const BigDecimal& item : value)
-        text += (text.empty() ? "" : "; ") + item.ToString();
+        text += (text.empty() ? "" : "; ") + ShownNumber(item);
     return text;
 }
 }  // namespace app

@@ -58,10 +58,13 @@ public:
     BigDecimal   ReadNum(const BigDecimal& ADefault);
     BigDecimal   ReadNum(const BigDecimal& AMinimum, const BigDecimal& ADefault, const BigDecimal& AMaximum);
     std::int64_t ReadInt(std::int64_t AMinimum, std::int64_t ADefault, std::int64_t AMaximum);
-    // Parses and evaluates the whole text into its vector; empty when a message was added.
-    TValue ReadValue();
-    // Parses the text into a tree and hands it to a new evaluator.
-    std::unique_ptr<TExpressionTreeEvaluator> CreateExpressionTreeEvaluator();
+    // Parses and evaluates the text into its vector; empty when a message was added. Without
+    // AList one expression is read and any text after it is left alone; with it the text is
+    // a list of expressions separated by ";" or "," up to its end, as in brackets, and
+    // anything else after an expression is an error.
+    TValue ReadValue(bool AList = false);
+    // Parses the text into a tree (see ReadValue) and hands it to a new evaluator.
+    std::unique_ptr<TExpressionTreeEvaluator> CreateExpressionTreeEvaluator(bool AList = false);
     // Every message counts towards the 100 after which reading stops.
     void AddMes(TMesId AMesId, const std::vector<std::string>& AParameters, TMessageLevel ALevel = mlError,
                 const std::string& ASuffix = "");
@@ -78,8 +81,11 @@ protected:
     std::unique_ptr<TExpressionNode> Term();
     std::unique_ptr<TExpressionNode> Factor();
     std::unique_ptr<TExpressionNode> Primary();
-    // Arguments up to the closing bracket, whose opening bracket has been read.
-    void ReadArgumentList(TExpressionNode& ANode);
+    // Arguments up to the closing bracket, whose opening bracket has been read, or up to the
+    // end of the text (AToEnd).
+    void ReadArgumentList(TExpressionNode& ANode, bool AToEnd = false);
+    // The list as a vector node, or its one expression alone.
+    std::unique_ptr<TExpressionNode> ReadVector(bool AToEnd);
     std::unique_ptr<TExpressionNode> Operation(const std::string& AFunction, std::unique_ptr<TExpressionNode> ALeft,
                                                std::unique_ptr<TExpressionNode> ARight);
     bool EnterNesting();
@@ -106,7 +112,7 @@ protected:
 };
 
 // A clock time: numbers separated by ":", read from the right as seconds, minutes, hours
-// and days, clamped to 0 … 365 days.
+// and days, clamped to 0 … 365 days (a clamped time adds a warning).
 class TTimeExpressionParser : public TMathExpressionParser {
 public:
     using TMathExpressionParser::TMathExpressionParser;
@@ -141,7 +147,16 @@ BigDecimal ReadTimeExpressionSeconds(const std::string& AText, bool ARegional, T
 // Raises nothing but EError; for fuzzing and for callers that only need "does it survive".
 void ReadExpressionText(const std::string& AText);
 
+// Significant digits shown of an inexact number: its last digits of the 64 or more it holds
+// carry the rounding of a quotient or a root (1/7*7 holds 1.000…0003).
+constexpr std::int64_t cShownInexactDigits = 30;
+// A number as calc shows it: an exact one with all its digits, an inexact one rounded to
+// cShownInexactDigits significant digits and to no digit that its error reaches (so a
+// difference that is only error shows as 0); no trailing zeros after the point.
+std::string ShownNumber(const BigDecimal& AValue);
+
 // The answer of the calc command: the elements separated by "; " (a clock time when the text
-// holds ":", in seconds); raises EConvertError with the reader's messages.
+// holds ":", in seconds); the text is a list as ReadValue reads it with AList. Raises
+// EConvertError with the reader's messages.
 std::string CalculateText(const std::string& AText);
 }  // namespace app

@@ -45,7 +45,7 @@ constexpr std::array<TFixedPosition, 12> cPositions = {{
     {"minishogi", "1+Bsg1/3k1/r2B1/P4/KGS2 b Pr 5"},
     {"dobutsushogi", "1k1/P2/3/1K1 b RBrb 1"},
 }};
-constexpr std::array<TMoveNotation, 3> cNotations = {mnUCI, mnUCIChess960, mnWinBoard};
+constexpr std::array<TMoveNotation, 4> cNotations = {mnUCI, mnUCIChess960, mnWinBoard, mnWinBoardCastleTexts};
 
 struct TGame {
     std::unique_ptr<TPosition>      Position;
@@ -107,8 +107,9 @@ std::vector<TGame>& Games()
             for (const TMove& move : game.Legal)
                 for (TMoveNotation notation : cNotations) {
                     const std::string text = game.Position->MoveToString(move, notation);
-                    // Chess960 castling written as the king's step (mnUCI, WinBoard for now) may
-                    // read as the same step of the king: only UCI's own notation must tell them apart.
+                    // A text several legal moves write names none of them; castling never
+                    // does (a destination that reads as a king step is written as the rook's
+                    // square), but the check stays for the other games' dialects.
                     if (notation != uci && Shared(game, text, notation))
                         continue;
                     try {

@@ -4,9 +4,10 @@
 // equals the generated list at the root and one ply below, the revert restores the string and
 // the hash, and the written string reads back to the same string and the same moves.
 //
-// The reader accepts positions no game reaches: more than one king of a side, or a side to move
-// that can take the other king. The generators keep one king square per side and are not held
-// to agree there, so such positions are only read, written and read back.
+// Where kings are not royal (giveaway) and in the shogi games the reader accepts positions with
+// more than one king of a side, or a side to move that can take the other king; chess games
+// refuse them. The generators keep one king square per side and are not held to agree there, so
+// such positions are only read, written and read back.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>

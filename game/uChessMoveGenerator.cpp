@@ -68,6 +68,8 @@ void TChessMoveGenerator::PrepareTables()
 TMoveList* TChessMoveGenerator::Generate()
 {
     FMoveList = inherited::Generate();
+    if (FMayBeDecided && Decided())
+        return FMoveList;
     const TChessBoard& board = FChessPosition->Board();
     // A position string of another size replaces the cells: rebuild what depends on them.
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)

@@ -94,8 +94,8 @@ protected:
     {
         return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
     }
-    // The chess moves of the position, counted from its bit sets into ACount; false where
-    // that cannot be done (other boards or rules, evaluating, several kings of a side; without
+    // The chess moves of the position, counted from its bit sets into ACount (0 where the
+    // position is decided); false where that cannot be done (other boards or rules, evaluating, several kings of a side; without
     // checks also pawns and castling rights of the side to move). Leaves the checkers and the
     // king's square as a generation does. AWithoutChecks: only moves that give no check.
     bool        CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks = false);
@@ -133,6 +133,9 @@ protected:
     static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
     // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
     bool                                       FListsAsChess = false;
+    // Set by a variant whose game can end otherwise than by running out of moves: generating
+    // and counting ask Decided first, and a decided position has no moves.
+    bool                                       FMayBeDecided = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.

@@ -524,6 +524,10 @@ std::uint64_t TChessMoveGenerator::CountMoves()
 
 bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks)
 {
+    if (FMayBeDecided && Decided()) {
+        ACount = 0;
+        return true;
+    }
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();

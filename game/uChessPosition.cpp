@@ -101,6 +101,9 @@ void TChessPosition::Assign(const TPosition& ASource)
     FCapturedPieces = source->FCapturedPieces;
     FCastles        = source->FCastles;
     FEnPassant      = source->FEnPassant;
+    FChecksGiven    = source->FChecksGiven;
+    FCastling       = source->FCastling;
+    FRoyalKing      = source->FRoyalKing;
     FBitsState      = bsStale;
     FStack.Clear();
 }
@@ -298,7 +301,7 @@ void TChessPosition::DoMove(const TMove& AMove)
     if (piece == cPawn || piece == -cPawn || captured != 0)
         FLongDraw = 0;
     else
-        ++FLongDraw;
+        FLongDraw += FLongDraw < UINT16_MAX;  // stays what the reader takes
     ++FMoveIndex;
     FSide = static_cast<std::uint8_t>(side ^ 1);
     keys.SwapSideToMove(FHash);
@@ -309,8 +312,9 @@ void TChessPosition::MakeRevertableMove(const TMove& AMove)
     auto* record      = static_cast<TChessUndoRecord*>(FStack.Add());
     record->Hash      = FHash;
     record->Castles   = FCastles;
-    record->EnPassant = FEnPassant;
-    record->LongDraw  = static_cast<std::uint8_t>(FLongDraw);
+    record->EnPassant   = FEnPassant;
+    record->ChecksGiven = FChecksGiven;
+    record->LongDraw    = static_cast<std::uint16_t>(FLongDraw);
     DoMove(AMove);
 }
 
@@ -321,8 +325,9 @@ void TChessPosition::RevertMove(const TMove& AMove)
         throw EInvalidOperation("RevertMove without a revertable move");
     FHash      = record->Hash;
     FCastles   = record->Castles;
-    FEnPassant = record->EnPassant;
-    FLongDraw  = record->LongDraw;
+    FEnPassant   = record->EnPassant;
+    FChecksGiven = record->ChecksGiven;
+    FLongDraw    = record->LongDraw;
     --FMoveIndex;
     FSide = static_cast<std::uint8_t>(FSide ^ 1);
 
@@ -377,14 +382,17 @@ void TChessPosition::FromString(const std::string& AValue)
     FStack.Clear();
     std::size_t index = 0;
     FENStrToPos(AValue, index);
+    if (!FCastling)
+        FCastles = {};
+    RefuseUnreachable();
 }
 
 void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex)
 {
     FBitsState = bsStale;
     SkipBlanks(ALine, AInLineIndex);
-    if (AInLineIndex + 2 > ALine.size())
-        return;
+    if (AInLineIndex >= ALine.size())
+        throw EConvertError("Empty position string");
     // Fields missing at the end take their empty values: a GUI that sends a short position
     // string must not inherit the previous game's state.
     FSide      = 0;
@@ -392,6 +400,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
     FCastles   = {};
     FEnPassant = 0;
     FLongDraw  = 0;
+    FChecksGiven = {};
     FCapturedPieces.Clear();
 
     ReadBoard(ALine, AInLineIndex);
@@ -458,16 +467,27 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
             throw EParseError({"En passant square"}, std::string(1, enPassant));
         if (AInLineIndex + 1 >= ALine.size())
             return;
-        FEnPassant = static_cast<std::int8_t>(FBoard->StringToSquare(ALine, AInLineIndex));
+        const std::size_t  start  = AInLineIndex;
+        const std::int64_t square = FBoard->StringToSquare(ALine, AInLineIndex);
+        // Only a pawn of the side that has just moved can have passed the square: on the third
+        // row from the side to move's far edge. Elsewhere no capture could follow it.
+        std::int64_t x = 0, y = 0;
+        FBoard->IToXY(square, x, y);
+        const std::int64_t row = FSide == 0 ? FBoard->SqY() - 2 : 2;
+        if (y != row)
+            throw EConvertError("En passant square " + EchoedToken(ALine.substr(start, AInLineIndex - start)) +
+                                " not on rank " + std::to_string(row + 1));
+        FEnPassant = static_cast<std::int8_t>(square);
     }
 
     SkipBlanks(ALine, AInLineIndex);
+    ReadCheckCounters(ALine, AInLineIndex);
     if (AInLineIndex < ALine.size() && IsDigit(ALine[AInLineIndex])) {
         const std::size_t  start = AInLineIndex;
         const std::int64_t clock = ReadTextNumber(ALine, AInLineIndex);
-        // The undo record keeps one byte of the clock: a larger clock would not come back
+        // The undo record keeps 16 bits of the clock: a larger clock would not come back
         // from a revert as it was read.
-        if (clock > UINT8_MAX)
+        if (clock > UINT16_MAX)
             throw EConvertError("Half-move clock " + ALine.substr(start, AInLineIndex - start) +
                                 " out of range");
         FLongDraw = static_cast<std::uint32_t>(clock);
@@ -475,6 +495,73 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
     }
     SkipBlanks(ALine, AInLineIndex);
     ReadMoveNumber(ALine, AInLineIndex);
+    SkipBlanks(ALine, AInLineIndex);
+    ReadCheckCounters(ALine, AInLineIndex);
+}
+
+void TChessPosition::ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    std::size_t end = AInLineIndex;
+    while (end < ALine.size() && ALine[end] != ' ' && ALine[end] != '\t')
+        ++end;
+    const std::string field = ALine.substr(AInLineIndex, end - AInLineIndex);
+    if (field.find('+') == std::string::npos)
+        return;
+    if (!CountsChecks())
+        throw EConvertError("Check counter " + EchoedToken(field) + " in a game that counts no checks");
+    // "W+B": the checks each side has still to give (Fairy-Stockfish, python-chess); "+W+B":
+    // the checks each has given (lichess).
+    const bool given = field[0] == '+';
+    const std::string counts = given ? field.substr(1) : field;
+    if (counts.size() != 3 || !IsDigit(counts[0]) || counts[1] != '+' || !IsDigit(counts[2]))
+        throw EConvertError("Check counter " + EchoedToken(field) + " malformed: W+B or +W+B expected");
+    std::array<std::uint8_t, 2> checks{};
+    for (std::size_t player = 0; player < 2; ++player) {
+        const int count = counts[player * 2] - '0';
+        if (count > 3)
+            throw EConvertError("Check counter " + EchoedToken(field) + " out of range: 0 to 3 checks");
+        checks[player] = static_cast<std::uint8_t>(given ? count : 3 - count);
+    }
+    FChecksGiven = checks;
+    AInLineIndex = end;
+    SkipBlanks(ALine, AInLineIndex);
+}
+
+bool TChessPosition::InCheck(int ASide)
+{
+    std::int64_t king = 0;
+    if (const TChessBits* bits = Bits()) {
+        const std::uint64_t kings = bits->Pieces(ASide, cKing);
+        if (kings == 0)
+            return false;
+        king = BitSquare(__builtin_ctzll(kings));
+    } else {
+        king = FBoard->FindKingPos(ASide);
+        if (king == 0)
+            return false;
+    }
+    const auto stride = static_cast<int>(FBoard->SqXC2());
+    return Attacked(FBoard->Squares().data(), static_cast<int>(king),
+                    stride == cBitBoardStride ? cDirections8[static_cast<std::size_t>(ASide)] : DirectionTable(stride, ASide),
+                    TSides(ASide));
+}
+
+void TChessPosition::RefuseUnreachable()
+{
+    if (!FRoyalKing)
+        return;
+    const TSquares& squares = FBoard->Squares();
+    for (int player = 0; player < 2; ++player) {
+        const std::int8_t king  = player == 0 ? cKing : static_cast<std::int8_t>(-cKing);
+        int               count = 0;
+        for (std::int64_t i = 0; i < FBoard->UsedSquareCount(); ++i)
+            count += squares[static_cast<std::size_t>(FBoard->UsedSquares()[static_cast<std::size_t>(i)])] == king;
+        if (count > 1)
+            throw EConvertError(SideColorToString(player) + " has " + std::to_string(count) + " kings");
+    }
+    const int opponent = FSide ^ 1;
+    if (InCheck(opponent))
+        throw EConvertError(SideColorToString(opponent) + " is in check with " + SideColorToString(FSide) + " to move");
 }
 
 void TChessPosition::ReadSide(const std::string& ALine, std::size_t& AInLineIndex)
@@ -639,6 +726,8 @@ std::string TChessPosition::ToFENString() const
     result += castling.empty() ? std::string("-") : castling;
     result += ' ';
     result += FEnPassant == 0 ? std::string("-") : FBoard->SquareToString(FEnPassant);
+    if (CountsChecks())
+        result += ' ' + std::to_string(3 - FChecksGiven[0]) + '+' + std::to_string(3 - FChecksGiven[1]);
     result += ' ' + std::to_string(FLongDraw) + ' ' + std::to_string(FMoveIndex / 2 + 1);
     return result;
 }
@@ -707,6 +796,8 @@ std::string TChessPosition::MoveToString(const TMove& AMove) const
         const auto kind = static_cast<std::int8_t>(AMove.MovingPiece < 0 ? -AMove.MovingPiece : AMove.MovingPiece);
         return PieceToString(kind, plEnglish) + "@" + FBoard->SquareToString(AMove.ToSquare);
     }
+    if (AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle)
+        return FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(CastlingTextTarget(AMove));
     std::string result =
         FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(AMove.ToSquare);
     if (IsPromotion(AMove.Kind)) {
@@ -754,8 +845,23 @@ std::string TChessPosition::MoveToString(const TMove& AMove, TMoveNotation ANota
     RefuseUSI(ANotation);
     if (!IsCastling(AMove))
         return MoveToString(AMove);
-    const std::int8_t to = ANotation == mnUCIChess960 ? CastlingRook(AMove).From : AMove.ToSquare;
+    if (ANotation == mnWinBoardCastleTexts)
+        return AMove.Kind == mkKingSideCastle ? "O-O" : "O-O-O";
+    const std::int8_t to = ANotation == mnUCIChess960 ? CastlingRook(AMove).From : CastlingTextTarget(AMove);
     return FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(to);
+}
+
+bool TChessPosition::CastlingReadsAsKingStep(const TMove& AMove) const
+{
+    std::int64_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+    FBoard->IToXY(AMove.FromSquare, fromX, fromY);
+    FBoard->IToXY(AMove.ToSquare, toX, toY);
+    return std::abs(toX - fromX) < 2;
+}
+
+std::int8_t TChessPosition::CastlingTextTarget(const TMove& AMove) const
+{
+    return CastlingReadsAsKingStep(AMove) ? CastlingRook(AMove).From : AMove.ToSquare;
 }
 
 bool TChessPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const
@@ -765,12 +871,9 @@ bool TChessPosition::IsAlternativeMoveText(const TMove& AMove, const std::string
         return false;
     const bool        kingSide = AMove.Kind == mkKingSideCastle;
     const std::string from     = FBoard->SquareToString(AMove.FromSquare);
-    std::int64_t      fromX = 0, fromY = 0, toX = 0, toY = 0;
-    FBoard->IToXY(AMove.FromSquare, fromX, fromY);
-    FBoard->IToXY(AMove.ToSquare, toX, toY);
     return CastlingTextType(AText) == (kingSide ? caKingSide : caQueenSide)
         || SameText(AText, from + FBoard->SquareToString(CastlingRook(AMove).From))
-        || (std::abs(toX - fromX) >= 2 && SameText(AText, from + FBoard->SquareToString(AMove.ToSquare)));
+        || (!CastlingReadsAsKingStep(AMove) && SameText(AText, from + FBoard->SquareToString(AMove.ToSquare)));
 }
 
 std::int8_t TChessPosition::CastlingDestination(bool AKingSide, std::int64_t AKing) const
@@ -854,14 +957,19 @@ std::unique_ptr<TMove> TChessPosition::StringToMove(const std::string& AMove) co
         else if (fromX - toX == 2 && fromY == toY)
             move->Kind = mkQueenSideCastle;
         else if (fromY == toY) {
-            // A castling whose king lands on its own castling rook's square (one column away)
-            // is written as the king's move to it too: the rook there tells it from a capture.
+            // A castling whose destination would read as a king step (or as no move) is
+            // written as the king taking its own castling rook.
             const auto base = static_cast<std::size_t>(move->MovingPiece < 0 ? 3 : 0);
             for (const bool kingSide : {true, false}) {
                 const std::int8_t rook = FCastles[base + (kingSide ? caKingRook : caQueenRook)];
-                if (FCastles[base + caKing] == from && rook == to &&
-                    CastlingDestination(kingSide, from) == to)
-                    move->Kind = kingSide ? mkKingSideCastle : mkQueenSideCastle;
+                if (FCastles[base + caKing] != from || rook != to)
+                    continue;
+                std::int64_t destinationX = 0, destinationY = 0;
+                FBoard->IToXY(CastlingDestination(kingSide, from), destinationX, destinationY);
+                if (std::abs(destinationX - fromX) < 2) {
+                    move->Kind     = kingSide ? mkKingSideCastle : mkQueenSideCastle;
+                    move->ToSquare = CastlingDestination(kingSide, from);
+                }
             }
         }
         // The king never takes on castling: a piece on its destination is its own rook.

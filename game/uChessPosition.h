@@ -5,6 +5,7 @@
 // of revertable moves. Belongs to one thread: the reader thread's engine, or one perft worker
 // (which works on a clone).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,15 +19,17 @@
 
 namespace app {
 #pragma pack(push, 4)
-// Pushed by MakeRevertableMove; only the low byte of the half-move clock is kept.
+// Pushed by MakeRevertableMove. The half-move clock is kept in 16 bits, as far as the reader
+// takes it.
 struct TChessUndoRecord {
-    THash        Hash;
-    TCastles     Castles;
-    std::int8_t  EnPassant;
-    std::uint8_t LongDraw;
+    THash                       Hash;
+    TCastles                    Castles;
+    std::int8_t                 EnPassant;
+    std::array<std::uint8_t, 2> ChecksGiven;
+    std::uint16_t               LongDraw;
 };
 #pragma pack(pop)
-static_assert(sizeof(TChessUndoRecord) == 20);
+static_assert(sizeof(TChessUndoRecord) == 24);
 
 class TChessPosition : public TPosition {
 public:
@@ -54,8 +57,10 @@ public:
     // Also reads "O-O" / "O-O-O" (or with zeros) by the castling rights of the side to move.
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
     // UCI and WinBoard write castling as the king's move to its destination ("e1g1") whatever
-    // UseCastleStrings says; UCI for Chess960 as the king onto its own rook ("e1h1"). Every
-    // other move as MoveToString writes it. USI is refused.
+    // UseCastleStrings says, or as the king onto its own rook where the destination would
+    // read as a king step; UCI for Chess960 always as the king onto its own rook ("e1h1");
+    // WinBoard for shuffled back ranks "O-O" / "O-O-O". Every other move as MoveToString
+    // writes it. USI is refused.
     std::string            MoveToString(const TMove& AMove, TMoveNotation ANotation) const override;
     // Castling in every dialect but USI: "O-O" / "O-O-O" (or with zeros), the king onto its
     // own rook, and the king's move to its destination when that covers two or more columns.
@@ -81,6 +86,8 @@ public:
         std::size_t index = 0;
         ReadSide(ALine, index);
     }
+    // Whether ASide's king stands attacked (a side without a king is not in check).
+    virtual bool InCheck(int ASide);
     TPackedBoard PackedBoard() const;
     bool         IsSamePackedBoard(const TPackedBoard& APackedBoard) const
     {
@@ -106,6 +113,14 @@ public:
     std::int8_t                 EnPassant() const { return FEnPassant; }
     void                        SetEnPassant(std::int8_t AValue) { FEnPassant = AValue; }
     std::int64_t                UndoCount() const { return FStack.Count(); }
+    // Checks each player has given (three-check counts them; 0 in every other game).
+    std::uint8_t                ChecksGiven(int APlayer) const { return FChecksGiven[static_cast<std::size_t>(APlayer & 1)]; }
+    // Rules of the game the reader holds a position string to. Without castling, rights in
+    // a string are dropped; without a royal king, any number of kings may stand and be attacked.
+    bool Castling() const { return FCastling; }
+    void SetCastling(bool AValue) { FCastling = AValue; }
+    bool RoyalKing() const { return FRoyalKing; }
+    void SetRoyalKing(bool AValue) { FRoyalKing = AValue; }
 
     // The pieces as bit sets, kept up to date by the moves and built again after the board
     // changed otherwise; nullptr where the board is not 8 × 8 or holds other than chess pieces.
@@ -154,6 +169,13 @@ protected:
             FHashTable->SwapCastle(FHash, APlayer, ACastleType);
     }
     void UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent);
+    // Whether the game counts checks (three-check): its position strings carry the counters.
+    virtual bool CountsChecks() const { return false; }
+    // A counter field, "W+B" checks left to give or lichess's "+W+B" checks given.
+    void         ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex);
+    // Refuses a position no game reaches: a royal king of the side not to move in check, or
+    // two royal kings of one side.
+    void         RefuseUnreachable();
     // Whether no own rook stands between the rook on ASquare and the board's edge on its side.
     bool IsOutermostRook(int APlayer, std::int64_t ASquare, bool AKingSide) const;
     std::int64_t Column(std::int64_t ASquare) const;
@@ -162,6 +184,12 @@ protected:
     std::unique_ptr<TMove> CastlingTextToMove(const std::string& AMove) const;
     // The square a castling king on AKing lands on.
     std::int8_t            CastlingDestination(bool AKingSide, std::int64_t AKing) const;
+    // Whether the castling's king moves less than two columns, so that its destination would
+    // read as a king step (or as no move).
+    bool                   CastlingReadsAsKingStep(const TMove& AMove) const;
+    // The square a castling's text names after the king's: its destination, or its rook where
+    // the destination would read as a king step.
+    std::int8_t            CastlingTextTarget(const TMove& AMove) const;
 
     bool                         FUseCastleStrings     = false;
     bool                         FCastleIdAsCoordinate = false;
@@ -169,6 +197,9 @@ protected:
     TChessCapturedPieces         FCapturedPieces;
     TCastles                     FCastles{};
     std::int8_t                  FEnPassant = 0;  // 0 = none
+    std::array<std::uint8_t, 2>  FChecksGiven{};  // per player, 0 … 3
+    bool                         FCastling  = true;
+    bool                         FRoyalKing = true;
     TData                        FStack;          // undo records
     enum TBitsState : std::uint8_t { bsStale, bsValid, bsNone };
     TChessBits                   FBits;

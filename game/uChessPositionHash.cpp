@@ -1,13 +1,14 @@
 #include "game/uChessPositionHash.h"
 
 #include "game/uChessPosition.h"
+#include "game/uHashKeySeed.h"
 #include "support/uRandomGenerators.h"
 
 namespace app {
 void TChessPositionHash::Initialize(const TChessPosition& AChessPosition)
 {
     TVyRandomGenerator random;
-    random.SetSeed(0);
+    random.SetSeed(DrawHashKeySeed());
     auto draw = [&random](THash& AKey) {
         const std::uint32_t index = random.RandomU4();  // drawn before the code
         AKey                      = THash(index, random.RandomU8());
@@ -33,6 +34,10 @@ void TChessPositionHash::Initialize(const TChessPosition& AChessPosition)
     draw(FCastles[0][caQueenSide]);
     draw(FCastles[1][caKingSide]);
     draw(FCastles[1][caQueenSide]);
+    // Drawn last, so every other key stays what it was before three-check counted.
+    for (auto& player : FChecks)
+        for (std::size_t count = 1; count < player.size(); ++count)
+            draw(player[count]);
 }
 
 THash TChessPositionHash::GetHash(const TChessPosition& AChessPosition)
@@ -58,6 +63,8 @@ THash TChessPositionHash::GetHash(const TChessPosition& AChessPosition)
         if (castles[static_cast<std::size_t>(player * 3 + caQueenRook)] != 0)
             SwapCastle(result, player, caQueenSide);
     }
+    for (int player = 0; player < 2; ++player)
+        SwapChecks(result, player, AChessPosition.ChecksGiven(player));
     const TSquares& squares = board.Squares();
     for (std::int64_t i = 0; i < board.UsedSquareCount(); ++i) {
         const std::int8_t square = board.UsedSquares()[static_cast<std::size_t>(i)];

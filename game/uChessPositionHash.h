@@ -1,9 +1,11 @@
 #pragma once
 
 // The key table of chess positions: Zobrist keys per (piece, square), side to move,
-// en-passant column and castling right. One table serves the whole run; it is drawn once from
-// a generator seeded with 0, so keys are the same in every run. It is written once, before
-// any perft thread starts, and only read afterwards, so threads share it without locks.
+// en-passant column, castling right and checks given (three-check). One table serves the
+// whole run; it is drawn once from a generator seeded with the run's key seed (uHashKeySeed;
+// 0 unless a verification run asks for other keys), so keys are the same in every run. It is
+// written once, before any perft thread starts, and only read afterwards, so threads share it
+// without locks.
 
 #include <array>
 #include <cstdint>
@@ -37,6 +39,12 @@ public:
     {
         AHash.Swap(FCastles[static_cast<std::size_t>(APlayer & 1)][ACastleType]);
     }
+    // Checks given by a player (three-check); a count of 0 has no key, so positions without
+    // checks given are keyed as in chess.
+    void SwapChecks(THash& AHash, std::int64_t APlayer, std::int64_t ACount) const
+    {
+        AHash.Swap(FChecks[static_cast<std::size_t>(APlayer & 1)][static_cast<std::size_t>(ACount & 3)]);
+    }
     // Columns beyond the table (boards wider than 23) have no key.
     void SwapEnPassant(THash& AHash, std::int64_t AColumn) const
     {
@@ -55,6 +63,7 @@ private:
     THash                                            FPlayer{};
     std::array<THash, 23>                            FEnPassant{};
     std::array<std::array<THash, 2>, 2>              FCastles{};
+    std::array<std::array<THash, 4>, 2>              FChecks{};  // [player][checks given], [..][0] zero
     std::array<std::array<THash, 128>, 32>           FSquares{};
 };
 

@@ -29,6 +29,9 @@ public:
         return FMoveStack.GetNewMoveList();
     }
     virtual void UpdateScore() { }
+    // Whether a rule of the game other than running out of moves has ended it in the position
+    // (a king on the hill, a finished race, a third check): such a position has no legal moves.
+    virtual bool Decided() { return false; }
     // Closes the list returned by the last Generate.
     void RemovePrevious() { FMoveStack.RemovePrevious(); }
 

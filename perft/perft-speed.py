@@ -74,7 +74,7 @@ VARIANT_CASES = [
     # Fairy-Stockfish reads a position without its check counters as one with none left to give.
     ("3Check", "3Check", "3check", False, 6, START, START.replace(" - 0 1", " - 3+3 0 1")),
     ("kingOfTheHill", "kingOfTheHill", "kingofthehill", False, 6, START),
-    ("racingKings", "racingKings", "racingkingsmarrow", False, 6, "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w - - 0 1"),
+    ("racingKings", "racingKings", "racingkings", False, 6, "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1"),
     ("atomic", "atomic", None, False, 6, START),
     ("crazyhouse", "crazyhouse", "crazyhouse", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1"),
 ]

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/uHashKeySeed.h"
 #include "support/uErrors.h"
 #include "support/uRandomGenerators.h"
 
@@ -10,7 +11,7 @@ namespace {
 TDepthHashCodes CreateDepthHashCodes()
 {
     TVyRandomGenerator generator;
-    generator.SetSeed(0);
+    generator.SetSeed(DrawHashKeySeed());
     generator.RandomU4();  // the first draw is discarded
     TDepthHashCodes codes {};
     for (THash& code : codes) {

@@ -2,7 +2,7 @@
 
 // Keys that make a position's hash depend on the remaining perft depth, so that one table
 // holds the counts of a position at every depth. Filled once on first use from a generator
-// seeded with 0: the same keys in every run and on every thread. Read-only afterwards, so any
+// seeded with the run's key seed (0 by default): the same keys in every run and on every thread. Read-only afterwards, so any
 // thread may read them.
 
 #include <array>

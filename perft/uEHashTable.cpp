@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -50,16 +55,81 @@ std::uint64_t RoundUp(std::uint64_t AValue, std::uint64_t AUnit)
 {
     return (AValue + AUnit - 1) / AUnit * AUnit;
 }
+
+// Returns the blocks of the tables to the system on a thread of its own. Unmapping a block
+// takes time in proportion to the pages its entries touched (measured here: 1.5 s a GiB of
+// small pages, 0.07 s a GiB of huge ones), and the thread that drops a table is the one that
+// executes commands or the coordinator that a stop waits for: neither may wait for it. The
+// thread starts with the first block; at the end of the program it returns what is left
+// before it is joined (the system would spend that time on the process's exit anyway).
+class TBlockReleaser {
+public:
+    ~TBlockReleaser()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FEnding = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    void Release(void* AData, std::size_t ASize)
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            if (FEnding) {
+                munmap(AData, ASize);
+                return;
+            }
+            FBlocks.emplace_back(AData, ASize);
+            if (!FThread.joinable())
+                FThread = std::thread([this] { Run(); });
+        }
+        FWake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        for (;;) {
+            FWake.wait(lock, [this] { return FEnding || !FBlocks.empty(); });
+            if (FBlocks.empty())
+                return;
+            const std::pair<void*, std::size_t> block = FBlocks.back();
+            FBlocks.pop_back();
+            lock.unlock();
+            munmap(block.first, block.second);
+            lock.lock();
+        }
+    }
+
+    std::mutex                                  FLock;
+    std::condition_variable                     FWake;
+    std::vector<std::pair<void*, std::size_t>>  FBlocks;  // guarded by FLock
+    bool                                        FEnding = false;  // guarded by FLock
+    std::thread                                 FThread;
+};
+
+TBlockReleaser& BlockReleaser()
+{
+    static TBlockReleaser releaser;
+    return releaser;
+}
 }  // namespace
 
 void THashTable::TFreeBlock::operator()(THashEntry* AData) const
 {
     if (AData != nullptr)
-        munmap(AData, MappedSize);
+        BlockReleaser().Release(AData, MappedSize);
 }
 
 THashTable::THashTable()
 {
+    // Made before any table is complete, the releaser outlives every table, static ones too.
+    BlockReleaser();
     FSizeInMB.SetShortcut("Hash");
     FSizeInMB.SetDescription("");
     FSizeInMB.NumericalInterval().SetMinimalValue(0);

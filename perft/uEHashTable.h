@@ -118,7 +118,9 @@ public:
     ~THashTable();
 
     // Makes the block match the size option's value; an unchanged entry count keeps the
-    // block and its entries.
+    // block and its entries. A dropped block (here, in UnallocateMemory or with the table) is
+    // returned to the system on a thread of its own: the caller never waits for the pages
+    // its entries touched to be freed.
     void ReallocateMemory();
     void UnallocateMemory();
 

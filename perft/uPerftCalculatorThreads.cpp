@@ -59,7 +59,19 @@ constexpr double cBigProbeRuns     = 1000;
 constexpr std::size_t cItemsPerWorker = 16;
 // The least perft depth of a shared item.
 constexpr std::int64_t cFirstSharedItemDepth = 4;
+// The least perft depth of a root move's subtree that workers count: a smaller one (about 500
+// nodes of chess at perft 3) is counted in microseconds, less than starting and waking a
+// thread takes, which on a busy machine can be milliseconds.
+constexpr std::int64_t cFirstWorkerDepth = 4;
+// The least perft depth of a count that a run keeps in a table: the shallow table starts at
+// perft 2 and is only made where counts from the third ply down exist (see PrepareTables).
+constexpr std::int64_t cFirstHashedRunDepth = 5;
 }  // namespace
+
+bool TPerftCalculatorThreads::UsesHashTable(std::int64_t AMaximalDepth)
+{
+    return AMaximalDepth >= cFirstHashedRunDepth;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TPerftCalculatorThread
@@ -218,7 +230,8 @@ void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveLis
     FShallowHashTable.reset();
     FFirstShallowDepth = 2;
     FFirstBigDepth     = 4;
-    if (FHashTable == nullptr || FHashTable->AllocatedItems() == 0 || ARootMoves.Count == 0)
+    if (FHashTable == nullptr || FHashTable->AllocatedItems() == 0 || ARootMoves.Count == 0 ||
+        !UsesHashTable(FMaximalDepth))
         return;
     // The branching factor: the moves of the root and of its children.
     std::uint64_t replies = 0;
@@ -323,7 +336,9 @@ std::unique_ptr<TPerftCalculator> TPerftCalculatorThreads::PrepareCalculator(std
         calculator->SetMoveGenerator(FGameVariant->CreateMoveGenerator(), std::move(clone));
     }
     calculator->SetRandomStartMove(FThreadCount > 1);
-    calculator->SetHashTable(FHashTable);
+    // A small run gets no table: its owner may not have set one up for it (a block of another
+    // variant's counts may still be there).
+    calculator->SetHashTable(UsesHashTable(FMaximalDepth) ? FHashTable : nullptr);
     calculator->SetShallowHashTable(FShallowHashTable.get());
     calculator->SetTableDepths(FFirstShallowDepth, FFirstBigDepth);
     return calculator;
@@ -331,7 +346,7 @@ std::unique_ptr<TPerftCalculator> TPerftCalculatorThreads::PrepareCalculator(std
 
 void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& AGenerator)
 {
-    if (FThreadCount == 1) {
+    if (FThreadCount == 1 || FMaximalDepth - 1 < cFirstWorkerDepth) {
         CalculateMoveHere(AMove);
         return;
     }
@@ -382,8 +397,9 @@ void TPerftCalculatorThreads::CalculateMove(const TMove& AMove, TMoveGenerator& 
 
 void TPerftCalculatorThreads::CalculateMoveHere(const TMove& AMove)
 {
-    // A lone worker's count is made on this thread: the coordinator would only wait for it,
-    // and starting a thread and waking up from it cost more than a small root move.
+    // A lone worker's count, or a small one, is made on this thread: the coordinator would
+    // only wait for it, and starting a thread and waking up from it cost more than a small
+    // root move.
     FPosition->MakeRevertableMove(AMove);
     std::unique_ptr<TPerftCalculator> calculator;
     try {

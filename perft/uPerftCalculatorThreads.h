@@ -115,6 +115,12 @@ public:
     void                     SetOnStop(TNotifyEvent AValue) { FOnStop = std::move(AValue); }
     std::uint64_t            NodeCount() const { return FNodeCount.load(std::memory_order_relaxed); }
 
+    // Whether a run of that depth uses the shared table: a smaller tree is counted without
+    // one (recounting its small subtrees costs less than probing), so that its owner need not
+    // set up a block for it. The root moves of such a run are counted on the coordinator
+    // itself, whatever the thread count, for the same reason.
+    static bool UsesHashTable(std::int64_t AMaximalDepth);
+
 protected:
     void Execute() override;
 

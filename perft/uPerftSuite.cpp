@@ -224,14 +224,16 @@ std::int64_t TPerftSuite::HashInMB() const
 
 std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure)
 {
-    if (FHashVariant != AGame.Variant) {
-        // The same position has other counts under other rules (chess and atomic share the
-        // start position and its hash): the counts go with their block, which costs no
-        // clearing, however large the table.
-        FHashTable->UnallocateMemory();
-        FHashVariant = AGame.Variant;
+    if (TPerftCalculatorThreads::UsesHashTable(ADepth)) {
+        if (FHashVariant != AGame.Variant) {
+            // The same position has other counts under other rules (chess and atomic share the
+            // start position and its hash): the counts go with their block, which costs no
+            // clearing, however large the table.
+            FHashTable->UnallocateMemory();
+            FHashVariant = AGame.Variant;
+        }
+        FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     }
-    FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
     TRunReport              report;
     TPerftCalculatorThreads run;
     run.SetHashTable(FHashTable.get());
@@ -240,10 +242,15 @@ std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::str
     run.SetPosition(AGame.Position.get());
     run.SetMaximalDepth(ADepth);
     run.SetOutput(&report);
-    run.Start();
-    run.WaitFor();
+    run.RunHere();  // a thread of its own would only be waited for
     AFailure = report.Failure();
     return run.NodeCount();
+}
+
+std::uint64_t TPerftSuite::Count(TPerftGame& AGame, int ADepth, std::string& AFailure)
+{
+    AFailure.clear();
+    return FThreads == 0 ? CountPerft(*AGame.Position, *AGame.Generator, ADepth) : CountThreaded(AGame, ADepth, AFailure);
 }
 
 bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
@@ -266,8 +273,7 @@ bool TPerftSuite::RunLine(const std::string& AVariant, const std::string& ALine,
             if (FMaxDepth > 0 && depth > FMaxDepth)
                 continue;
             std::string         error;
-            const std::uint64_t count = FThreads == 0 ? CountPerft(*game.Position, *game.Generator, depth)
-                                                      : CountThreaded(game, depth, error);
+            const std::uint64_t count = Count(game, depth, error);
             nodes += count;
             deepest = depth > deepest ? depth : deepest;
             if (failure.empty() && !error.empty())

@@ -85,6 +85,10 @@ public:
     const uEHashTable::THashTable& HashTable() const { return *FHashTable; }
     int Failed() const { return FFailed; }
 
+    // Perft of the game's position at ADepth as the suite counts it: plain without threads,
+    // else by the threaded calculator on the shared table; AFailure gets the run's errors.
+    std::uint64_t Count(TPerftGame& AGame, int ADepth, std::string& AFailure);
+
 private:
     // Perft of the game's position by the threaded calculator; AFailure gets the run's errors.
     std::uint64_t CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include "perft/uPerftSuite.h"
+#include "perft/uPerftUnitsCommand.h"
 #include "support/uErrors.h"
 
 namespace {
@@ -31,6 +34,13 @@ void SetOption(app::TPerftSuite& ASuite, const std::string& AOption, const std::
 
 int main(int argc, char* argv[])
 {
+    // Each threaded count makes its move generators anew, their 128 KiB stacks included: kept
+    // in the heap and not given back, that memory serves the next line without the system
+    // zeroing fresh pages for it (a suite of small lines ran four times faster).
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    if (argc > 1 && app::IsPerftUnitsCommand(argv[1]))
+        return app::RunPerftUnitsCommand(std::vector<std::string>(argv + 1, argv + argc));
     app::TPerftSuite         suite(std::cout);
     std::vector<std::string> files;
     bool                     hashGiven = false;
@@ -53,7 +63,7 @@ int main(int argc, char* argv[])
         }
     }
     if (files.empty()) {
-        std::cerr << cUsage << std::endl;
+        std::cerr << cUsage << '\n' << app::cPerftUnitsUsage << std::endl;
         return 2;
     }
     // The plain perft has no table: a size given for it would silently mean nothing.

@@ -33,6 +33,18 @@ void TVyThread::Start()
     pthread_setname_np(FThread.native_handle(), FName.substr(0, 15).c_str());
 }
 
+void TVyThread::RunHere()
+{
+    {
+        std::lock_guard<std::mutex> lock(FStartLock);
+        if (FStarted.load(std::memory_order_relaxed))
+            return;
+        // Counts as started: a Terminate from now on only sets the flag.
+        FStarted.store(true, std::memory_order_release);
+    }
+    Run();
+}
+
 void TVyThread::Run()
 {
     // An exception leaving a thread would end the process: it is reported, and the thread ends.

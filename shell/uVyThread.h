@@ -19,6 +19,10 @@ public:
     virtual ~TVyThread();
 
     void         Start();
+    // Runs the work on the calling thread instead of a new one, for an owner that would only
+    // start the thread and wait for it: the thread is then never started. Does nothing after
+    // Start.
+    void         RunHere();
     virtual void Terminate();
     void         WaitFor();
     void         TerminateAndWaitFor();

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -405,6 +406,19 @@ EExternalApplication::EExternalApplication(const std::string& APath, std::uint32
     : EError(DoubleQuotedStr(APath) + " exit code is " + std::to_string(AExitCode) + ", Output: "
              + AOutput)
 {
+}
+
+bool StandardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
+
+std::int64_t StandardInputFileSize()
+{
+    struct stat status {};
+    if (fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(status.st_size);
 }
 
 void OpenWithAssociatedApplication(const std::string& AFileName)

@@ -187,6 +187,11 @@ public:
 // wait. Raises EIOException "Can not open 'file' with xdg-open: <system text>" when it cannot
 // be started.
 void OpenWithAssociatedApplication(const std::string& AFileName);
+// Whether standard error is a terminal (progress displays are shown only there).
+bool StandardErrorIsTerminal();
+// The size in bytes of the file standard input reads, −1 when it is not a regular file (a
+// pipe, a terminal).
+std::int64_t StandardInputFileSize();
 // Starts AProgramFile as a new process with AArguments (after the program's own name) in
 // AWorkingFolder ("" = the current one), sharing this process's standard streams, and does not
 // wait (the restart). Raises EIOException "Can not start 'file': <system text>" when it cannot

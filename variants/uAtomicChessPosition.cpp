@@ -25,6 +25,17 @@ std::array<std::int8_t, 8> TAtomicChessPosition::Neighbours() const
             std::int8_t(-1), std::int8_t(1), static_cast<std::int8_t>(-s)};
 }
 
+bool TAtomicChessPosition::InCheck(int ASide)
+{
+    const std::int64_t king  = FBoard->FindKingPos(ASide);
+    const std::int64_t other = FBoard->FindKingPos(ASide ^ 1);
+    if (king != 0 && other != 0)
+        for (const std::int8_t offset : Neighbours())
+            if (king + offset == other)
+                return false;
+    return inherited::InCheck(ASide);
+}
+
 void TAtomicChessPosition::DoMove(const TMove& AMove)
 {
     const bool capture = AMove.CapturedPiece != cEmptySquare || AMove.Kind == mkEnPassant;

@@ -20,7 +20,7 @@ struct TAtomicUndoRecord {
     std::array<std::int8_t, 8> Neighbours;
 };
 #pragma pack(pop)
-static_assert(sizeof(TAtomicUndoRecord) == 28);
+static_assert(sizeof(TAtomicUndoRecord) == 32);
 
 class TAtomicChessPosition final : public TChessPosition {
 public:
@@ -32,6 +32,8 @@ public:
     void                       DoMove(const TMove& AMove) override;
     void                       MakeRevertableMove(const TMove& AMove) override;
     void                       RevertMove(const TMove& AMove) override;
+    // Kings side by side are never in check: taking the other king would blow up one's own.
+    bool                       InCheck(int ASide) override;
 
 private:
     // The eight neighbour offsets of the current board, White's king-direction order.

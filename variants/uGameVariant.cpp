@@ -1,5 +1,7 @@
 #include "variants/uGameVariant.h"
 
+#include "game/uMoveGenerator.h"
+#include "game/uPosition.h"
 #include "support/uFormatting.h"
 
 namespace app {
@@ -10,6 +12,14 @@ std::string TGameVariant::SideName(std::int64_t APlayerIndex) const
     if (APlayerIndex == 1)
         return "Black";
     return "Player" + std::to_string(APlayerIndex + 1);
+}
+
+bool TGameVariant::GameDecided(const TPosition& APosition) const
+{
+    std::unique_ptr<TMoveGenerator> generator = CreateMoveGenerator();
+    // Deciding only looks at the position.
+    generator->SetPosition(const_cast<TPosition*>(&APosition));
+    return generator->Decided();
 }
 
 TGameVariant* TGameVariants::Add(std::unique_ptr<TGameVariant> AGameVariant)

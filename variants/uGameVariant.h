@@ -37,13 +37,12 @@ public:
     // Declared for the protocols; no variant of the program decides stalemates itself.
     virtual TGameTermination GetStalemateGameTermination() const { return {}; }
     // Whether a rule of the game other than running out of moves has already ended it here (a
-    // king on the hill, a finished race). Perft counts on through such positions, as the
-    // reference counters do; a search must not answer a move in them.
-    virtual bool GameDecided(const TPosition& APosition) const
-    {
-        (void)APosition;
-        return false;
-    }
+    // king on the hill, a finished race, a third check): the generator's rule, which also
+    // leaves such a position without moves.
+    bool GameDecided(const TPosition& APosition) const;
+    // Whether king and rooks start on files of their own (Chess960, shuffle chess), so that
+    // xboard writes castling "O-O" / "O-O-O".
+    virtual bool ShuffledCastling() const { return Chess960Castling(); }
     // Whether GUIs write this game's castling the Chess960 way, as the king taking its own
     // rook; a protocol that has such a form (UCI) then chooses it.
     virtual bool Chess960Castling() const { return false; }

@@ -16,18 +16,31 @@ void TKingOfTheHillChessMoveGenerator::PrepareHill()
     const std::int64_t w     = board.SqXC();
     const std::int64_t h     = board.SqYC();
     FHillSquares.fill(false);
+    std::size_t n = 0;
     for (const std::int64_t x : {(w - 1) / 2, w / 2})
-        for (const std::int64_t y : {(h - 1) / 2, h / 2})
+        for (const std::int64_t y : {(h - 1) / 2, h / 2}) {
+            FHill[n++] = static_cast<std::int8_t>(board.XYToI(x, y));
             FHillSquares[static_cast<std::size_t>(board.XYToI(x, y) & 127)] = true;
+        }
     FHillStride = board.SqXC2();
     FHillHeight = h;
 }
 
-TMoveList* TKingOfTheHillChessMoveGenerator::Generate()
+bool TKingOfTheHillChessMoveGenerator::Decided()
 {
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FHillStride || board.SqYC() != FHillHeight)
         PrepareHill();
+    // Odd boards have fewer than four hill squares; the list repeats them.
+    const std::int8_t* squares = board.Squares().data();
+    for (const std::int8_t square : FHill)
+        if (squares[square] == cKing || squares[square] == -cKing)
+            return true;
+    return false;
+}
+
+TMoveList* TKingOfTheHillChessMoveGenerator::Generate()
+{
     TMoveList* list = inherited::Generate();
     // A listed king step onto the hill wins. Scanning the finished list keeps chess's fast
     // generation; castling never ends on the hill.

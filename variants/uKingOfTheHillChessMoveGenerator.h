@@ -1,7 +1,7 @@
 #pragma once
 
 // King of the hill: chess, and a king step onto one of the four centre squares wins; such a
-// move sets the score to 32765. Belongs to one thread, as every generator.
+// move sets the score to 32765, and a king on the hill has ended the game. Belongs to one thread, as every generator.
 
 #include <array>
 #include <cstdint>
@@ -15,11 +15,18 @@ class TKingOfTheHillChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
-    // The hill only scores the list; the moves are chess's, and are counted as such.
-    TKingOfTheHillChessMoveGenerator() { FListsAsChess = true; }
+    // The hill only scores the list and ends the game; the moves are chess's, and are
+    // counted as such.
+    TKingOfTheHillChessMoveGenerator()
+    {
+        FListsAsChess = true;
+        FMayBeDecided = true;
+    }
 
     void       SetPosition(TPosition* APosition) override;
     TMoveList* Generate() override;
+    // A king stands on the hill.
+    bool       Decided() override;
 
     bool WinMove() const { return FWinMove; }
     bool IsHillSquare(std::int64_t ASquare) const { return FHillSquares[static_cast<std::size_t>(ASquare & 127)]; }
@@ -29,6 +36,7 @@ private:
 
     bool                  FWinMove = false;
     std::array<bool, 128> FHillSquares{};
+    std::array<std::int8_t, 4> FHill{};  // the hill's squares
     std::int64_t          FHillStride = -1;  // board shape the hill was marked for
     std::int64_t          FHillHeight = -1;
 };

@@ -105,11 +105,48 @@ bool TRacingKingsChessMoveGenerator::GivesCheck(const TMove& AMove) const
     return sliderKind == cQueen || (straight ? sliderKind == cRook : sliderKind == cBishop);
 }
 
-TMoveList* TRacingKingsChessMoveGenerator::Generate()
+bool TRacingKingsChessMoveGenerator::Decided()
 {
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FGoalStride || board.SqYC() != FGoalHeight)
         PrepareGoal();
+    // Most positions of a race have no king at the goal: the bit sets tell at once.
+    constexpr std::uint64_t cLastRank = 0xFF00000000000000;
+    if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr && (bits->ByKind[cKing] & cLastRank) == 0)
+        return false;
+    const std::int8_t* squares = board.Squares().data();
+    const std::int64_t first   = board.XYToI(0, board.SqY());
+    bool               arrived[2] = {false, false};
+    for (std::int64_t square = first; square <= first + board.SqX(); ++square)
+        if (squares[square] == cKing || squares[square] == -cKing)
+            arrived[squares[square] < 0 ? 1 : 0] = true;
+    if (!arrived[0] && !arrived[1])
+        return false;
+    if (arrived[1] || FChessPosition->Side() == 0)
+        return true;
+    // White got there first: Black draws if its king can step onto the last rank too. No
+    // move may give check, so a king step is legal exactly where White does not attack.
+    const std::int64_t king = board.FindKingPos(1);
+    if (king == 0)
+        return true;
+    const auto     stride  = static_cast<int>(board.SqXC2());
+    const TOffsetA offsets = DirectionTable(stride, 1);
+    auto*          cells   = FChessPosition->Board().Squares().data();
+    cells[king]            = cEmptySquare;  // the king no longer shields the squares behind it
+    bool caughtUp          = false;
+    for (std::size_t d = 0; d < 8 && !caughtUp; ++d) {
+        const int         target = static_cast<int>(king) + offsets[d];
+        const std::int8_t cell   = cells[target];
+        caughtUp = FWinSquares[static_cast<std::size_t>(target & 127)] && cell != cOffBoardSquare && cell >= 0 &&
+                   !Attacked(cells, target, offsets, TSides(1));
+    }
+    cells[king] = static_cast<std::int8_t>(-cKing);
+    return !caughtUp;
+}
+
+TMoveList* TRacingKingsChessMoveGenerator::Generate()
+{
+    const TChessBoard& board = FChessPosition->Board();
     TMoveList* list = inherited::Generate();
     FWinMove         = false;
     FSide            = FChessPosition->Side();

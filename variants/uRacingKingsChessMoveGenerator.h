@@ -1,7 +1,7 @@
 #pragma once
 
 // Racing kings: chess moves, except that no move may give check; a king step onto the last
-// rank wins and sets the score to 32765. Belongs to one thread, as every generator.
+// rank wins and sets the score to 32765, and a king there has ended the race. Belongs to one thread, as every generator.
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,12 @@ class TRacingKingsChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
+    TRacingKingsChessMoveGenerator() { FMayBeDecided = true; }
+
     void       SetPosition(TPosition* APosition) override;
+    // A king stands on the last rank, unless White's got there first and Black, to move, can
+    // still bring its own king there for a draw.
+    bool          Decided() override;
     TMoveList*    Generate() override;
     // Chess's count from the bit sets, leaving out the moves that give check.
     std::uint64_t CountMoves() override;

@@ -71,6 +71,8 @@ class TShuffleChessGameVariant final : public TRandomChessGameVariant {
 public:
     TShuffleChessGameVariant();
 
+    bool ShuffledCastling() const override { return true; }
+
 protected:
     std::uint32_t ArrangementCount() const override { return TShuffleChessRandomPosition::cCount; }
     void Arrange(std::int64_t AId, TChessBoard& ABoard) const override { TShuffleChessRandomPosition::Generate(AId, ABoard); }

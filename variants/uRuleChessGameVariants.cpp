@@ -19,6 +19,7 @@ std::unique_ptr<TPosition> TNoCastleGameVariant::CreateStartPosition()
     std::unique_ptr<TChessPosition> position = NewPosition();
     AttachBoard(*position, CreateBoard());
     position->ClearCastles();
+    position->SetCastling(false);
     position->InitializeHash();
     return position;
 }
@@ -27,6 +28,15 @@ TGiveawayChessGameVariant::TGiveawayChessGameVariant()
 {
     SetName("giveaway");
     SetURL("https://en.wikipedia.org/wiki/Losing_chess");
+}
+
+std::unique_ptr<TPosition> TGiveawayChessGameVariant::CreateStartPosition()
+{
+    std::unique_ptr<TPosition> position = TNoCastleGameVariant::CreateStartPosition();
+    auto&                      chess    = static_cast<TChessPosition&>(*position);
+    chess.SetCastling(true);
+    chess.SetRoyalKing(false);
+    return position;
 }
 
 std::unique_ptr<TMoveGenerator> TGiveawayChessGameVariant::CreateMoveGenerator() const
@@ -64,6 +74,32 @@ std::unique_ptr<TChessPosition> TThreeCheckChessGameVariant::NewPosition() const
     return std::make_unique<TThreeCheckChessPosition>();
 }
 
+namespace {
+// Chess's moves, until a side has given its third check.
+class TThreeCheckChessMoveGenerator final : public TChessMoveGenerator {
+public:
+    TThreeCheckChessMoveGenerator()
+    {
+        FListsAsChess = true;
+        FMayBeDecided = true;
+    }
+    void SetPosition(TPosition* APosition) override
+    {
+        TChessMoveGenerator::SetPosition(APosition);
+        FThreeCheck = dynamic_cast<const TThreeCheckChessPosition*>(APosition);
+    }
+    bool Decided() override { return FThreeCheck != nullptr && FThreeCheck->Decided(); }
+
+private:
+    const TThreeCheckChessPosition* FThreeCheck = nullptr;
+};
+}  // namespace
+
+std::unique_ptr<TMoveGenerator> TThreeCheckChessGameVariant::CreateMoveGenerator() const
+{
+    return std::make_unique<TThreeCheckChessMoveGenerator>();
+}
+
 TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
 {
     SetName("kingOfTheHill");
@@ -73,26 +109,6 @@ TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
 std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenerator() const
 {
     return std::make_unique<TKingOfTheHillChessMoveGenerator>();
-}
-
-bool TKingOfTheHillChessGameVariant::GameDecided(const TPosition& APosition) const
-{
-    const auto* position = dynamic_cast<const TChessPosition*>(&APosition);
-    if (position == nullptr)
-        return false;
-    const TChessBoard& board = position->Board();
-    const std::int64_t w     = board.SqXC();
-    const std::int64_t h     = board.SqYC();
-    for (std::int64_t side = 0; side < 2; ++side) {
-        const std::int64_t king = board.FindKingPos(side);
-        if (king == 0)
-            continue;
-        std::int64_t x = 0, y = 0;
-        board.IToXY(king, x, y);
-        if ((x == (w - 1) / 2 || x == w / 2) && (y == (h - 1) / 2 || y == h / 2))
-            return true;
-    }
-    return false;
 }
 
 TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
@@ -106,46 +122,20 @@ std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerato
     return std::make_unique<TRacingKingsChessMoveGenerator>();
 }
 
-bool TRacingKingsChessGameVariant::GameDecided(const TPosition& APosition) const
+std::unique_ptr<TPosition> TRacingKingsChessGameVariant::CreateStartPosition()
 {
-    const auto* position = dynamic_cast<const TChessPosition*>(&APosition);
-    if (position == nullptr)
-        return false;
-    const TChessBoard& board = position->Board();
-    const auto onLastRank = [&board](std::int64_t ASide) {
-        const std::int64_t king = board.FindKingPos(ASide);
-        std::int64_t       x = 0, y = 0;
-        if (king != 0)
-            board.IToXY(king, x, y);
-        return king != 0 && y == board.SqY();
-    };
-    if (onLastRank(1))
-        return true;
-    if (!onLastRank(0))
-        return false;
-    if (position->Side() == 0)
-        return true;
-    // Black's last chance: a king step onto the last rank draws.
-    std::unique_ptr<TMoveGenerator> generator = CreateMoveGenerator();
-    // Generating reads the position only.
-    generator->SetPosition(const_cast<TPosition*>(&APosition));
-    TMoveListScope scope(*generator);
-    TMoveList&     list = scope.List();
-    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
-        std::int64_t x = 0, y = 0;
-        board.IToXY(move->ToSquare, x, y);
-        if (move->MovingPiece == -cKing && y == board.SqY())
-            return false;
-    }
-    return true;
+    std::unique_ptr<TChessPosition> position = NewPosition();
+    AttachBoard(*position, CreateBoard());
+    position->InitializeHash();
+    return position;
 }
 
 std::unique_ptr<TChessBoard> TRacingKingsChessGameVariant::CreateBoard()
 {
-    // Not mirrored: the two armies stand side by side, White's on the left.
+    // Not mirrored: the two armies stand side by side, White's on the right.
     constexpr std::int8_t cRows[2][8] = {
-        {cQueen, cRook, cBishop, cKnight, -cKnight, -cBishop, -cRook, -cQueen},
-        {cKing, cRook, cBishop, cKnight, -cKnight, -cBishop, -cRook, -cKing}};
+        {-cQueen, -cRook, -cBishop, -cKnight, cKnight, cBishop, cRook, cQueen},
+        {-cKing, -cRook, -cBishop, -cKnight, cKnight, cBishop, cRook, cKing}};
     auto board = std::make_unique<TChessBoard>();
     board->SetSymmetryType(stLineSymmetry);
     board->SetSize(8, 8);

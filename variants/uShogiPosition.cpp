@@ -1,6 +1,7 @@
 #include "variants/uShogiPosition.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -181,7 +182,7 @@ void TShogiPosition::MakeRevertableMove(const TMove& AMove)
 {
     auto* record     = static_cast<TChessUndoRecord*>(FStack.Add());
     record->Hash     = FHash;
-    record->LongDraw = static_cast<std::uint8_t>(FLongDraw);
+    record->LongDraw = static_cast<std::uint16_t>(FLongDraw);
     DoMove(AMove);
 }
 
@@ -293,8 +294,9 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
 
 namespace {
 // xboard's form of a shogi position, "rkb/1p1/1P1/BKR[Pb] w 0 1": the hands in brackets after the
-// board, "w" for the first player (our Black), then the counters of a chess FEN. Returns the
-// position string of the same position, or the empty text when AValue is not in this form.
+// board, "w" for the first player (our Black), then the counters of a chess FEN, whose last
+// counts full moves. Returns the position string of the same position (its number counting
+// plies), or the empty text when AValue is not in this form.
 std::string FromXBoardForm(const std::string& AValue)
 {
     std::istringstream stream(AValue);
@@ -316,6 +318,10 @@ std::string FromXBoardForm(const std::string& AValue)
     for (std::string field; stream >> field;)
         if (field != "-")
             moveNumber = field;
+    // Full moves to plies: the first player moves at plies 1, 3, 5 ...
+    if (!moveNumber.empty() && moveNumber.size() < 10 &&
+        moveNumber.find_first_not_of("0123456789") == std::string::npos && std::stoll(moveNumber) > 0)
+        moveNumber = std::to_string(2 * (std::stoll(moveNumber) - 1) + (side == "b" ? 1 : 0) + 1);
     return board + " " + (side == "b" ? "w" : "b") + " " + (hands.empty() ? "-" : hands) + " " + moveNumber;
 }
 }  // namespace
@@ -361,7 +367,19 @@ void TShogiPosition::FromString(const std::string& AValue)
 std::string TShogiPosition::ToFENString() const
 {
     return BoardToString() + ' ' + SideColorToChar(FSide) + ' ' + FHands.AsString() + ' ' +
-           std::to_string(FMoveIndex / 2 + 1);
+           std::to_string(static_cast<std::int64_t>(FMoveIndex) + 1);
+}
+
+void TShogiPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
+{
+    if (AInLineIndex >= ALine.size() || !IsDigit(ALine[AInLineIndex]))
+        return;
+    // USI counts plies: the first move is number 1. A number whose parity contradicts the
+    // side to move is taken as given, as GUIs disagree on it.
+    const std::int64_t number = ReadTextNumber(ALine, AInLineIndex);
+    if (number <= 0 || number - 1 > INT32_MAX)
+        throw EConvertError("Game offset out of range");
+    FMoveIndex = static_cast<std::int32_t>(number - 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,6 +45,8 @@ public:
     // xboard's form, "rkb/1p1/1P1/BKR[Pb] w 0 1", whose "w" is the first player.
     void        FromString(const std::string& AValue) override;
     std::string ToFENString() const override;
+    // The move number of an SFEN: the ply the position's move is, counted from 1.
+    void        ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex) override;
     // The board field of the position string, with "+" before promoted pieces.
     void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex) override;
 

@@ -1,5 +1,6 @@
 #include "variants/uShogiPositionHash.h"
 
+#include "game/uHashKeySeed.h"
 #include "support/uRandomGenerators.h"
 #include "variants/uShogiPosition.h"
 
@@ -7,7 +8,7 @@ namespace app {
 TShogiPositionHash::TShogiPositionHash()
 {
     TVyRandomGenerator random;
-    random.SetSeed(0);
+    random.SetSeed(DrawHashKeySeed());
     auto draw = [&random](THash& AKey) {
         const std::uint32_t index = random.RandomU4();  // drawn before the code
         AKey                      = THash(index, random.RandomU8());

@@ -3,7 +3,7 @@
 // The key table of the shogi family: a key per (piece code −14 … 14, square index 0 … 127),
 // so every square any of the three boards uses has keys; the side to move; and per (side,
 // kind, count) the pieces in hand, so positions that differ only in hand never share a key.
-// One table serves the run; it is drawn from a generator seeded with 0, so keys are the same
+// One table serves the run; it is drawn from a generator seeded with the run's key seed (0 by default), so keys are the same
 // in every run, and it is filled before any perft thread starts and only read afterwards.
 
 #include <array>

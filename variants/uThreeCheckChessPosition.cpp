@@ -1,25 +1,6 @@
 #include "variants/uThreeCheckChessPosition.h"
 
-#include <cassert>
-
 namespace app {
-namespace {
-// The chess undo record followed by the counter.
-constexpr std::size_t cCounterOffset = sizeof(TChessUndoRecord);
-}  // namespace
-
-TThreeCheckChessPosition::TThreeCheckChessPosition()
-{
-    FStack.SetItemSize(sizeof(TChessUndoRecord) + 1);
-}
-
-void TThreeCheckChessPosition::Assign(const TPosition& ASource)
-{
-    inherited::Assign(ASource);
-    if (const auto* source = dynamic_cast<const TThreeCheckChessPosition*>(&ASource))
-        FCheckCount = source->FCheckCount;
-}
-
 std::unique_ptr<TPosition> TThreeCheckChessPosition::Clone() const
 {
     auto result = std::make_unique<TThreeCheckChessPosition>();
@@ -27,19 +8,21 @@ std::unique_ptr<TPosition> TThreeCheckChessPosition::Clone() const
     return result;
 }
 
-void TThreeCheckChessPosition::MakeRevertableMove(const TMove& AMove)
+void TThreeCheckChessPosition::DoMove(const TMove& AMove)
 {
-    const std::uint8_t count = FCheckCount;
-    inherited::MakeRevertableMove(AMove);
-    static_cast<std::uint8_t*>(FStack.Last())[cCounterOffset] = count;
+    inherited::DoMove(AMove);
+    const int mover = FSide ^ 1;
+    if (AMove.MovingPiece != cEmptySquare && InCheck(FSide))
+        SetChecksGiven(mover, static_cast<std::uint8_t>(FChecksGiven[static_cast<std::size_t>(mover)] + 1));
 }
 
-void TThreeCheckChessPosition::RevertMove(const TMove& AMove)
+void TThreeCheckChessPosition::SetChecksGiven(int APlayer, std::uint8_t ACount)
 {
-    const auto* record = static_cast<const std::uint8_t*>(FStack.Last());
-    assert(record != nullptr);
-    if (record != nullptr)
-        FCheckCount = record[cCounterOffset];
-    inherited::RevertMove(AMove);
+    std::uint8_t& count = FChecksGiven[static_cast<std::size_t>(APlayer & 1)];
+    if (ACount > cChecksToWin)
+        ACount = cChecksToWin;
+    FHashTable->SwapChecks(FHash, APlayer, count);
+    count = ACount;
+    FHashTable->SwapChecks(FHash, APlayer, count);
 }
 }  // namespace app

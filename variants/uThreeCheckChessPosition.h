@@ -1,8 +1,9 @@
 #pragma once
 
-// The position of "3Check": chess with a check counter. The counter travels with Assign and
-// the undo records but nothing advances it and position strings do not show it, so the
-// variant plays exactly like chess. Belongs to one thread, as every position.
+// The position of "3Check": chess in which each side counts the checks it gives; the third
+// ends the game. The counters travel with Assign, the undo records and the hash key, and
+// position strings carry them as "W+B" (checks still to give) after the en-passant field.
+// Belongs to one thread, as every position.
 
 #include <cstdint>
 #include <memory>
@@ -14,17 +15,17 @@ class TThreeCheckChessPosition final : public TChessPosition {
 public:
     using inherited = TChessPosition;
 
-    TThreeCheckChessPosition();
+    static constexpr std::uint8_t cChecksToWin = 3;
 
-    void                       Assign(const TPosition& ASource) override;
     std::unique_ptr<TPosition> Clone() const override;
-    void                       MakeRevertableMove(const TMove& AMove) override;
-    void                       RevertMove(const TMove& AMove) override;
+    // The chess move, then a check it gives is counted for the mover.
+    void                       DoMove(const TMove& AMove) override;
 
-    std::uint8_t CheckCount() const { return FCheckCount; }
-    void         SetCheckCount(std::uint8_t AValue) { FCheckCount = AValue; }
+    void SetChecksGiven(int APlayer, std::uint8_t ACount);
+    // A side has given its third check.
+    bool Decided() const { return FChecksGiven[0] >= cChecksToWin || FChecksGiven[1] >= cChecksToWin; }
 
-private:
-    std::uint8_t FCheckCount = 0;
+protected:
+    bool CountsChecks() const override { return true; }
 };
 }  // namespace app

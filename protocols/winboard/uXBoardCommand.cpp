@@ -9,7 +9,8 @@
 namespace app {
 TMoveNotation WinBoardMoveNotation(const TGameVariant& AVariant)
 {
-    return AVariant.Chess960Castling() ? mnUCIChess960 : mnWinBoard;
+    // xboard writes castling from shuffled back ranks "O-O" / "O-O-O".
+    return AVariant.ShuffledCastling() ? mnWinBoardCastleTexts : mnWinBoard;
 }
 
 TXBoardCommand::TXBoardCommand() : TProtocolCommand("TXBoardCommand") { SetDescription("Use the WinBoard interface."); }

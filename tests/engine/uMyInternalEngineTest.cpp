@@ -140,6 +140,24 @@ TEST_F(PerftEngineTest, RunReportsEveryRootMoveAndTheTotal)
     FEngine->Stop();  // the run releases its power request after its last line: wait for it
     EXPECT_EQ(RunLines(FOutput.Messages()), expected);
     EXPECT_EQ(FEngine->PowerRequestCount(), 0u);
+}
+
+// A count too small to use the table runs without one: its block is not set up for it.
+TEST_F(PerftEngineTest, OnlyACountThatUsesTheTableSetsItUp)
+{
+    for (std::int64_t depth = 1; depth <= 4; ++depth) {
+        FOutput.Clear();
+        FEngine->GetPerft(depth);
+        ASSERT_TRUE(FOutput.WaitFor("info: Elapsed Time: "));
+        FEngine->Stop();
+        EXPECT_EQ(FEngine->HashTable().AllocatedItems(), 0u) << depth;
+    }
+    FOutput.Clear();
+    FEngine->GetPerft(5);
+    ASSERT_TRUE(FOutput.WaitFor("info: Elapsed Time: "));
+    FEngine->Stop();
+    const Lines lines = RunLines(FOutput.Messages());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info: Nodes Searched: 4865609"), lines.end());
     EXPECT_EQ(FEngine->HashTable().AllocatedItems(), (4u << 20) / 20);
 }
 
@@ -155,7 +173,7 @@ TEST_F(PerftEngineTest, DebugModeAddsMoveStatisticsAndTheTableState)
               (Lines {"info: a1b2: 3", "debug: 1 generator runs, average moves: 3 (3..3)", "info: a1a2: 3",
                       "debug: 1 generator runs, average moves: 3 (3..3)", "info: a1b1: 3",
                       "debug: 1 generator runs, average moves: 3 (3..3)"}));
-    EXPECT_EQ(lines[6].rfind("debug: Allocated Items: ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[6], "debug: N/A");  // no table for so small a count
     EXPECT_EQ(Lines(lines.begin() + 7, lines.end()),
               (Lines {"info: Nodes Searched: 9", "info: Nodes/second:", "info: Elapsed Time:"}));
 }

@@ -62,12 +62,30 @@ const TCalcCase cCalcCases[] = {
     { "Count(1; ; 2)", "2" },
     // The memo: one function on equal arguments is evaluated once per expression.
     { "Random(1000000000) - Random(1000000000)", "0" },
-    // Precision: 64 significant digits, rounded half to even.
-    { "1/3", "0.3333333333333333333333333333333333333333333333333333333333333333" },
-    { "2/3", "0.6666666666666666666666666666666666666666666666666666666666666667" },
-    { "sqrt(2)", "1.414213562373095048801688724209698078569671875376948073176679738" },
+    // Exact results with all their digits; inexact ones (rounded quotients and roots, e, π,
+    // double precision, and what is computed from them) to 30 significant digits, rounded
+    // half to even, so that the rounding of their last held digits never shows.
+    { "1/3", "0.333333333333333333333333333333" },
+    { "2/3", "0.666666666666666666666666666667" },
+    { "1/7*7", "1" },
+    { "1/3*3 - 1", "0" },
+    { "sqrt(2)", "1.41421356237309504880168872421" },
+    { "Pi", "3.14159265358979323846264338328" },
+    { "exp(2)", "7.38905609893065022723042746058" },
+    { "Skew(1;2;4)", "0.381801774160606263835076401257" },
+    { "Skew(1;2;3)", "0" },
+    { "sqrt(2)^2 - 2", "0" },
+    { "(1/3*3 - 1) / (1/3)", "0" },
+    { "(1/3)^2 * 9", "1" },
+    { "1/3^100", "0.0000000000000000000000000000000000000000000000019403252174826328375885060288" },
+    { "Pi * 10^40 - 31415926535897932384626433832795028841971", "0.693993751058209749445923078164" },
+    { "1/8", "0.125" },
     { "sqrt(1.44)", "1.2" },
     { "2^100", "1267650600228229401496703205376" },
+    { "10^40 + 1/4", "10000000000000000000000000000000000000000.25" },
+    { "(10^40 + 1) / 4", "2500000000000000000000000000000000000000.25" },
+    { "2^(-70)", "0.0000000000000000000008470329472543003390683225006796419620513916015625" },
+    { "30!", "265252859812191058636308480000000" },
     { "0.1^3", "0.001" },
     // Rounding functions on halves.
     { "round((2.5; 3.5; -2.5))", "2; 4; -2" },
@@ -82,7 +100,7 @@ const TCalcCase cCalcCases[] = {
     { "0b101 + 0x1f + 0o17 + 0D9", "60" },
     { "%36rZZ", "1295" },
     { "$0.8", "0.5" },
-    { "%3r0.1", "0.3333333333333333333333333333333333333333333333333333333333333333" },
+    { "%3r0.1", "0.333333333333333333333333333333" },
     { "1.5E3", "1500" },
     { "2.5e-3", "0.0025" },
     { "$1P4", "16" },
@@ -101,6 +119,7 @@ const TCalcCase cCalcCases[] = {
     { "Avg(1; 2)", "1.5" },
     { "AvgH(1; 4; 4)", "2" },
     { "dx(1; 3)", "1" },
+    { "Variance0(1; 3)", "1" },
     { "ex(2; 4)", "1" },
     { "round(Pi * 10^6) + round(E * 10^9)", "2721423421" },
     { "round(\xCF\x80 * 100)", "314" },
@@ -115,8 +134,17 @@ const TCalcCase cCalcCases[] = {
     { "EloC(20; 2000; 2000; 1; 2000; 0.5; 0; 1)", "10" },
     { "EloDif(10; 2000; 1500; 1)", "1.5" },
     { "sIn(0) + PI - pi", "0" },
+    // A list without brackets is a vector, as in brackets; anything else after an expression
+    // is an error.
+    { "1;2;3", "1; 2; 3" },
+    { "1; (2; 3) * 2", "1; 4; 6" },
+    { "1;", "1" },
+    { "1 2", "[Error] (1, 3..4): Missing operator or semicolon" },
+    { "Pi 2", "[Error] (1, 4..5): Missing operator or semicolon" },
     // Messages: parse problems with their positions, evaluation problems for the whole text.
     { "abc", "[Error] (1, 1..4): Undeclared identifier 'abc'" },
+    { "Pi2", "[Error] (1, 1..4): Undeclared identifier 'Pi2'" },
+    { "e2 + 1", "[Error] (1, 1..3): Undeclared identifier 'e2'" },
     { "1 +\n  abc", "[Error] (2, 3..6): Undeclared identifier 'abc'" },
     { "Sin", "[Error] (1, 4..4): Illegal number of parameters (0)" },
     { "2 +", "[Error] (1, 4..4): Expression expected but '' found" },
@@ -148,7 +176,8 @@ const TCalcCase cCalcCases[] = {
     { "1:00:00:00", "86400" },
     { "0:30.5", "30.5" },
     { "1:2:3:4:5", "183845" },
-    { "400:00:00:00", "31536000" },
+    { "365:00:00:00", "31536000" },
+    { "8761:00:00", "[Warning] (1, 11..11): Value 31539600 out of range 0..31536000" },
     { "1:x", "[Error] (1, 3..4): Expression expected but 'x' found" },
 };
 
@@ -185,13 +214,33 @@ TEST(TMathExpressionParser, BoundsNestingAndLength)
 
 TEST(TMathExpressionParser, PiAndEHaveTheirDigits)
 {
-    const std::string pi = Calc("Pi");
+    const std::string pi = PiNumber().ToString();
     ASSERT_EQ(pi.size(), 10001u);
     EXPECT_EQ(pi.substr(0, 12), "3.1415926535");
     EXPECT_EQ(pi.substr(2 + 761, 6), "999999");  // the six nines from the 762nd decimal on
-    const std::string e = Calc("E");
+    const std::string e = EulerNumber().ToString();
     ASSERT_EQ(e.size(), 10001u);
     EXPECT_EQ(e.substr(0, 12), "2.7182818284");
+    EXPECT_TRUE(PiNumber().Inexact());
+    EXPECT_TRUE(EulerNumber().Inexact());
+}
+
+// Quotients and roots keep 64 significant digits (or the longer operand's) and know whether
+// they had to round; sums and products of exact values stay exact.
+TEST(BigDecimal, QuotientsAndRootsKeepTheirDigitsAndKnowWhetherTheyRounded)
+{
+    const BigDecimal third = BigDecimal::Divide(BigDecimal(1), BigDecimal(3));
+    EXPECT_EQ(third.ToString(), "0." + std::string(64, '3'));
+    EXPECT_TRUE(third.Inexact());
+    EXPECT_EQ(BigDecimal(2).Sqrt(64).ToString(), "1.414213562373095048801688724209698078569671875376948073176679738");
+    EXPECT_TRUE(BigDecimal(2).Sqrt(64).Inexact());
+    EXPECT_FALSE(BigDecimal::FromString("1.44").Sqrt(64).Inexact());
+    EXPECT_FALSE(BigDecimal::Divide(BigDecimal(1), BigDecimal(8)).Inexact());
+    EXPECT_TRUE((third * BigDecimal(3)).Inexact());
+    EXPECT_TRUE((BigDecimal(1) - third).Inexact());
+    EXPECT_TRUE(BigDecimal::FromDouble(0.5).Inexact());
+    EXPECT_FALSE((BigDecimal(7) * BigDecimal::FromString("0.25") + BigDecimal(1)).Inexact());
+    EXPECT_EQ(third * BigDecimal(3), BigDecimal::FromString("0." + std::string(64, '9')));  // the flag is no part of the value
 }
 
 TEST(TMathExpressionParser, ReadNumberExpressionClampsAndReports)

@@ -250,11 +250,11 @@ TEST(TChessMoveGenerator, CastlesWithKingOrRookAlreadyOnTheirDestinations)
         const char* Read;  // the position as written back: rights as K / Q
     };
     const TCase cases[] = {
-        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1g1", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1",
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1",
          "4k3/8/8/8/8/8/8/6KR w K - 0 1"},
         {"4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", "e1g1", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1",
          "4k3/8/8/8/8/8/8/4K1R1 w K - 0 1"},
-        {"4k3/8/8/8/8/8/8/1R1K4 w B - 0 1", "d1c1", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1",
+        {"4k3/8/8/8/8/8/8/1R1K4 w B - 0 1", "d1b1", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1",
          "4k3/8/8/8/8/8/8/1R1K4 w Q - 0 1"},
     };
     for (const TCase& c : cases) {

@@ -65,8 +65,6 @@ TEST(TChessPosition, MissingFieldsTakeTheirEmptyValues)
     position->FromString("4k3/8/8/8/8/8/8/4K3 b");
     EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_TRUE(position->CapturedPieces().IsEmpty());
-    position->FromString("x");  // fewer than two characters: ignored
-    EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     position->FromString("8/8");
     EXPECT_EQ(position->ToFENString(), "8/8 w - - 0 1");
 }
@@ -103,9 +101,22 @@ TEST(TChessPosition, ReaderErrorsCarryTheirMessages)
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRRRRR w KQkq - 0 1", "Row 8 too long"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "Row 8 size mishmash"},
         {"8/8/", "Row 3 too short"},
-        // The undo record holds one byte of the clock.
-        {"8/8/8/8/8/8/8/8 w - - 256 1", "Half-move clock 256 out of range"},
-        {"8/8/8/8/8/8/8/8 w - - 2124 1", "Half-move clock 2124 out of range"},
+        // The undo record holds 16 bits of the clock.
+        {"8/8/8/8/8/8/8/8 w - - 65536 1", "Half-move clock 65536 out of range"},
+        // Texts that are no position: each names what it lacks.
+        {"", "Empty position string"},
+        {"  ", "Empty position string"},
+        {"b", "Less that 2 rows"},
+        {"8", "Less that 2 rows"},
+        {"w", "Unknown Piece w"},
+        {"-", "Piece, integer or '/' expected but - found"},
+        // An en-passant square no pawn can have passed: the found fault shifted bit sets by -7.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq b1 0 1", "En passant square b1 not on rank 6"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e6 0 1", "En passant square e6 not on rank 3"},
+        // Positions no game reaches.
+        {"4k3/8/8/8/8/8/8/K3r3 b - - 0 1", "White is in check with Black to move"},
+        {"4k3/8/8/8/8/8/4p3/3K4 b - - 0 1", "White is in check with Black to move"},
+        {"4k3/8/8/8/8/8/8/K1K5 w - - 0 1", "White has 2 kings"},
         {"8/8/8/8/8/8/8/8 w - - 99999999999999999999 1", "Half-move clock 99999999999999999999 out of range"},
     };
     for (const TCase& c : cases) {
@@ -196,8 +207,13 @@ TEST(TChessPosition, ReadsCastlingTextsByTheRightsOfTheSideToMove)
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0-0", "e1c1", mkQueenSideCastle},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "o-o ", "e8g8", mkKingSideCastle},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8", mkQueenSideCastle},
-        // Chess960: the king from b1 to c1, the rook from a1 to d1.
-        {"rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "O-O-O", "b1c1", mkQueenSideCastle},
+        // Chess960: the king from b1 to c1, the rook from a1 to d1. "b1c1" is the king's step,
+        // so the castling is written and read as the king taking its rook.
+        {"rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "O-O-O", "b1a1", mkQueenSideCastle},
+        {"rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "b1a1", "b1a1", mkQueenSideCastle},
+        {"rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1", "b1c1", "b1c1", mkOrdinary},
+        {"4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", "f1h1", "f1h1", mkKingSideCastle},
+        {"4k3/8/8/8/8/8/8/R5KR w KQ - 0 1", "g1h1", "g1h1", mkKingSideCastle},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Position) + " " + c.Text);
@@ -245,14 +261,19 @@ TEST(TChessPosition, MakeAndRevertRestoreEverythingForEveryMove)
 
 TEST(TChessPosition, RevertRestoresTheLargestClockRead)
 {
-    // The undo record keeps one byte of the clock, so the reader takes no larger clock.
-    auto position = MakeChessPosition("4k3/8/8/8/8/8/8/4K3 w - - 255 200");
-    auto move     = position->StringToMove("e1e2");
-    position->MakeRevertableMove(*move);
-    EXPECT_EQ(position->LongDraw(), 256u);
-    position->RevertMove(*move);
-    EXPECT_EQ(position->LongDraw(), 255u);
-    EXPECT_EQ(position->ToFENString(), "4k3/8/8/8/8/8/8/4K3 w - - 255 200");
+    // The undo record keeps 16 bits of the clock, so the reader takes no larger clock; every
+    // clock the engine writes reads back.
+    for (const char* text : {"4k3/8/8/8/8/8/8/4K3 w - - 300 151", "4k3/8/8/8/8/8/8/4K3 w - - 65535 200"}) {
+        SCOPED_TRACE(text);
+        auto position = MakeChessPosition(text);
+        const std::uint32_t clock = position->LongDraw();
+        auto move     = position->StringToMove("e1e2");
+        position->MakeRevertableMove(*move);
+        EXPECT_EQ(position->LongDraw(), clock < UINT16_MAX ? clock + 1 : clock);
+        EXPECT_EQ(MakeChessPosition(position->ToFENString())->ToFENString(), position->ToFENString());
+        position->RevertMove(*move);
+        EXPECT_EQ(position->ToFENString(), text);
+    }
 }
 
 TEST(TChessPosition, HashesTranspositionsAndSideAlike)

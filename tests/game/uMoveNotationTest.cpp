@@ -48,7 +48,12 @@ TEST(TChessPosition, WritesEachMoveInTheDialectAsked)
         {cBlackCastles, "e8c8", mnUCIChess960, "e8a8"},
         {cBlackCastles, "e8g8", mnUCI, "e8g8"},
         {cShortStep, "f1g1 O-O", mnUCIChess960, "f1h1"},
-        {cShortStep, "f1g1 O-O", mnUCI, "f1g1"},
+        // The destination would read as the king's step: the king takes its rook instead.
+        {cShortStep, "f1g1 O-O", mnUCI, "f1h1"},
+        {cShortStep, "f1g1 O-O", mnWinBoardCastleTexts, "O-O"},
+        {cLongStep, "b1c1 O-O-O", mnUCI, "b1a1"},
+        {cLongStep, "b1c1 O-O-O", mnWinBoardCastleTexts, "O-O-O"},
+        {cCastles, "e1c1", mnWinBoardCastleTexts, "O-O-O"},
         {cLongStep, "b1c1 O-O-O", mnUCIChess960, "b1a1"},
         {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8n", mnUCIChess960, "e7d8n"},
         {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", mnWinBoard, "e7e8q"},

@@ -76,7 +76,7 @@ TEST(TPerftSuite, TakesTheVariantFromTheFileName)
     for (const char* variant : {"chess960", "shuffle", "random256", "nocastle", "horde", "giveaway", "3Check",
                                 "kingOfTheHill", "racingKings", "atomic", "crazyhouse"})
         suite.RunFile(std::string(MARROW_TEST_DATA) + "/perft/" + variant + ".epd");
-    EXPECT_EQ(suite.Summary(), "81 passed, 0 failed") << output.str();
+    EXPECT_EQ(suite.Summary(), "89 passed, 0 failed") << output.str();
     // Names ignore letter case; atomic counts differ from chess from depth 4.
     std::ostringstream atomic;
     TPerftSuite        named(atomic);

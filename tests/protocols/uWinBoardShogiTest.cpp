@@ -136,8 +136,8 @@ TEST(TWinBoardShogiPosition, XBoardsPositionFormIsRead)
     const TCase cases[] = {
         {"shogi", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL[-] w 0 1",
          "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1"},
-        {"minishogi", "r1s1k/4p/5/P1+b2/KGS1R[Bg] b - - 0 9", "r1s1k/4p/5/P1+b2/KGS1R w Bg 9"},
-        {"dobutsushogi", "1k1/3/3/1K1[PPr] w 0 3", "1k1/3/3/1K1 b 2Pr 3"},
+        {"minishogi", "r1s1k/4p/5/P1+b2/KGS1R[Bg] b - - 0 9", "r1s1k/4p/5/P1+b2/KGS1R w Bg 18"},  // full move 9, second player: ply 18
+        {"dobutsushogi", "1k1/3/3/1K1[PPr] w 0 3", "1k1/3/3/1K1 b 2Pr 5"},
         {"dobutsushogi", "rkb/1p1/1P1/BKR[-", "Hands expected in brackets but '[-' found"},
         {"dobutsushogi", "rkb/1p1/1P1/BKR[-] s 0 1", "Side 'w' or 'b' expected but 's' found"},
     };

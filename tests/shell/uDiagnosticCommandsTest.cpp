@@ -167,12 +167,11 @@ TEST(TDebugCommand, OnlyExactOnOrOffAsTheFirstWord)
         expected.push_back(statistics[i]);
     }
     const Lines answer = Answer(result.Output);
-    ASSERT_EQ(answer.size(), expected.size() + 4 + 3 + 20 + 3) << result.Output;
+    ASSERT_EQ(answer.size(), expected.size() + 1 + 3 + 20 + 3) << result.Output;
     EXPECT_EQ(Lines(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    // The table's state: four lines.
-    EXPECT_EQ(answer[expected.size()].rfind("Allocated Items: ", 0), 0u);
-    EXPECT_EQ(answer[expected.size() + 3].rfind("Usage Details: Fnd: 0, Missed: 0,", 0), 0u);
-    EXPECT_EQ(Lines(answer.begin() + static_cast<std::ptrdiff_t>(expected.size()) + 4, answer.end()),
+    // The table's state: none, as so small a count sets up no table.
+    EXPECT_EQ(answer[expected.size()], "N/A");
+    EXPECT_EQ(Lines(answer.begin() + static_cast<std::ptrdiff_t>(expected.size()) + 1, answer.end()),
               Concat(Concat({"Nodes Searched: 400", "Nodes/second:", "Elapsed Time:"}, EachMoveWith("1")),
                      {"Nodes Searched: 20", "Nodes/second:", "Elapsed Time:"}));
 }

@@ -24,13 +24,13 @@ TEST(TRacingKingsChessMoveGenerator, NoMoveGivesCheck)
         game.Position->RevertMove(*move);
     }
     // Direct checks: the rook to the last rank or the h-file, the bishop to the long diagonal.
-    const std::string direct = MakeGame("racingKings", "7k/8/8/8/8/8/8/R1B1K3 w - - 0 1").MoveTexts();
-    for (const char* refused : {"a1a8", "a1h1", "c1b2"})
+    const std::string direct = MakeGame("racingKings", "8/7k/8/8/8/8/8/R2BK3 w - - 0 1").MoveTexts();
+    for (const char* refused : {"a1a7", "d1c2"})
         EXPECT_EQ(direct.find(refused), std::string::npos) << refused << ": " << direct;
-    for (const char* listed : {"a1a7", "a1b1", "c1d2"})
+    for (const char* listed : {"a1a6", "a1b1", "d1e2"})
         EXPECT_NE(direct.find(listed), std::string::npos) << listed << ": " << direct;
     // A discovered check: every move of the knight opens the h-file.
-    const std::string discovered = MakeGame("racingKings", "7k/8/8/8/7N/8/8/4K2R w - - 0 1").MoveTexts();
+    const std::string discovered = MakeGame("racingKings", "8/7k/8/8/7N/8/8/4K2R w - - 0 1").MoveTexts();
     EXPECT_EQ(discovered.find("h4"), std::string::npos) << discovered;
     EXPECT_NE(discovered.find("h1h3"), std::string::npos) << discovered;
 }
@@ -89,28 +89,76 @@ TEST(THordeGameVariant, PawnsOnTheFirstRankStepOnce)
     EXPECT_EQ(MakeGame("horde").MoveTexts().size(), std::string("a4a5 ").size() * 8 - 1);
 }
 
-TEST(TThreeCheckChessPosition, KeepsItsCounterThroughMovesAndCopies)
+// The checks each side gives are counted by the move, kept by the undo records and the hash
+// key, and written as the checks still to give.
+TEST(TThreeCheckChessPosition, CountsTheChecksEachSideGives)
 {
-    test::TVariantGame game = MakeGame("3Check");
-    auto&              position = static_cast<TThreeCheckChessPosition&>(*game.Position);
-    position.SetCheckCount(2);
-    const std::unique_ptr<TMove> first = position.StringToMove("e2e4");
-    position.MakeRevertableMove(*first);
-    position.SetCheckCount(3);
+    test::TVariantGame game = MakeGame("3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 2+3 0 1");
+    TPosition&         position = *game.Position;
+    const THash        before   = position.Hash();
+    const std::unique_ptr<TMove> check = position.StringToMove("a1a8");
+    position.MakeRevertableMove(*check);
+    EXPECT_EQ(position.ToFENString(), "R3k3/8/8/8/8/8/8/4K3 b - - 1+3 1 1");
+    EXPECT_TRUE(position.Hash() == position.GetHash());
+    const std::unique_ptr<TMove> quiet = position.StringToMove("e8d7");
+    position.MakeRevertableMove(*quiet);
+    EXPECT_EQ(position.ToFENString(), "R7/3k4/8/8/8/8/8/4K3 w - - 1+3 2 2");
+    position.RevertMove(*quiet);
+    position.RevertMove(*check);
+    EXPECT_EQ(position.ToFENString(), "4k3/8/8/8/8/8/8/R3K3 w - - 2+3 0 1");
+    EXPECT_TRUE(position.Hash() == before);
+    // The same board with other counters is another position.
+    EXPECT_FALSE(MakeGame("3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 3+3 0 1").Position->Hash() == before);
     const std::unique_ptr<TPosition> clone = position.Clone();
-    EXPECT_EQ(static_cast<TThreeCheckChessPosition&>(*clone).CheckCount(), 3);
-    const std::unique_ptr<TMove> move = position.StringToMove("e7e5");
-    position.MakeRevertableMove(*move);
-    position.RevertMove(*move);
-    EXPECT_EQ(position.CheckCount(), 3);
-    position.RevertMove(*first);
-    EXPECT_EQ(position.CheckCount(), 2);
-    EXPECT_EQ(position.ToFENString(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(clone->ToFENString(), position.ToFENString());
 }
 
-// A game its own rule has ended is decided for a search, while perft's generator still lists
-// moves there. Racing kings: Black, to move after White's king arrived, may still draw by
-// arriving too.
+TEST(TThreeCheckChessPosition, ReadsTheCounterFieldsOfOtherPrograms)
+{
+    struct TCase {
+        const char* Read;
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "4k3/8/8/8/8/8/8/R3K3 w - - 3+3 0 1"},              // none: 3+3
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 3+2 4 8", "4k3/8/8/8/8/8/8/R3K3 w - - 3+2 4 8"},          // Fairy-Stockfish
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 9 +2+1", "4k3/8/8/8/8/8/8/R3K3 w - - 1+2 0 9"},         // lichess: given
+        {"4k3/8/8/8/8/8/8/R3K3 b - - 1+0 0 9", "4k3/8/8/8/8/8/8/R3K3 b - - 1+0 0 9"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(MakeGame("3Check", c.Read).Position->ToFENString(), c.Written) << c.Read;
+}
+
+TEST(TThreeCheckChessPosition, RefusesMalformedCounters)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 4+x 0 1", "Check counter 4+x malformed: W+B or +W+B expected"},
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 9+9 0 1", "Check counter 9+9 out of range: 0 to 3 checks"},
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1 +1+2+3", "Check counter +1+2+3 malformed: W+B or +W+B expected"},
+        {"chess", "4k3/8/8/8/8/8/8/R3K3 w - - 3+3 0 1", "Check counter 3+3 in a game that counts no checks"},
+    };
+    for (const TCase& c : cases) {
+        const std::unique_ptr<TPosition> position = test::TestVariants().FindByName(c.Variant)->CreateStartPosition();
+        const std::string                start    = position->ToFENString();
+        try {
+            std::unique_ptr<TPosition> scratch = position->Clone();
+            scratch->FromString(c.Position);
+            ADD_FAILURE() << "read: " << c.Position;
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_EQ(position->ToFENString(), start);
+    }
+}
+
+// A game its own rule has ended has no moves: perft, the move list and the engine's answer all
+// follow. Racing kings: Black, to move after White's king arrived, may still draw by arriving
+// too, and then has its moves.
 TEST(TGameVariant, DecidedByTheGamesOwnRule)
 {
     struct TCase {
@@ -124,18 +172,43 @@ TEST(TGameVariant, DecidedByTheGamesOwnRule)
         {"kingOfTheHill", "8/8/8/8/8/4K3/8/k7 b - - 0 1", false},
         {"racingKings", "4K3/8/8/8/8/8/k7/8 b - - 0 1", true},
         {"racingKings", "4K3/k7/8/8/8/8/8/8 b - - 0 1", false},
+        {"racingKings", "4K3/k7/2B5/8/8/8/8/1R6 b - - 0 1", true},  // a8 and b8 covered
         {"racingKings", "4K1k1/8/8/8/8/8/8/8 w - - 0 1", true},
         {"racingKings", "6k1/8/8/8/8/8/4K3/8 w - - 0 1", true},
         {"racingKings", "8/4K1k1/8/8/8/8/8/8 w - - 0 1", false},
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 b - - 0+3 0 1", true},
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1 +0+3", true},
+        {"3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+1 0 1", false},
         {"chess", "8/8/8/8/4K3/8/8/k7 b - - 0 1", false},
     };
     for (const TCase& c : cases) {
         test::TVariantGame game = test::MakeGame(c.Variant, c.Position);
         EXPECT_EQ(test::TestVariants().FindByName(c.Variant)->GameDecided(*game.Position), c.Decided)
             << c.Variant << " " << c.Position;
-        if (c.Decided) {
-            EXPECT_FALSE(game.MoveTexts().empty()) << "perft still counts on: " << c.Position;
-        }
+        EXPECT_EQ(game.MoveTexts().empty(), c.Decided) << c.Variant << " " << c.Position;
+        auto& generator = static_cast<TChessMoveGenerator&>(*game.Generator);
+        EXPECT_EQ(generator.CountMoves() == 0, c.Decided) << c.Variant << " " << c.Position;
     }
+}
+
+// The third check ends the game as it is given.
+TEST(TThreeCheckChessPosition, TheThirdCheckDecides)
+{
+    test::TVariantGame game = MakeGame("3Check", "4k3/8/8/8/8/8/8/R3K3 w - - 1+3 0 1");
+    const std::unique_ptr<TMove> check = game.Position->StringToMove("a1a8");
+    game.Position->MakeRevertableMove(*check);
+    EXPECT_TRUE(test::TestVariants().FindByName("3Check")->GameDecided(*game.Position));
+    EXPECT_EQ(game.MoveTexts(), "");
+}
+
+TEST(TNoCastleGameVariant, DropsCastlingRightsOfAPositionString)
+{
+    test::TVariantGame game = MakeGame("nocastle", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(game.Position->ToFENString(), "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+    EXPECT_EQ(game.MoveTexts().find("e1g1"), std::string::npos);
+    EXPECT_EQ(game.MoveTexts().find("e1c1"), std::string::npos);
+    // Giveaway keeps them, as Fairy-Stockfish does.
+    EXPECT_EQ(MakeGame("giveaway", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1").Position->ToFENString(),
+              "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
 }
 }  // namespace app

@@ -237,7 +237,7 @@ TEST(TShogiPosition, ReadsMoveTextsAndRefusesImpossibleOnes)
     // A read drop is the generated one; the "@" form names it too.
     test::TVariantGame game = MakeGame("shogi", position);
     game.Play({"G@5e"});
-    EXPECT_EQ(game.Position->ToFENString(), "8k/3P5/9/9/4G4/9/9/1b7/4K4 w P 1");
+    EXPECT_EQ(game.Position->ToFENString(), "8k/3P5/9/9/4G4/9/9/1b7/4K4 w P 2");  // USI counts plies
 }
 
 TEST(TShogiPosition, HashFollowsBoardAndHandsThroughMovesAndBack)
@@ -251,7 +251,7 @@ TEST(TShogiPosition, HashFollowsBoardAndHandsThroughMovesAndBack)
         game.Position->MakeRevertableMove(*moves.back());
         EXPECT_EQ(game.Position->Hash(), game.Position->GetHash()) << text;
     }
-    EXPECT_EQ(game.Position->ToFENString(), "lnsgkg1nl/1r5s1/pppppp1pp/6p2/3b1B3/2P6/PP1PPPPPP/7R1/LNSGKGSNL b - 4");
+    EXPECT_EQ(game.Position->ToFENString(), "lnsgkg1nl/1r5s1/pppppp1pp/6p2/3b1B3/2P6/PP1PPPPPP/7R1/LNSGKGSNL b - 7");
     for (auto move = moves.rbegin(); move != moves.rend(); ++move)
         game.Position->RevertMove(**move);
     EXPECT_EQ(game.Position->Hash(), start);
