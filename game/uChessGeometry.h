@@ -271,6 +271,32 @@ inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares,
     }
 }
 
+// Whether the other side attacks ASquare on the board as it stands; the caller lifts its king
+// first when the king is the piece that wants to go there.
+inline __attribute__((always_inline)) bool Attacked(const std::int8_t* ASquares, int ASquare, const TOffsetA& AOffsets,
+                                                    const TSides& ASides)
+{
+    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
+        return true;
+    for (std::size_t d = 8; d < 16; ++d)
+        if (ASquares[ASquare + AOffsets[d]] == ASides.TheirKnight)
+            return true;
+    for (std::size_t d = 0; d < 8; ++d) {
+        const int   step = AOffsets[d];
+        int         s    = ASquare + step;
+        std::int8_t cell = ASquares[s];
+        if (cell == ASides.TheirKing)
+            return true;
+        while (cell == cEmptySquare) {
+            s += step;
+            cell = ASquares[s];
+        }
+        if (cell == ASides.TheirQueen || cell == ASides.TheirSlider(d))
+            return true;
+    }
+    return false;
+}
+
 // Whether the other side's men attack ASquare on the board as it stands (atomic, where kings
 // attack nothing): the sliders first, since a capture's explosion opens lines far more often
 // than it uncovers a knight or a pawn.
