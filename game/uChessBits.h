@@ -122,8 +122,8 @@ inline constexpr TBitTables cBitTables;
 
 // The pieces of AOurs that stand alone between ATarget and one of ASliders (the sliders that
 // see ATarget once AOurs are lifted off): seen from our king, the pinned pieces; seen from
-// theirs, the pieces whose leaving uncovers a check. Each with its square and the squares of its
-// line (the slider's own square too when AWithSlider, for a pinned piece that may take it).
+// theirs, the pieces whose leaving uncovers a check. Each with its square and its line: the
+// squares between and the slider's own, which a pinned piece may take.
 struct TLoneBlockers {
     std::uint64_t Pieces = 0;
     int           Count  = 0;
@@ -131,7 +131,6 @@ struct TLoneBlockers {
     std::uint64_t Lines[8];
 };
 
-template <bool AWithSlider>
 inline void FindLoneBlockers(TLoneBlockers& AResult, int ATarget, std::uint64_t ASliders, std::uint64_t AOccupied,
                              std::uint64_t AOurs)
 {
@@ -143,7 +142,7 @@ inline void FindLoneBlockers(TLoneBlockers& AResult, int ATarget, std::uint64_t 
         if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & AOurs) != 0) {
             AResult.Pieces |= inside;
             AResult.Squares[AResult.Count] = __builtin_ctzll(inside);
-            AResult.Lines[AResult.Count++] = AWithSlider ? line | (std::uint64_t(1) << slider) : line;
+            AResult.Lines[AResult.Count++] = line | (std::uint64_t(1) << slider);
         }
     }
 }

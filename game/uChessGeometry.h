@@ -41,12 +41,6 @@ constexpr std::array<std::uint8_t, 8> cPinCodeOfDirection = {4, 8, 8, 4, 1, 2, 2
 // side walks along its own direction d and finds it.
 constexpr std::array<std::uint8_t, 8> cPinCodeForOpponent = {8, 4, 4, 8, 1, 2, 2, 1};
 
-// Whether a piece of kind AKind slides along direction d (0 … 7).
-constexpr bool SlidesAlong(std::int8_t AKind, std::size_t ADirection)
-{
-    return AKind == cQueen || (ADirection < 4 ? AKind == cBishop : AKind == cRook);
-}
-
 // The number of bits set. AHardware: the caller runs where the popcnt instruction exists;
 // otherwise the portable count, since without a popcnt target the builtin becomes a call.
 template <bool AHardware = false>
@@ -165,16 +159,6 @@ inline std::uint64_t LineAttacks(int ABit, std::uint64_t AOccupied)
            RayAttacks<7>(ABit, AOccupied);
 }
 
-// What a counter knows of the other side as bit sets: rays and knight steps are walked only
-// where such a piece can stand.
-struct TTheirBits {
-    std::uint64_t Diagonal;  // bishops and queens
-    std::uint64_t Line;      // rooks and queens
-    std::uint64_t Knights;
-    std::uint64_t King;
-    const std::uint64_t* Rays[8];  // per direction of the side to move
-};
-
 // ---------------------------------------------------------------------------------------------
 // Checks, pins and attacks, seen from the side to move.
 
@@ -223,7 +207,7 @@ struct TKingSafety {
     std::int8_t  PinSquares[8];
     std::uint8_t PinCodes[8];
     int          Pins = 0;
-    // Per direction 0 … 7 the first piece seen from the king; 0 = none (filled on request).
+    // Per direction 0 … 7 the first piece seen from the king; 0 = none.
     int          Blockers[8];
 
     std::uint8_t PinOf(int ASquare) const
@@ -236,20 +220,13 @@ struct TKingSafety {
     }
 };
 
-// Where pawn checks come in the order of the checkers found: along their directions (0, 1)
-// with the sliders, before everything, or after the knights.
-enum class TPawnChecks { WithSliders, First, Last };
-
-// Looks outward from the king on AKing for checks and pins. ABitSets (8 × 8 boards): skip
-// the rays and jumps where no such piece of the other side stands. ABlockers: also record the
-// first piece of each ray.
-template <TPawnChecks APawns, bool ABits = false, bool ABlockers = false>
+// Looks outward from the king on AKing for checks and pins along the cells (atomic's list, on
+// boards of any size), and records the first piece of each ray. Pawn checks come after the
+// knights' in the order of the checkers found.
 inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares, int AKing, const TOffsetA& AOffsets,
-                                                    const TSides& ASides, TKingSafety& AResult,
-                                                    const TTheirBits* ABitSets = nullptr)
+                                                    const TSides& ASides, TKingSafety& AResult)
 {
-    const int  kingBit = ABits ? cBitGeometry.SquareBit[static_cast<std::size_t>(AKing)] : 0;
-    const auto check   = [&](int AFrom, int AStep) {
+    const auto check = [&](int AFrom, int AStep) {
         if (AResult.Checks[0] != 0) {
             AResult.Checks[1] = static_cast<std::int8_t>(AFrom);
             return;
@@ -259,28 +236,13 @@ inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares,
             AResult.Evasion |= SquareBit(s);
         AResult.Evasion |= SquareBit(AFrom);
     };
-    const auto pawnChecks = [&]() {
-        for (std::size_t d = 0; d < 2; ++d) {
-            const int s = AKing + AOffsets[d];
-            if (ASquares[s] == ASides.TheirPawn)
-                check(s, AOffsets[d]);
-        }
-    };
-    if (APawns == TPawnChecks::First)
-        pawnChecks();
     for (std::size_t d = 0; d < 8; ++d) {
-        if (ABits && (ABitSets->Rays[d][kingBit] & (d < 4 ? ABitSets->Diagonal : ABitSets->Line)) == 0) {
-            if (ABlockers)
-                AResult.Blockers[d] = 0;
-            continue;
-        }
         const int step = AOffsets[d];
         int       s    = AKing + step;
         while (ASquares[s] == cEmptySquare)
             s += step;
         const std::int8_t cell = ASquares[s];
-        if (ABlockers)
-            AResult.Blockers[d] = cell == cOffBoardSquare ? 0 : s;
+        AResult.Blockers[d]    = cell == cOffBoardSquare ? 0 : s;
         if (cell == cOffBoardSquare)
             continue;
         const std::int8_t slider = ASides.TheirSlider(d);
@@ -295,18 +257,18 @@ inline __attribute__((always_inline)) void ScanKing(const std::int8_t* ASquares,
             }
         } else if (cell == slider || cell == ASides.TheirQueen) {
             check(s, step);
-        } else if (APawns == TPawnChecks::WithSliders && d < 2 && cell == ASides.TheirPawn && s == AKing + step) {
-            check(s, step);
         }
     }
-    if (!ABits || (cBitGeometry.Knight[static_cast<std::size_t>(kingBit)] & ABitSets->Knights) != 0)
-        for (std::size_t d = 8; d < 16; ++d) {
-            const int s = AKing + AOffsets[d];
-            if (ASquares[s] == ASides.TheirKnight)
-                check(s, AOffsets[d]);
-        }
-    if (APawns == TPawnChecks::Last)
-        pawnChecks();
+    for (std::size_t d = 8; d < 16; ++d) {
+        const int s = AKing + AOffsets[d];
+        if (ASquares[s] == ASides.TheirKnight)
+            check(s, AOffsets[d]);
+    }
+    for (std::size_t d = 0; d < 2; ++d) {
+        const int s = AKing + AOffsets[d];
+        if (ASquares[s] == ASides.TheirPawn)
+            check(s, AOffsets[d]);
+    }
 }
 
 // Whether the other side attacks ASquare on the board as it stands; the caller lifts its king
@@ -335,8 +297,9 @@ inline __attribute__((always_inline)) bool Attacked(const std::int8_t* ASquares,
     return false;
 }
 
-// The same where kings attack nothing (atomic): the sliders first, since a capture's
-// explosion opens lines far more often than it uncovers a knight or a pawn.
+// Whether the other side's men attack ASquare on the board as it stands (atomic, where kings
+// attack nothing): the sliders first, since a capture's explosion opens lines far more often
+// than it uncovers a knight or a pawn.
 inline __attribute__((always_inline)) bool AttackedByMen(const std::int8_t* ASquares, int ASquare,
                                                          const TOffsetA& AOffsets, const TSides& ASides)
 {
@@ -352,37 +315,6 @@ inline __attribute__((always_inline)) bool AttackedByMen(const std::int8_t* ASqu
         if (ASquares[ASquare + AOffsets[d]] == ASides.TheirKnight)
             return true;
     return ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn;
-}
-
-// The same with the other side's bit sets (8 × 8 boards).
-inline __attribute__((always_inline)) bool AttackedBits(const std::int8_t* ASquares, int ASquare,
-                                                        const TOffsetA& AOffsets, const TSides& ASides,
-                                                        const TTheirBits& ABits)
-{
-    if (ASquares[ASquare + AOffsets[0]] == ASides.TheirPawn || ASquares[ASquare + AOffsets[1]] == ASides.TheirPawn)
-        return true;
-    const auto bit = static_cast<std::size_t>(cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)]);
-    if ((cBitGeometry.Knight[bit] & ABits.Knights) != 0 || (cBitGeometry.King[bit] & ABits.King) != 0)
-        return true;
-    const auto ray = [&](std::size_t ADirection, std::int8_t ASlider) __attribute__((always_inline)) {
-        const int   step = AOffsets[ADirection];
-        int         s    = ASquare + step;
-        std::int8_t cell = ASquares[s];
-        while (cell == cEmptySquare) {
-            s += step;
-            cell = ASquares[s];
-        }
-        return cell == ASlider || cell == ASides.TheirQueen;
-    };
-    if ((cBitGeometry.Diagonals[bit] & ABits.Diagonal) != 0)
-        for (std::size_t d = 0; d < 4; ++d)
-            if ((ABits.Rays[d][bit] & ABits.Diagonal) != 0 && ray(d, ASides.TheirBishop))
-                return true;
-    if ((cBitGeometry.Lines[bit] & ABits.Line) != 0)
-        for (std::size_t d = 4; d < 8; ++d)
-            if ((ABits.Rays[d][bit] & ABits.Line) != 0 && ray(d, ASides.TheirRook))
-                return true;
-    return false;
 }
 
 // An en-passant capture takes two pawns off the row of the capturing pawn on AFrom: whether

@@ -52,7 +52,6 @@ void TChessMoveGenerator::PrepareTables()
     }
     FOffsets = {DirectionTable(s, 0), DirectionTable(s, 1)};
     PrepareRowCollect();
-    FKingCache  = {};
     FTableStart = static_cast<std::int64_t>(board.StP());
     FBitRows    = width == 8 && height == 8;
     const std::int64_t kingSide  = CastlingKingColumn(width, true);
@@ -82,10 +81,8 @@ TMoveList* TChessMoveGenerator::Generate()
     FKingPos    = {};
     FCheckingPiecePosition = {};
     CollectPieces();
-    if (CanGenerateFast()) {
-        GenerateFast();
+    if (CanGenerateFast() && GenerateFast())
         return FMoveList;
-    }
     FAffectedSquares[0].fill(0);
     FAffectedSquares[1].fill(0);
     FPinned.fill(0);

@@ -1,9 +1,12 @@
 #pragma once
 
-// Legal chess moves without making them: an attack pass over the pieces of the side not to
-// move records attacked squares, pins and checks; the move pass then generates the moves of
-// the side to move under those constraints. Both passes accumulate the static evaluation, so
-// one call gives the moves and the score.
+// Legal chess moves without making them, in two ways. The general generator (any board size,
+// evaluation, every rule switch): an attack pass over the pieces of the side not to move
+// records attacked squares, pins and checks; the move pass then generates the moves of the
+// side to move under those constraints. Both passes accumulate the static evaluation, so one
+// call gives the moves and the score. Without evaluation on 8 × 8 boards, one legal-move
+// routine lists or counts the same moves from the bit sets and the check information
+// (uChessCheckInfo.h); the general generator is the reference the tests compare it with.
 //
 // Order of moves: pieces along the board's used-square list (White forward, Black backward),
 // directions in table order (see uChessGeometry.h). Variants extend the generator by
@@ -17,6 +20,7 @@
 #include <memory>
 
 #include "game/uChessBits.h"
+#include "game/uChessCheckInfo.h"
 #include "game/uChessEvaluation.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessTypes.h"
@@ -136,10 +140,16 @@ protected:
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
     void PrepareRowCollect();
+    // The legal-move routine of the chess family on 8 × 8 boards (uChessMoveGeneratorFast.cpp):
+    // AList lists the moves, otherwise they are counted; ANoChecks leaves out moves that give
+    // check. cNotCounted where the general generator must decide.
+    template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks> class TLegalMoves;
+    template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+    std::uint64_t RunLegalMoves(const TChessBits& ABits);
     bool CanGenerateFast() const;
-    void GenerateFast();
-    // ABits: the position's bit sets (one king or none), or nullptr to look along the cells.
-    template <TSliderIndexing AIndexing> void GenerateFastWith(const TChessBits* ABits);
+    // Lists the moves with the routine above; false where the general generator must.
+    bool GenerateFast();
+    void RecordChecks(const TCheckInfo& AInfo, int AUs);
     template <bool AMovePass, bool AEvaluate> void RunPass();
     template <bool AMovePass, bool AEvaluate> void GeneratePieces();
     template <bool AMovePass, bool AEvaluate> void PieceMoves(std::int8_t ASquare, std::int8_t APiece);
@@ -159,10 +169,6 @@ private:
                  std::int8_t AKind);
     template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
-    // CountMoves on 8 × 8 boards for side AUs from the position's bit sets; APopCount: the
-    // processor has popcnt.
-    template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-    std::uint64_t CountBits(const TChessBits& ABits);
 
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
@@ -178,7 +184,6 @@ private:
     std::array<std::uint8_t, 16>          FRowOrderIndex{};
     std::array<TRowOrder, 2>              FRowOrders{};
     std::array<TOffsetA, 2> FOffsets{};          // both sides' direction tables
-    std::array<std::int8_t, 2> FKingCache{};     // per side, where its king stood last time
     // 8 × 8 boards: CountMoves sees them as 64-bit sets, bit y × 8 + x of each square.
     bool                          FBitRows   = false;
     std::int64_t                  FTableStart = 0;

@@ -1,288 +1,516 @@
-// The plain-chess fast path of TChessMoveGenerator (Evaluate off, chess's own capture and check
-// rules): the same moves as the general routines, but without an attack pass over the other
-// side. On 8 × 8 boards checks, pins and attacked squares come from the position's bit sets and
-// the slider tables (uChessBits.h); on other boards they are found by looking outward from the
-// king along the cells (uChessGeometry.h). Everything is written over local variables: byte
-// stores through the board and move pointers may alias anything, so state kept in members
-// would be reloaded after every store.
+// The chess family's legal-move routine on 8 × 8 boards (Evaluate off): one routine lists the
+// moves in board order for Generate or counts them for CountMoves (perft's last ply), from the
+// position's bit sets and the check information (uChessCheckInfo.h). Both modes find a piece's
+// destinations by the same masks; they differ only in what they do with them: the list walks
+// each direction in table order, the count adds up bits, pawns as whole sets.
 //
-// CountMoves (perft's last ply) counts the same moves without listing them or making them, from
-// the bit sets alone: pawns as whole sets, every other piece as its attack set under the check
-// and pin masks.
+// Variants plug in through named switches, not copies: a king that may be taken (giveaway:
+// no check information, and its capture rule as a first pass over the captures alone), and
+// moves that may not give check (racing kings). Other boards, and a side with several royal
+// kings, go to the general two-pass generator.
 
 #include "game/uChessMoveGenerator.h"
 
-#include <emmintrin.h>
-#include <optional>
-
+#include "game/uChessCheckInfo.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessPosition.h"
 
 namespace app {
 namespace {
-// The other side's pieces as the side to move's king sees them.
-struct TTheirSets {
-    std::uint64_t Occupied, Theirs, Diagonal, Line, Knights, Pawns, King;
-    TTheirSets(const TChessBits& ABits, int AUs)
+constexpr std::uint64_t cRank2 = 0x000000000000FF00ULL;
+constexpr std::uint64_t cRank7 = 0x00FF000000000000ULL;
+constexpr std::uint64_t cRank8 = 0xFF00000000000000ULL;
+constexpr std::uint64_t cRank1 = 0x00000000000000FFULL;
+
+// Per side, the bit steps of the directions of uChessGeometry.h (a side's own numbering).
+struct TBitSteps {
+    std::array<std::array<int, 16>, 2> Step{};
+    std::array<std::array<std::uint8_t, 8>, 2> WhiteDirection{};  // index into cBitGeometry.Rays
+    constexpr TBitSteps()
     {
-        const std::uint64_t queens = ABits.ByKind[cQueen];
-        Theirs   = ABits.ByColor[static_cast<std::size_t>(AUs ^ 1)];
-        Occupied = ABits.ByColor[static_cast<std::size_t>(AUs)] | Theirs;
-        Diagonal = Theirs & (ABits.ByKind[cBishop] | queens);
-        Line     = Theirs & (ABits.ByKind[cRook] | queens);
-        Knights  = Theirs & ABits.ByKind[cKnight];
-        Pawns    = Theirs & ABits.ByKind[cPawn];
-        King     = Theirs & ABits.ByKind[cKing];
+        constexpr int dx[16] = {-1, 1, -1, 1, 0, -1, 1, 0, -1, 1, -2, -2, 2, 2, -1, 1};
+        constexpr int dy[16] = {1, 1, -1, -1, 1, 0, 0, -1, 2, 2, 1, -1, 1, -1, -2, -2};
+        for (std::size_t side = 0; side < 2; ++side)
+            for (std::size_t d = 0; d < 16; ++d)
+                Step[side][d] = (side == 0 ? dy[d] : -dy[d]) * 8 + dx[d];
+        for (std::size_t d = 0; d < 8; ++d) {
+            WhiteDirection[0][d] = static_cast<std::uint8_t>(d);
+            WhiteDirection[1][d] = static_cast<std::uint8_t>(cBlackDirection[d]);
+        }
     }
 };
-
-// Whether the other side attacks ABit while the squares of AOccupied are taken.
-template <TSliderIndexing AIndexing>
-inline __attribute__((always_inline)) bool AttackedFromBits(const TSliderAttacks& ASliders, const TTheirSets& ATheir,
-                                                            int AUs, int ABit, std::uint64_t AOccupied)
-{
-    const auto b = static_cast<std::size_t>(ABit);
-    // The lookups only where a slider stands on the square's lines at all.
-    return ((cBitTables.PawnAttacks[static_cast<std::size_t>(AUs)][b] & ATheir.Pawns) |
-            (cBitGeometry.Knight[b] & ATheir.Knights) | (cBitGeometry.King[b] & ATheir.King)) != 0 ||
-           ((cBitGeometry.Diagonals[b] & ATheir.Diagonal) != 0 &&
-            (ASliders.Bishop<AIndexing>(ABit, AOccupied) & ATheir.Diagonal) != 0) ||
-           ((cBitGeometry.Lines[b] & ATheir.Line) != 0 && (ASliders.Rook<AIndexing>(ABit, AOccupied) & ATheir.Line) != 0);
-}
-
-// What ScanKing finds, from bit sets: checks against the king on AKing (a bit) of side AUs,
-// the squares that answer the first one, and the pieces pinned to the king with their codes.
-template <TSliderIndexing AIndexing>
-inline __attribute__((always_inline)) void KingSafetyFromBits(const TSliderAttacks& ASliders, const TChessBits& ABits,
-                                                              const TTheirSets& ATheir, int AUs, int AKing,
-                                                              TKingSafety& AResult)
-{
-    const auto          k        = static_cast<std::size_t>(AKing);
-    const std::uint64_t ours     = ABits.ByColor[static_cast<std::size_t>(AUs)];
-    const std::uint64_t checkers = (cBitTables.PawnAttacks[static_cast<std::size_t>(AUs)][k] & ATheir.Pawns) |
-                                   (cBitGeometry.Knight[k] & ATheir.Knights) |
-                                   (ASliders.Bishop<AIndexing>(AKing, ATheir.Occupied) & ATheir.Diagonal) |
-                                   (ASliders.Rook<AIndexing>(AKing, ATheir.Occupied) & ATheir.Line);
-    if (checkers != 0) {
-        const auto first  = static_cast<std::size_t>(__builtin_ctzll(checkers));
-        AResult.Checks[0] = cBitGeometry.Square[first];
-        for (std::uint64_t answers = cBitTables.Between[k][first] | (std::uint64_t(1) << first); answers != 0;
-             answers &= answers - 1)
-            AResult.Evasion |= SquareBit(cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(answers))]);
-        const std::uint64_t second = checkers & (checkers - 1);
-        if (second != 0)
-            AResult.Checks[1] = cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(second))];
-    }
-    for (std::uint64_t snipers = (ASliders.Bishop<AIndexing>(AKing, ATheir.Theirs) & ATheir.Diagonal) |
-                                 (ASliders.Rook<AIndexing>(AKing, ATheir.Theirs) & ATheir.Line);
-         snipers != 0; snipers &= snipers - 1) {
-        const std::uint64_t inside =
-            cBitTables.Between[k][static_cast<std::size_t>(__builtin_ctzll(snipers))] & ATheir.Occupied;
-        if (inside == 0 || (inside & (inside - 1)) != 0 || (inside & ours) == 0)
-            continue;
-        const int pinned = __builtin_ctzll(inside);
-        const int dx     = (pinned & 7) - (AKing & 7);
-        const int dy     = (pinned >> 3) - (AKing >> 3);
-        // File 1, rank 2; the diagonals 4 and 8 as the side's own directions name them.
-        const std::uint8_t code = dx == 0 ? 1 : dy == 0 ? 2 : ((dx > 0) == (dy > 0)) == (AUs == 0) ? 8 : 4;
-        const std::int8_t  square = cBitGeometry.Square[static_cast<std::size_t>(pinned)];
-        AResult.PinSquares[AResult.Pins] = square;
-        AResult.PinCodes[AResult.Pins++] = code;
-        AResult.Pinned |= SquareBit(square);
-    }
-}
+constexpr TBitSteps cBitSteps;
 }  // namespace
+
+// One listing or count for side AUs. AList: write the moves; otherwise count them.
+// ANoChecks: only moves that give no check (the caller leaves pawns and castling to the list).
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+class TChessMoveGenerator::TLegalMoves {
+public:
+    TLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, const TAttackers& AThem,
+                const TCheckInfo& AInfo, bool ARoyal)
+        : FGenerator(AGenerator), FBits(ABits), FThem(AThem), FInfo(AInfo), FSliders(*AGenerator.FSliders),
+          FSquares(AGenerator.Squares), FRoyal(ARoyal)
+    {
+        FOurs     = ABits.ByColor[AUs];
+        FOccupied = AThem.Occupied;
+        FEmpty    = ~FOccupied;
+        FPromotes = AGenerator.FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(AGenerator.FPromotePawnTo - 1) : 0;
+        if constexpr (ANoChecks)
+            PrepareNoChecks();
+    }
+
+    // AOnlyCaptures: the captures alone (giveaway's first pass). The moves made or counted.
+    std::uint64_t Run(bool AOnlyCaptures);
+
+private:
+    static constexpr int           cThem = 1 - AUs;
+    static constexpr std::uint64_t cLast = AUs == 0 ? cRank8 : cRank1;
+
+    static std::uint64_t Bit(int ABit) { return std::uint64_t(1) << ABit; }
+    static int           Lowest(std::uint64_t ASet) { return __builtin_ctzll(ASet); }
+    static std::uint64_t Forward(std::uint64_t ASet) { return AUs == 0 ? ASet << 8 : ASet >> 8; }
+    static std::uint64_t Count(std::uint64_t ASet) { return static_cast<std::uint64_t>(BitCount<APopCount>(ASet)); }
+    std::uint64_t        Bishop(int ABit, std::uint64_t AOccupied) const { return FSliders.Bishop<AIndexing>(ABit, AOccupied); }
+    std::uint64_t        Rook(int ABit, std::uint64_t AOccupied) const { return FSliders.Rook<AIndexing>(ABit, AOccupied); }
+
+    // The squares a piece of AKind on AFrom reaches: onto a target, along its pin line.
+    template <int AKind> std::uint64_t Targets(int AFrom) const;
+    std::uint64_t KingTargets(int AKing) const;
+    bool          EnPassantLegal(int AFrom) const;
+
+    // Listing, piece by piece in board order. Each takes where the next move goes and returns
+    // the end of what it wrote: a pointer kept in a member would be reloaded after every store.
+    TMove* ListPiece(TMove* AOut, int AFrom);
+    TMove* ListPawn(TMove* AOut, int AFrom);
+    TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
+    template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    TMove* ListKnight(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    static TMove* Put(TMove* AOut, int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
+    {
+        *AOut = TMove{sizeof(TMove), 0, cBitGeometry.Square[static_cast<std::size_t>(AFrom)],
+                      cBitGeometry.Square[static_cast<std::size_t>(ATo)], APiece, ACaptured, AKind, 0};
+        return AOut + 1;
+    }
+    std::int8_t Cell(int ABit) const { return FSquares[cBitGeometry.Square[static_cast<std::size_t>(ABit)]]; }
+
+    // Counting, kind by kind; each returns its count.
+    std::uint64_t CountPawns() const;
+    std::uint64_t CountPieces() const;
+    std::uint64_t CountEnPassant() const;
+
+    // Calls AAdd(destination, kind) for each castling of the king on AKing.
+    template <typename TAdd> void Castling(int AKing, TAdd AAdd) const;
+
+    // Racing kings: per kind the squares from which a piece would not attack their king, and
+    // the pieces whose leaving their line would uncover an attack by one of ours.
+    void          PrepareNoChecks();
+    std::uint64_t Quiet(int AFrom, std::uint64_t AKindSafe) const;
+    std::uint64_t SliderSafe(int AFrom) const;
+
+    TChessMoveGenerator&  FGenerator;
+    const TChessBits&     FBits;
+    const TAttackers&     FThem;
+    const TCheckInfo&     FInfo;
+    const TSliderAttacks& FSliders;
+    std::int8_t* const    FSquares;
+    const bool            FRoyal;
+    std::uint64_t         FOurs = 0, FOccupied = 0, FEmpty = 0;
+    std::uint64_t         FTarget   = 0;  // where a piece but the king may land
+    bool                  FQuiets   = true;
+    std::uint64_t         FPromotes = 0;
+    std::uint64_t         FKnightSafe = ~std::uint64_t(0), FDiagonalSafe = ~std::uint64_t(0), FLineSafe = ~std::uint64_t(0);
+    TLoneBlockers         FUncovering;
+};
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Run(bool AOnlyCaptures)
+{
+    FQuiets = !AOnlyCaptures;
+    FTarget = (AOnlyCaptures ? FThem.Theirs : ~FOurs) & FInfo.Evasion;
+    if constexpr (AList) {
+        TMoveList* list  = FGenerator.FMoveList;
+        TMove*     first = list->AddPosition();
+        TMove*     out   = first;
+        if (FInfo.DoubleCheck()) {
+            out = ListPiece(out, FInfo.King);  // only the king may move
+        } else {
+            const std::int8_t* pieces = FGenerator.FPieceSquares[AUs].data();
+            const std::int64_t count  = FGenerator.FPieceCount[AUs];
+            // Black visits its pieces from the last.
+            for (std::int64_t n = 0; n < count; ++n)
+                out = ListPiece(out, cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])]);
+        }
+        list->Commit(out);
+        return static_cast<std::uint64_t>(out - first);
+    } else {
+        std::uint64_t result = 0;
+        if (!FInfo.DoubleCheck())
+            result = CountPawns() + CountPieces() + CountEnPassant();
+        const auto add = [&result](int, std::int8_t) { ++result; };
+        if (FRoyal && FInfo.King >= 0) {
+            result += Count(KingTargets(FInfo.King));
+            Castling(FInfo.King, add);
+        } else {
+            for (std::uint64_t kings = FOurs & FBits.ByKind[cKing]; kings != 0; kings &= kings - 1) {
+                result += Count(KingTargets(Lowest(kings)));
+                Castling(Lowest(kings), add);
+            }
+        }
+        return result;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where a piece may go
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+template <int AKind>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Targets(int AFrom) const
+{
+    const std::uint64_t pin = FInfo.PinMask(AFrom);
+    if constexpr (AKind == cKnight)
+        return cBitGeometry.Knight[static_cast<std::size_t>(AFrom)] & FTarget & pin & Quiet(AFrom, FKnightSafe);
+    else if constexpr (AKind == cBishop)
+        return Bishop(AFrom, FOccupied) & FTarget & pin & SliderSafe(AFrom);
+    else if constexpr (AKind == cRook)
+        return Rook(AFrom, FOccupied) & FTarget & pin & SliderSafe(AFrom);
+    else
+        return (Bishop(AFrom, FOccupied) | Rook(AFrom, FOccupied)) & FTarget & pin & SliderSafe(AFrom);
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::KingTargets(int AKing) const
+{
+    const std::uint64_t reach = cBitGeometry.King[static_cast<std::size_t>(AKing)] & ~FOurs & ~FInfo.Danger &
+                                Quiet(AKing, ~std::uint64_t(0));
+    return FQuiets ? reach : reach & FThem.Theirs;
+}
+
+// En passant takes two pawns off their squares at once: legal when the king is not attacked
+// afterwards (a pinned pawn too, along its line; a check answered only by taking the pawn
+// that gave it or by landing in the line).
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::EnPassantLegal(int AFrom) const
+{
+    if (!FRoyal || FInfo.King < 0)
+        return true;
+    const int           to     = cBitGeometry.SquareBit[static_cast<std::size_t>(FGenerator.FChessPosition->EnPassant())];
+    const std::uint64_t victim = Bit(AUs == 0 ? to - 8 : to + 8);
+    const std::uint64_t after  = (FOccupied ^ Bit(AFrom) ^ victim) | Bit(to);
+    return (FInfo.Checkers & ~victim & ~(FThem.Diagonal | FThem.Line)) == 0 &&
+           (Bishop(FInfo.King, after) & FThem.Diagonal) == 0 && (Rook(FInfo.King, after) & FThem.Line) == 0;
+}
+
+// Castling of the king on AKing: never out of check, never through an attacked square.
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+template <typename TAdd>
+inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Castling(int AKing, TAdd AAdd) const
+{
+    const TCastles& castles = FGenerator.FChessPosition->Castles();
+    if (!FQuiets || FInfo.InCheck() || (castles[AUs * 3 + caKingRook] == 0 && castles[AUs * 3 + caQueenRook] == 0))
+        return;
+    const std::uint64_t lifted = FOccupied & ~Bit(AKing);
+    Castle(FSquares, cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
+           [&](int ASquare) {
+               return FRoyal &&
+                      FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
+           },
+           AAdd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPiece(TMove* AOut, int AFrom)
+{
+    switch (Kind(Cell(AFrom))) {
+    case cPawn:
+        return ListPawn(AOut, AFrom);
+    case cKnight:
+        return ListKnight(AOut, AFrom, Targets<cKnight>(AFrom));
+    case cBishop:
+        return ListAlong<0, 3>(AOut, AFrom, Targets<cBishop>(AFrom));
+    case cRook:
+        return ListAlong<4, 7>(AOut, AFrom, Targets<cRook>(AFrom));
+    case cQueen:
+        return ListAlong<0, 7>(AOut, AFrom, Targets<cQueen>(AFrom));
+    case cKing: {
+        TMove*            out   = ListAlong<0, 7>(AOut, AFrom, KingTargets(AFrom));
+        const std::int8_t piece = Cell(AFrom);
+        const std::int8_t from  = cBitGeometry.Square[static_cast<std::size_t>(AFrom)];
+        Castling(AFrom, [&](int ADestination, std::int8_t AKind) {
+            *out++ = TMove{sizeof(TMove), 0, from, static_cast<std::int8_t>(ADestination), piece, cEmptySquare, AKind, 0};
+        });
+        return out;
+    }
+    default:
+        return AOut;
+    }
+}
+
+// A piece's destinations in table order: per direction, nearest first.
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+template <std::size_t AFirst, std::size_t ALast>
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListAlong(TMove* AOut, int AFrom,
+                                                                                                     std::uint64_t ATargets)
+{
+    const std::int8_t piece = Cell(AFrom);
+    for (std::size_t d = AFirst; d <= ALast && ATargets != 0; ++d) {
+        const std::size_t white = cBitSteps.WhiteDirection[AUs][d];
+        std::uint64_t     ray   = ATargets & cBitGeometry.Rays[white][static_cast<std::size_t>(AFrom)];
+        ATargets &= ~ray;
+        // Rays towards higher bits meet their squares in rising order.
+        const bool upward = white == 0 || white == 1 || white == 4 || white == 6;
+        for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
+            const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
+            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
+        }
+    }
+    return AOut;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListKnight(TMove* AOut, int AFrom,
+                                                                                                      std::uint64_t ATargets)
+{
+    const std::int8_t piece = Cell(AFrom);
+    for (std::size_t d = 8; d < 16 && ATargets != 0; ++d) {
+        const int to = AFrom + cBitSteps.Step[AUs][d];
+        // The targets lie on the board: a step that wraps round a side never finds one.
+        if (static_cast<unsigned>(to) < 64 && (ATargets >> to & 1) != 0) {
+            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
+            ATargets &= ~Bit(to);
+        }
+    }
+    return AOut;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawnTo(TMove* AOut, int AFrom, int ATo,
+                                                                                                      std::int8_t APiece)
+{
+    const std::int8_t captured = Cell(ATo);
+    if ((cLast >> ATo & 1) == 0)
+        return Put(AOut, AFrom, ATo, APiece, captured, mkOrdinary);
+    for (std::int64_t kind = FGenerator.FPromotePawnTo; kind >= 2; --kind)
+        AOut = Put(AOut, AFrom, ATo, APiece, captured, static_cast<std::int8_t>(kind));
+    return AOut;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListPawn(TMove* AOut, int AFrom)
+{
+    const std::int8_t   piece   = Cell(AFrom);
+    const std::uint64_t pin     = FInfo.PinMask(AFrom);
+    const std::uint64_t attacks = cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(AFrom)];
+    const std::int8_t   ep      = FGenerator.FChessPosition->EnPassant();
+    const int           epBit   = ep != 0 ? cBitGeometry.SquareBit[static_cast<std::size_t>(ep)] : -1;
+    const std::uint64_t takes   = attacks & FThem.Theirs & FTarget & pin;
+    for (std::size_t d = 0; d < 2; ++d) {
+        const int to = AFrom + cBitSteps.Step[AUs][d];
+        if ((attacks >> to & 1) == 0)
+            continue;
+        if (to == epBit) {
+            if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0 && EnPassantLegal(AFrom))
+                AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
+        } else if ((takes >> to & 1) != 0) {
+            AOut = ListPawnTo(AOut, AFrom, to, piece);
+        }
+    }
+    const std::uint64_t push = Forward(Bit(AFrom)) & FEmpty;
+    if (!FQuiets || push == 0)
+        return AOut;
+    if ((push & FTarget & pin) != 0)
+        AOut = ListPawnTo(AOut, AFrom, Lowest(push), piece);
+    const std::uint64_t twice = Forward(push & (AUs == 0 ? cRank2 << 8 : cRank7 >> 8)) & FEmpty & FTarget & pin;
+    if (twice != 0)
+        AOut = Put(AOut, AFrom, Lowest(twice), piece, cEmptySquare, mkDoubleStep);
+    return AOut;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counting
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPawns() const
+{
+    const std::uint64_t pawns  = FOurs & FBits.ByKind[cPawn];
+    const std::uint64_t pinned = FInfo.Pinned.Pieces;
+    // Pawns that are not pinned, all at once.
+    const std::uint64_t free   = pawns & ~pinned;
+    const std::uint64_t takes  = FThem.Theirs & FTarget;
+    const std::uint64_t west   = (AUs == 0 ? (free & ~cFileA) << 7 : (free & ~cFileA) >> 9) & takes;
+    const std::uint64_t east   = (AUs == 0 ? (free & ~cFileH) << 9 : (free & ~cFileH) >> 7) & takes;
+    std::uint64_t       single = 0, twice = 0;
+    if (FQuiets) {
+        single = Forward(free) & FEmpty;
+        twice  = Forward(single & (AUs == 0 ? cRank2 << 8 : cRank7 >> 8)) & FEmpty & FTarget;
+        single &= FTarget;
+    }
+    std::uint64_t result = Count(single & ~cLast) + Count(twice) + Count(west & ~cLast) + Count(east & ~cLast);
+    if (((single | west | east) & cLast) != 0)
+        result += FPromotes * (Count(single & cLast) + Count(west & cLast) + Count(east & cLast));
+    // Pinned pawns move along their line only.
+    for (std::uint64_t rest = pawns & pinned; rest != 0; rest &= rest - 1) {
+        const int     from = Lowest(rest);
+        std::uint64_t push = 0;
+        if (FQuiets) {
+            push = Forward(Bit(from)) & FEmpty;
+            push |= Forward(push & (AUs == 0 ? cRank2 << 8 : cRank7 >> 8)) & FEmpty;
+        }
+        const std::uint64_t moves =
+            (push | (cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(from)] & FThem.Theirs)) & FTarget & FInfo.PinLine(from);
+        result += Count(moves & ~cLast) + FPromotes * Count(moves & cLast);
+    }
+    return result;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPieces() const
+{
+    const std::uint64_t free    = FOurs & ~FInfo.Pinned.Pieces;
+    const std::uint64_t queens  = FBits.ByKind[cQueen];
+    const std::uint64_t diag    = FOurs & (FBits.ByKind[cBishop] | queens);
+    const std::uint64_t line    = FOurs & (FBits.ByKind[cRook] | queens);
+    const std::uint64_t target  = FTarget;
+    // A queen counts as both a bishop and a rook: its two sets never share a square.
+    std::uint64_t result = 0;
+    for (std::uint64_t knights = free & FBits.ByKind[cKnight]; knights != 0; knights &= knights - 1)
+        result += Count(cBitGeometry.Knight[static_cast<std::size_t>(Lowest(knights))] & target &
+                        Quiet(Lowest(knights), FKnightSafe));
+    for (std::uint64_t rest = diag & free; rest != 0; rest &= rest - 1)
+        result += Count(Bishop(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
+    for (std::uint64_t rest = line & free; rest != 0; rest &= rest - 1)
+        result += Count(Rook(Lowest(rest), FOccupied) & target & SliderSafe(Lowest(rest)));
+    // Pinned sliders along their line; a pinned knight never moves.
+    if (FInfo.InCheck())
+        return result;  // a pinned piece never answers a check
+    for (std::uint64_t rest = (diag | line) & FInfo.Pinned.Pieces; rest != 0; rest &= rest - 1) {
+        const int from = Lowest(rest);
+        result += Count(((diag >> from & 1 ? Bishop(from, FOccupied) : 0) | (line >> from & 1 ? Rook(from, FOccupied) : 0)) &
+                        target & FInfo.PinLine(from) & SliderSafe(from));
+    }
+    return result;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountEnPassant() const
+{
+    const int enPassant = FGenerator.FChessPosition->EnPassant();
+    if (enPassant == 0)
+        return 0;
+    const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
+    if ((FEmpty >> to & 1) == 0 || (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) == 0)
+        return 0;
+    std::uint64_t result = 0;
+    for (std::uint64_t takers = cBitTables.PawnAttacks[cThem][static_cast<std::size_t>(to)] & FOurs & FBits.ByKind[cPawn];
+         takers != 0; takers &= takers - 1)
+        result += EnPassantLegal(Lowest(takers));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves that give no check
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::PrepareNoChecks()
+{
+    const std::uint64_t theirKing = FThem.Theirs & FBits.ByKind[cKing];
+    if (theirKing == 0)
+        return;
+    const int           target = Lowest(theirKing);
+    const std::uint64_t queens = FBits.ByKind[cQueen];
+    FKnightSafe                = ~cBitGeometry.Knight[static_cast<std::size_t>(target)];
+    FDiagonalSafe              = ~Bishop(target, FOccupied);
+    FLineSafe                  = ~Rook(target, FOccupied);
+    FindLoneBlockers(FUncovering, target,
+                     (Bishop(target, FThem.Theirs) & FOurs & (FBits.ByKind[cBishop] | queens)) |
+                         (Rook(target, FThem.Theirs) & FOurs & (FBits.ByKind[cRook] | queens)),
+                     FOccupied, FOurs);
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Quiet(
+    int AFrom, std::uint64_t AKindSafe) const
+{
+    if constexpr (!ANoChecks)
+        return ~std::uint64_t(0);
+    std::uint64_t result = AKindSafe;
+    if ((FUncovering.Pieces >> AFrom & 1) != 0)
+        for (int i = 0; i < FUncovering.Count; ++i)
+            if (FUncovering.Squares[i] == AFrom)
+                result &= FUncovering.Lines[i];
+    return result;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::SliderSafe(int AFrom) const
+{
+    if constexpr (!ANoChecks)
+        return ~std::uint64_t(0);
+    const std::uint64_t bit = Bit(AFrom);
+    return Quiet(AFrom, (FBits.ByKind[cQueen] & bit) != 0    ? FDiagonalSafe & FLineSafe
+                        : (FBits.ByKind[cBishop] & bit) != 0 ? FDiagonalSafe
+                                                             : FLineSafe);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry
 
 bool TChessMoveGenerator::CanGenerateFast() const
 {
-    return !FEvaluate && !FMustCapture && !FSelfCaptures && FMateKing;
+    // A royal king and a capture rule together would need legality before the capture rule.
+    return !FEvaluate && !FSelfCaptures && FBitRows && (FMateKing != FMustCapture);
 }
 
-void TChessMoveGenerator::GenerateFast()
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+std::uint64_t TChessMoveGenerator::RunLegalMoves(const TChessBits& ABits)
 {
-    const TChessBits* bits = FBitRows ? FChessPosition->Bits() : nullptr;
-    if (bits != nullptr) {
-        const std::uint64_t kings = bits->Pieces(FChessPosition->Side(), cKing);
-        if ((kings & (kings - 1)) == 0) {
-            if (FSliders->Indexing() == TSliderIndexing::Pext)
-                GenerateFastWith<TSliderIndexing::Pext>(bits);
-            else
-                GenerateFastWith<TSliderIndexing::Magic>(bits);
-            return;
-        }
+    const TAttackers them(ABits, AUs);
+    const std::uint64_t ours  = ABits.ByColor[AUs];
+    const std::uint64_t kings = ours & ABits.ByKind[cKing];
+    TCheckInfo          info;
+    if (FMateKing) {
+        if ((kings & (kings - 1)) != 0)
+            return cNotCounted;  // with several royal kings the general generator decides
+        SetCheckInfo<AIndexing>(info, *FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
     }
-    GenerateFastWith<TSliderIndexing::Magic>(nullptr);
+    RecordChecks(info, AUs);
+    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(*this, ABits, them, info, FMateKing);
+    if (!FMustCapture)
+        return moves.Run(false);
+    // Giveaway: a capture, where there is one.
+    const std::uint64_t captures = moves.Run(true);
+    return captures != 0 ? captures : moves.Run(false);
 }
 
-template <TSliderIndexing AIndexing>
-void TChessMoveGenerator::GenerateFastWith(const TChessBits* ABits)
+void TChessMoveGenerator::RecordChecks(const TCheckInfo& AInfo, int AUs)
 {
-    std::int8_t* const sq    = Squares;
-    const int          us    = FChessPosition->Side();
-    const TOffsetA     o     = FOffsets[static_cast<std::size_t>(us)];
-    const TSides       sides(us);
-    const std::int8_t  ourPawn = sides.OurPawn;
-    const std::int8_t* pieces  = FPieceSquares[static_cast<std::size_t>(us)].data();
-    const std::int64_t count   = FPieceCount[static_cast<std::size_t>(us)];
+    std::int8_t   found[2] = {0, 0};
+    std::uint64_t rest     = AInfo.Checkers;
+    for (int i = 0; i < 2 && rest != 0; ++i, rest &= rest - 1)
+        found[i] = cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(rest))];
+    FCheckingPiecePosition[static_cast<std::size_t>(AUs)] = {found[0], found[1]};
+    FKingPos[static_cast<std::size_t>(AUs)] =
+        AInfo.Checkers != 0 ? cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)] : std::int8_t(0);
+}
 
-    // The king: from the bit sets, where it was last time, or searched among the pieces.
-    std::optional<TTheirSets> their;
-    int king = FKingCache[static_cast<std::size_t>(us)];
-    if (ABits != nullptr) {
-        their.emplace(*ABits, us);
-        const std::uint64_t kings = ABits->Pieces(us, cKing);
-        king = kings != 0 ? cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))] : 0;
-    } else if (sq[king] != sides.OurKing) {
-        king = 0;
-        for (std::int64_t n = 0; n < count; ++n)
-            if (sq[pieces[n]] == sides.OurKing) {
-                king = pieces[n];
-                break;
-            }
-        FKingCache[static_cast<std::size_t>(us)] = static_cast<std::int8_t>(king);
-    }
-    TKingSafety safety;
-    if (king != 0 && ABits != nullptr)
-        KingSafetyFromBits<AIndexing>(*FSliders, *ABits, *their, us, cBitGeometry.SquareBit[static_cast<std::size_t>(king)], safety);
-    else if (king != 0)
-        ScanKing<TPawnChecks::WithSliders>(sq, king, o, sides, safety);
-    // Whether the other side attacks ASquare once the king has left its square.
-    const auto attacked = [&](int ASquare) __attribute__((always_inline)) {
-        if (ABits == nullptr)
-            return Attacked(sq, ASquare, o, sides);
-        return AttackedFromBits<AIndexing>(*FSliders, *their, us, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)],
-                                           their->Occupied & ~(std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(king)]));
-    };
-    FCheckingPiecePosition[static_cast<std::size_t>(us)] = {safety.Checks[0], safety.Checks[1]};
-    FKingPos[static_cast<std::size_t>(us)]               = safety.Checks[0] != 0 ? static_cast<std::int8_t>(king) : 0;
-    FSide                                                = us;
-    Ofst                                                 = o;
-    const bool        inCheck = safety.Checks[0] != 0;
-    const TSquareMask evasion = safety.Evasion;
-
-    TMoveList* list = FMoveList;
-    TMove*     out  = list->AddPosition();
-    const auto put  = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
-                         __attribute__((always_inline)) {
-        *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                       APiece, ACaptured, AKind, 0};
-    };
-    // Moves of pieces other than the king: in check only onto the checker or between it and the king.
-    const auto add = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
-                         __attribute__((always_inline)) {
-        if (inCheck && !InMask(evasion, ATo))
-            return;
-        put(AFrom, ATo, APiece, ACaptured, AKind);
-    };
-    const std::uint8_t* promotion = FPromotionSquares[static_cast<std::size_t>(us)].data();
-    const std::int64_t  promoteTo = FPromotePawnTo;
-    const std::int8_t   enPassant = FChessPosition->EnPassant();
-    const auto pawnTarget = [&](int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured)
-                                __attribute__((always_inline)) {
-        if (promotion[ATo] != 0) {
-            for (std::int64_t kind = promoteTo; kind >= 2; --kind)
-                add(AFrom, ATo, APiece, ACaptured, static_cast<std::int8_t>(kind));
-        } else {
-            add(AFrom, ATo, APiece, ACaptured, mkOrdinary);
-        }
-    };
-    const auto pieceMoves = [&](std::int8_t AFrom) __attribute__((always_inline)) {
-        const std::int8_t  piece = sq[AFrom];
-        const std::uint8_t pin   = safety.PinOf(AFrom);
-        switch (Kind(piece)) {
-        case cPawn: {
-            for (std::size_t d = 0; d < 2; ++d) {
-                if (pin != 0 && pin != (d == 0 ? 4 : 8))
-                    continue;
-                const int         to   = AFrom + o[d];
-                const std::int8_t cell = sq[to];
-                if (cell == cEmptySquare) {
-                    if (to != enPassant || sq[to + o[7]] != -piece)
-                        continue;
-                    const int victim = to + o[7];
-                    if (inCheck && victim != safety.Checks[0] && !InMask(evasion, to))
-                        continue;
-                    if (king != 0 && EnPassantOpensRow(sq, FChessPosition->Board(), king, AFrom, victim, sides))
-                        continue;
-                    put(AFrom, to, piece, cEmptySquare, mkEnPassant);
-                } else if (sides.IsOpponent(cell)) {
-                    pawnTarget(AFrom, to, piece, cell);
-                }
-            }
-            if (pin != 0 && pin != 1)
-                break;
-            const int to = AFrom + o[4];
-            if (sq[to] != cEmptySquare)
-                break;
-            if (promotion[to] != 0) {
-                pawnTarget(AFrom, to, piece, cEmptySquare);
-                break;
-            }
-            add(AFrom, to, piece, cEmptySquare, mkOrdinary);
-            if (FDoubleSquares[static_cast<std::size_t>(AFrom)] == ourPawn && sq[to + o[4]] == cEmptySquare)
-                add(AFrom, to + o[4], piece, cEmptySquare, mkDoubleStep);
-            break;
-        }
-        case cKnight:
-            if (pin != 0)
-                break;
-            for (std::size_t d = 8; d < 16; ++d) {
-                const int         to   = AFrom + o[d];
-                const std::int8_t cell = sq[to];
-                if (cell == cEmptySquare || sides.IsOpponent(cell))
-                    add(AFrom, to, piece, cell, mkOrdinary);
-            }
-            break;
-        case cBishop:
-        case cRook:
-        case cQueen: {
-            const std::size_t first = Kind(piece) == cRook ? 4 : 0;
-            const std::size_t last  = Kind(piece) == cBishop ? 3 : 7;
-            for (std::size_t d = first; d <= last; ++d) {
-                if (pin != 0 && pin != cPinCodeOfDirection[d])
-                    continue;
-                const int step = o[d];
-                int       to   = AFrom + step;
-                while (sq[to] == cEmptySquare) {
-                    add(AFrom, to, piece, cEmptySquare, mkOrdinary);
-                    to += step;
-                }
-                if (sides.IsOpponent(sq[to]))
-                    add(AFrom, to, piece, sq[to], mkOrdinary);
-            }
-            break;
-        }
-        case cKing: {
-            // Lifted, so that a square behind it on a checking line counts as attacked.
-            sq[AFrom] = cEmptySquare;
-            for (std::size_t d = 0; d < 8; ++d) {
-                const int         to   = AFrom + o[d];
-                const std::int8_t cell = sq[to];
-                if ((cell == cEmptySquare || sides.IsOpponent(cell)) && !attacked(to))
-                    put(AFrom, to, piece, cell, mkOrdinary);
-            }
-            if (!inCheck)
-                Castle(sq, AFrom, FChessPosition->Castles(), us, FFinalKPos, true,
-                       [&](int ASquare) { return attacked(ASquare); },
-                       [&](int ADestination, std::int8_t AKind) { put(AFrom, ADestination, piece, cEmptySquare, AKind); });
-            sq[AFrom] = piece;
-            break;
-        }
-        default:
-            break;
-        }
-    };
-
-    if (safety.Checks[1] != 0) {
-        pieceMoves(static_cast<std::int8_t>(king));  // double check: only the king may move
-    } else if (us == 0) {
-        for (std::int64_t n = 0; n < count; ++n)
-            pieceMoves(pieces[n]);
-    } else {
-        for (std::int64_t n = count - 1; n >= 0; --n)
-            pieceMoves(pieces[n]);
-    }
-    list->Commit(out);
+bool TChessMoveGenerator::GenerateFast()
+{
+    const TChessBits* bits = FChessPosition->Bits();
+    if (bits == nullptr)
+        return false;
+    using TLister = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
+    // [side][pext]
+    static constexpr TLister listers[2][2] = {
+        {&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
+         &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
+        {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
+         &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}};
+    return (this->*listers[FChessPosition->Side() & 1][FSliders->Indexing() == TSliderIndexing::Pext])(*bits) !=
+           cNotCounted;
 }
 
 std::uint64_t TChessMoveGenerator::CountMoves()
@@ -303,8 +531,13 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
-    const TChessBits* bits = FBitRows && CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
     if (bits == nullptr)
+        return false;
+    const int us = FChessPosition->Side() & 1;
+    // Without checks, pawns (promotions, en passant) and castling are left to the list.
+    if (AWithoutChecks && ((bits->Pieces(us, cPawn)) != 0 || FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caKingRook)] != 0 ||
+                           FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caQueenRook)] != 0))
         return false;
     Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
@@ -312,234 +545,23 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
     using TCounter = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
     // [without checks][side][pext][popcnt]
     static constexpr TCounter counters[2][2][2][2] = {
-        {{{&TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, false, false>,
-           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, true, false>},
-          {&TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, false, false>,
-           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, true, false>}},
-         {{&TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, false, false>,
-           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, true, false>},
-          {&TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, false, false>,
-           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, true, false>}}},
-        {{{&TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, false, true>,
-           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Magic, true, true>},
-          {&TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, false, true>,
-           &TChessMoveGenerator::CountBits<0, TSliderIndexing::Pext, true, true>}},
-         {{&TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, false, true>,
-           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Magic, true, true>},
-          {&TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, false, true>,
-           &TChessMoveGenerator::CountBits<1, TSliderIndexing::Pext, true, true>}}}};
-    ACount = (this->*counters[AWithoutChecks][FChessPosition->Side() & 1][FSliders->Indexing() == TSliderIndexing::Pext]
-                             [FPopCount])(*bits);
+        {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>,
+           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, true, false>},
+          {&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, false, false>,
+           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, true, false>}},
+         {{&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, false, false>,
+           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, false>},
+          {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, false>,
+           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, false>}}},
+        {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, true>,
+           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, true, true>},
+          {&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, false, true>,
+           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, true, true>}},
+         {{&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, false, true>,
+           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, true>},
+          {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, true>,
+           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, true>}}}};
+    ACount = (this->*counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount])(*bits);
     return ACount != cNotCounted;
-}
-
-template <int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-std::uint64_t TChessMoveGenerator::CountBits(const TChessBits& ABits)
-{
-    constexpr int           us   = AUs;
-    constexpr int           them = 1 - AUs;
-    const TSliderAttacks&   sliders  = *FSliders;
-    const auto              count    = [](std::uint64_t ASet) __attribute__((always_inline)) {
-        return static_cast<std::uint64_t>(BitCount<APopCount>(ASet));
-    };
-    const auto bishop = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
-        return sliders.Bishop<AIndexing>(ABit, AOccupied);
-    };
-    const auto rook = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
-        return sliders.Rook<AIndexing>(ABit, AOccupied);
-    };
-    const auto lowest = [](std::uint64_t ASet) { return __builtin_ctzll(ASet); };
-
-    const std::uint64_t ours        = ABits.ByColor[us];
-    const std::uint64_t theirs      = ABits.ByColor[them];
-    const std::uint64_t occupied    = ours | theirs;
-    const std::uint64_t empty       = ~occupied;
-    const std::uint64_t kings       = ours & ABits.ByKind[cKing];
-    const std::uint64_t queens      = ABits.ByKind[cQueen];
-    const std::uint64_t theirDiag   = theirs & (ABits.ByKind[cBishop] | queens);
-    const std::uint64_t theirLine   = theirs & (ABits.ByKind[cRook] | queens);
-    const std::uint64_t theirKnight = theirs & ABits.ByKind[cKnight];
-    const std::uint64_t theirPawns  = theirs & ABits.ByKind[cPawn];
-    const std::uint64_t theirKing   = theirs & ABits.ByKind[cKing];
-    if ((kings & (kings - 1)) != 0)
-        return cNotCounted;  // with several kings the list decides
-    // Without checks, pawns (promotions, en passant) and castling are left to the list.
-    if (ANoChecks && ((ours & ABits.ByKind[cPawn]) != 0 || FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caKingRook)] != 0 ||
-                      FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caQueenRook)] != 0))
-        return cNotCounted;
-    // A side without a king (horde's pawns) has nothing pinned and is never in check.
-    const bool hasKing = kings != 0;
-    const int  king    = hasKing ? lowest(kings) : 0;
-    // Whether the other side attacks ABit when the squares in AOccupied are taken.
-    const auto attacked = [&](int ABit, std::uint64_t AOccupied) __attribute__((always_inline)) {
-        const auto b = static_cast<std::size_t>(ABit);
-        // The lookups only where a slider stands on the square's lines at all.
-        return ((cBitTables.PawnAttacks[us][b] & theirPawns) | (cBitGeometry.Knight[b] & theirKnight) |
-                (cBitGeometry.King[b] & theirKing)) != 0 ||
-               ((cBitGeometry.Diagonals[b] & theirDiag) != 0 && (bishop(ABit, AOccupied) & theirDiag) != 0) ||
-               ((cBitGeometry.Lines[b] & theirLine) != 0 && (rook(ABit, AOccupied) & theirLine) != 0);
-    };
-
-    std::uint64_t checkers = 0;
-    TLoneBlockers pinnedPieces;
-    if (hasKing) {
-        const auto k = static_cast<std::size_t>(king);
-        checkers     = (cBitTables.PawnAttacks[us][k] & theirPawns) | (cBitGeometry.Knight[k] & theirKnight) |
-                   (bishop(king, occupied) & theirDiag) | (rook(king, occupied) & theirLine);
-        // Their sliders that see the king through our pieces alone.
-        FindLoneBlockers<true>(pinnedPieces, king, (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine),
-                               occupied, ours);
-    }
-    const std::uint64_t  pinned     = pinnedPieces.Pieces;
-    const int            pins       = pinnedPieces.Count;
-    const int*           pinSquares = pinnedPieces.Squares;
-    const std::uint64_t* pinLines   = pinnedPieces.Lines;
-    // Without checks: per kind, the squares from which a piece would not attack their king,
-    // and the pieces whose leaving their line would uncover an attack by one of ours.
-    std::uint64_t knightSafe = ~std::uint64_t(0), diagonalSafe = ~std::uint64_t(0), lineSafe = ~std::uint64_t(0);
-    TLoneBlockers uncoveringPieces;
-    if (ANoChecks && theirKing != 0) {
-        const int  target = lowest(theirKing);
-        const auto t      = static_cast<std::size_t>(target);
-        knightSafe        = ~cBitGeometry.Knight[t];
-        diagonalSafe      = ~bishop(target, occupied);
-        lineSafe          = ~rook(target, occupied);
-        const std::uint64_t ourDiagonal = ours & (ABits.ByKind[cBishop] | queens);
-        const std::uint64_t ourLines    = ours & (ABits.ByKind[cRook] | queens);
-        FindLoneBlockers<false>(uncoveringPieces, target,
-                                (bishop(target, theirs) & ourDiagonal) | (rook(target, theirs) & ourLines), occupied, ours);
-    }
-    const std::uint64_t  uncovering     = uncoveringPieces.Pieces;
-    const int            uncoverings    = uncoveringPieces.Count;
-    const int*           uncoverSquares = uncoveringPieces.Squares;
-    const std::uint64_t* uncoverLines   = uncoveringPieces.Lines;
-    // The squares a piece of ours on AFrom may go to without giving check.
-    const auto quiet = [&](int AFrom, std::uint64_t AKindSafe) __attribute__((always_inline)) {
-        if (!ANoChecks)
-            return ~std::uint64_t(0);
-        std::uint64_t result = AKindSafe;
-        if ((uncovering & (std::uint64_t(1) << AFrom)) != 0)
-            for (int i = 0; i < uncoverings; ++i)
-                if (uncoverSquares[i] == AFrom)
-                    result &= uncoverLines[i];
-        return result;
-    };
-    const auto sliderSafe = [&](int AFrom) __attribute__((always_inline)) {
-        const std::uint64_t bit = std::uint64_t(1) << AFrom;
-        return quiet(AFrom, (queens & bit) != 0                   ? diagonalSafe & lineSafe
-                            : (ABits.ByKind[cBishop] & bit) != 0 ? diagonalSafe
-                                                                  : lineSafe);
-    };
-    {
-        std::int8_t found[2] = {0, 0};
-        std::uint64_t rest   = checkers;
-        for (int i = 0; i < 2 && rest != 0; ++i, rest &= rest - 1)
-            found[i] = cBitGeometry.Square[static_cast<std::size_t>(lowest(rest))];
-        FCheckingPiecePosition[us] = {found[0], found[1]};
-        FKingPos[us]               = checkers != 0 ? static_cast<std::int8_t>(BitSquare(king)) : 0;
-    }
-    const bool          inCheck  = checkers != 0;
-    const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
-    constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
-    std::uint64_t       result   = 0;
-
-    if ((checkers & (checkers - 1)) == 0) {
-        // In check: onto the checker or between it and the king.
-        const std::uint64_t evasion =
-            inCheck ? checkers | cBitTables.Between[static_cast<std::size_t>(king)][static_cast<std::size_t>(lowest(checkers))]
-                    : ~std::uint64_t(0);
-        const std::uint64_t target = ~ours & evasion;
-        const std::uint64_t pawns  = ours & ABits.ByKind[cPawn];
-
-        // Pawns that are not pinned, all at once.
-        const std::uint64_t free = pawns & ~pinned;
-        std::uint64_t       single, twice, west, east;
-        if (us == 0) {
-            single = (free << 8) & empty;
-            twice  = ((single & 0x0000000000FF0000ULL) << 8) & empty;
-            west   = ((free & ~cFileA) << 7) & theirs;
-            east   = ((free & ~cFileH) << 9) & theirs;
-        } else {
-            single = (free >> 8) & empty;
-            twice  = ((single & 0x0000FF0000000000ULL) >> 8) & empty;
-            west   = ((free & ~cFileA) >> 9) & theirs;
-            east   = ((free & ~cFileH) >> 7) & theirs;
-        }
-        single &= evasion;
-        twice &= evasion;
-        west &= evasion;
-        east &= evasion;
-        result += count(single & ~last) + count(twice) + count(west & ~last) + count(east & ~last);
-        if (((single | west | east) & last) != 0)
-            result += promotes * (count(single & last) + count(west & last) + count(east & last));
-
-        // Knights and sliders that are not pinned; a queen counts as both.
-        for (std::uint64_t knights = ours & ABits.ByKind[cKnight] & ~pinned; knights != 0; knights &= knights - 1)
-            result += count(cBitGeometry.Knight[static_cast<std::size_t>(lowest(knights))] & target &
-                            quiet(lowest(knights), knightSafe));
-        const std::uint64_t ourDiag = ours & (ABits.ByKind[cBishop] | queens);
-        const std::uint64_t ourLine = ours & (ABits.ByKind[cRook] | queens);
-        for (std::uint64_t diagonal = ourDiag & ~pinned; diagonal != 0; diagonal &= diagonal - 1)
-            result += count(bishop(lowest(diagonal), occupied) & target & sliderSafe(lowest(diagonal)));
-        for (std::uint64_t line = ourLine & ~pinned; line != 0; line &= line - 1)
-            result += count(rook(lowest(line), occupied) & target & sliderSafe(lowest(line)));
-
-        // Pinned pieces move along their line only, and never out of a check.
-        if (!inCheck)
-            for (int i = 0; i < pins; ++i) {
-                const int           from = pinSquares[i];
-                const std::uint64_t bit  = std::uint64_t(1) << from;
-                const std::uint64_t line = pinLines[i] & target & sliderSafe(from);
-                if ((pawns & bit) != 0) {
-                    std::uint64_t push = (us == 0 ? bit << 8 : bit >> 8) & empty;
-                    if ((push & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) != 0)
-                        push |= (us == 0 ? push << 8 : push >> 8) & empty;
-                    const std::uint64_t moves =
-                        (push | (cBitTables.PawnAttacks[us][static_cast<std::size_t>(from)] & theirs)) & pinLines[i];
-                    result += count(moves & ~last) + promotes * count(moves & last);
-                    continue;
-                }
-                if ((ourDiag & bit) != 0)
-                    result += count(bishop(from, occupied) & line);
-                if ((ourLine & bit) != 0)
-                    result += count(rook(from, occupied) & line);
-            }
-
-        // En passant, for pinned pawns too: legal when the king is not attacked afterwards.
-        const int enPassant = FChessPosition->EnPassant();
-        if (enPassant != 0) {
-            const int           to        = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
-            const int           victim    = us == 0 ? to - 8 : to + 8;
-            const std::uint64_t toBit     = std::uint64_t(1) << to;
-            const std::uint64_t victimBit = std::uint64_t(1) << victim;
-            if ((occupied & toBit) == 0 && (theirPawns & victimBit) != 0)
-                for (std::uint64_t takers = cBitTables.PawnAttacks[them][static_cast<std::size_t>(to)] & pawns;
-                     takers != 0; takers &= takers - 1) {
-                    if (!hasKing) {
-                        ++result;
-                        continue;
-                    }
-                    const std::uint64_t after = (occupied ^ (takers & (~takers + 1)) ^ victimBit) | toBit;
-                    if ((checkers & ~victimBit & ~(theirDiag | theirLine)) == 0 &&
-                        (bishop(king, after) & theirDiag) == 0 && (rook(king, after) & theirLine) == 0)
-                        ++result;
-                }
-        }
-    }
-    if (!hasKing)
-        return result;
-
-    // The king, lifted so that a square behind it on a checking line counts as attacked.
-    const std::uint64_t lifted = occupied & ~kings;
-    for (std::uint64_t steps = cBitGeometry.King[static_cast<std::size_t>(king)] & ~ours & quiet(king, ~std::uint64_t(0));
-         steps != 0; steps &= steps - 1)
-        result += !attacked(lowest(steps), lifted);
-    if (!inCheck) {
-        std::int8_t* const sq = Squares;
-        Castle(sq, BitSquare(king), FChessPosition->Castles(), us, FFinalKPos, true,
-               [&](int ASquare) { return attacked(cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted); },
-               [&](int, std::int8_t) { ++result; });
-    }
-    return result;
 }
 }  // namespace app

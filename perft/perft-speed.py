@@ -5,19 +5,20 @@ Fairy-Stockfish's "go perft" (single thread), measured in the same run.
 
 Prints nodes per second and the ratios the project aims at:
   start position depth 6, Kiwipete depth 5, one thread    >= 2 x Stockfish
-  start position depth 7, one thread                      >= 8 x Stockfish
-  start position depth 8, one thread                      >= 20 x Stockfish's rate at depth 7
-  start position depth 7, two threads                     >= 1.8 x our one thread
+  marrow-perft's plain count (no table), start position
+  depth 7 and Kiwipete depth 5                            >= 4 x Stockfish
+  start position depth 7, one thread                      >= 12 x Stockfish
+  start position depth 8, one thread                      >= 40 x Stockfish's rate at depth 7
+  start position depth 8, two threads                     >= 1.9 x our one thread
   each chess variant's start position, one thread         >= 10 x Fairy-Stockfish
-  each shogi game, default hash, one thread               >= 10 x Fairy-Stockfish
-  atomic, king of the hill, racing kings, crazyhouse      >= 0.6 x our chess (start position)
-(scripts/perft-vs-stockfish.sh measures marrow-perft's plain count against Stockfish.)
+  every chess variant, one thread                         >= 0.8 x our chess (start position)
+  each shogi game, default hash / plain count             >= 15 x / >= 12 x Fairy-Stockfish
 
 Times are the best of ROUNDS runs (the machines are shared: the best run is the least
 disturbed). Our time is the engine's own "Elapsed Time"; the references' start-up (network
 loading) is left out by timing from the end of a "go perft 1" to the end of the deep count.
 
-Environment: MARROW (default build/marrow), MARROW_PERFT (default build/marrow-perft), SF (/usr/games/stockfish), FSF
+Environment: MARROW (default build/marrow), MARROW_PERFT (default: marrow-perft beside MARROW), SF (/usr/games/stockfish), FSF
 (/usr/games/fairy-stockfish), ROUNDS (default 2), ONLY (comma-separated case names).
 
 With VS set to another build of marrow (for example the commit before a change), the script
@@ -30,11 +31,12 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MARROW = os.environ.get("MARROW", os.path.join(ROOT, "build", "marrow"))
-MARROW_PERFT = os.environ.get("MARROW_PERFT", os.path.join(ROOT, "build", "marrow-perft"))
+MARROW_PERFT = os.environ.get("MARROW_PERFT", os.path.join(os.path.dirname(os.path.abspath(MARROW)), "marrow-perft"))
 SF = os.environ.get("SF", "/usr/games/stockfish")
 FSF = os.environ.get("FSF", "/usr/games/fairy-stockfish")
 FSF_VARIANTS = os.path.join(ROOT, "perft", "fsf-variants.ini")
@@ -53,9 +55,13 @@ CHESS_CASES = [
     # Stockfish's depth 8 takes minutes: its rate at depth 7 stands for it.
     ("start8", "chess", "sf", False, 8, START),
 ]
-CHESS_TARGETS = {"start6": 2.0, "kiwipete5": 2.0, "start7": 8.0, "start8": 20.0}
-# The variants whose own rules cost extra work, against our chess at the same depth.
-SHARE_OF_CHESS = ("atomic", "kingOfTheHill", "racingKings", "crazyhouse")
+CHESS_TARGETS = {"start6": 2.0, "kiwipete5": 2.0, "start7": 12.0, "start8": 40.0}
+# marrow-perft's plain count (no table) against Stockfish: name, depth, position.
+PLAIN_CASES = [("start7 plain", 7, START), ("kiwipete5 plain", 5, KIWIPETE)]
+PLAIN_TARGET = 4.0
+TWO_THREADS_TARGET = 1.9  # start position depth 8, two threads against one
+SHARE_TARGET = 0.8  # every chess variant against our chess
+SHOGI_TARGETS = (15.0, 12.0)  # default table, plain count: against Fairy-Stockfish
 VARIANT_CASES = [
     ("chess", "chess", "chess", False, 6, START),
     ("chess960", "chess960", "chess", True, 6, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1"),
@@ -112,13 +118,12 @@ def fsf_fen(variant, sfen):
 def plain_run(variant, sfen, depth, nodes):
     """(passed, seconds) of marrow-perft's plain count of one line."""
     line = f"{sfen} ;D{depth} {nodes}\n"
-    path = os.path.join(ROOT, "build", f"perft-speed-{variant}.epd")
-    with open(path, "w") as handle:
-        handle.write(line)
-    try:
+    # A file of its own: the build folder may be read-only or missing (MARROW elsewhere).
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, f"perft-speed-{variant}.epd")
+        with open(path, "w") as handle:
+            handle.write(line)
         output = subprocess.run([MARROW_PERFT, "--variant", variant, path], capture_output=True, text=True).stdout
-    finally:
-        os.remove(path)
     found = re.search(r"^(passed|FAILED) .*; ([0-9.]+) s ;", output, re.M)
     if not found:
         raise RuntimeError("marrow-perft: " + output)
@@ -228,7 +233,7 @@ def main():
             if not os.access(program, os.X_OK):
                 sys.exit(f"{program} not found")
         return compare(baseline, only)
-    for program in (MARROW, SF, FSF):
+    for program in (MARROW, MARROW_PERFT, SF, FSF):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} not found (build marrow; apt-get install stockfish fairy-stockfish)")
     failures = []
@@ -247,13 +252,25 @@ def main():
         ratio = mnps(nodes, one) / mnps(ref_nodes, ref_seconds)
         two_text, scale_text, target = "", "", CHESS_TARGETS[name]
         verdict = f">= {target} x sf: {'met' if ratio >= target else 'NOT met'}"
-        if name == "start7":
+        if name == "start8":
             _, two = best(lambda: marrow_run(variant, fen, depth, 2))
             scale = one / two
             two_text, scale_text = f"{mnps(nodes, two):9.1f}", f"{scale:6.2f}"
-            verdict += f"; 2T >= 1.8 x 1T: {'met' if scale >= 1.8 else 'NOT met'}"
+            verdict += f"; 2T >= {TWO_THREADS_TARGET} x 1T: {'met' if scale >= TWO_THREADS_TARGET else 'NOT met'}"
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(ref_nodes, ref_seconds):9.1f} "
               f"{mnps(nodes, one):9.1f} {two_text:>9} {ratio:7.2f} {scale_text:>6}  {verdict}", flush=True)
+    for name, depth, fen in PLAIN_CASES:
+        if only and name.split()[0] not in only:
+            continue
+        ref_nodes, ref_seconds = best(lambda: reference_run("sf", False, fen, depth))
+        results = [plain_run("chess", fen, depth, ref_nodes) for _ in range(ROUNDS)]
+        if not all(passed for passed, _ in results):
+            failures.append(f"{name}: marrow-perft's plain count differs from Stockfish's {ref_nodes}")
+        plain = min(seconds for _, seconds in results)
+        ratio = mnps(ref_nodes, plain) / mnps(ref_nodes, ref_seconds)
+        print(f"{name:<14} {depth:>5} {ref_nodes:>13} {ref_seconds:7.2f} {mnps(ref_nodes, ref_seconds):9.1f} "
+              f"{mnps(ref_nodes, plain):9.1f} {'':>9} {ratio:7.2f} {'':>6}  "
+              f">= {PLAIN_TARGET} x sf: {'met' if ratio >= PLAIN_TARGET else 'NOT met'}", flush=True)
 
     print()
     print(f"{'variant':<14} {'depth':>5} {'nodes':>13} {'fsf s':>7} {'fsf Mnps':>9} {'1T Mnps':>9} {'1T/fsf':>7}  target")
@@ -265,7 +282,8 @@ def main():
         if reference is None:
             chess = ours.get("chess")
             ratio_text = f"{ours[name] / chess:.2f} x our chess" if chess else "-"
-            verdict = (f">= 0.6 x our chess: {'met' if chess and ours[name] >= 0.6 * chess else 'NOT met'}")
+            verdict = (f">= {SHARE_TARGET} x our chess: "
+                       f"{'met' if chess and ours[name] >= SHARE_TARGET * chess else 'NOT met'}")
             print(f"{name:<14} {depth:>5} {our_nodes:>13} {'-':>7} {'-':>9} {ours[name]:9.1f} {'-':>7}  "
                   f"{verdict} ({ratio_text})", flush=True)
             continue
@@ -274,9 +292,9 @@ def main():
             failures.append(f"{name}: {our_nodes} nodes, Fairy-Stockfish {nodes}")
         ratio = ours[name] / mnps(nodes, ref_seconds)
         verdict = f">= 10 x fsf: {'met' if ratio >= 10 else 'NOT met'}"
-        if name in SHARE_OF_CHESS and ours.get("chess"):
+        if name != "chess" and ours.get("chess"):
             share = ours[name] / ours["chess"]
-            verdict += f"; >= 0.6 x our chess: {'met' if share >= 0.6 else 'NOT met'} ({share:.2f})"
+            verdict += f"; >= {SHARE_TARGET} x our chess: {'met' if share >= SHARE_TARGET else 'NOT met'} ({share:.2f})"
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
               f"{ours[name]:9.1f} {ratio:7.2f}  {verdict}", flush=True)
 
@@ -296,8 +314,9 @@ def main():
         plain = min(seconds for _, seconds in plain_results)
         ref = mnps(nodes, ref_seconds)
         hash_ratio, plain_ratio = mnps(nodes, hashed) / ref, mnps(nodes, plain) / ref
-        verdict = (f"hash >= 10 x fsf: {'met' if hash_ratio >= 10 else 'NOT met'}; "
-                   f"plain >= 3 x fsf: {'met' if plain_ratio >= 3 else 'NOT met'}")
+        hash_target, plain_target = SHOGI_TARGETS
+        verdict = (f"hash >= {hash_target} x fsf: {'met' if hash_ratio >= hash_target else 'NOT met'}; "
+                   f"plain >= {plain_target} x fsf: {'met' if plain_ratio >= plain_target else 'NOT met'}")
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {ref:9.1f} {mnps(nodes, hashed):9.1f} "
               f"{mnps(nodes, plain):10.1f} {hash_ratio:8.2f} {plain_ratio:9.2f}  {verdict}", flush=True)
     for failure in failures:

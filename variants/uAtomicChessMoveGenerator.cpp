@@ -48,7 +48,7 @@ public:
             CollectList();
         if (!FindKings())
             return 0;  // the king has exploded: the game is over
-        ScanKing<TPawnChecks::Last, false, true>(FSquares, FKing, Directions(), Sides(), FSafety);
+        ScanKing(FSquares, FKing, Directions(), Sides(), FSafety);
         FInCheck   = FSafety.Checks[0] != 0 && !FKingsTouch;
         FPins      = FSafety.Pins;
         FQuietFree = FKingsTouch || (!FInCheck && FPins == 0);  // every quiet move of a man is legal
@@ -630,23 +630,19 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
         return !attacked(king, occupied & ~blast, theirs & ~blast);
     };
 
-    const std::uint64_t checkers =
-        kingsTouch ? 0
-                   : ((cBitTables.PawnAttacks[us][k] & theirPawns) | (cBitGeometry.Knight[k] & theirKnight) |
-                      (bishop(king, occupied) & theirDiag) | (rook(king, occupied) & theirLine));
+    // Kings attack nothing, and while they touch neither side is in check.
+    TCheckInfo info;
+    if (!kingsTouch)
+        SetCheckInfo<AIndexing, false>(info, sliders, TAttackers(ABits, us, false), ours, king);
+    const std::uint64_t checkers = info.Checkers;
     if (checkers != 0)
         FCheckingPiecePosition[static_cast<std::size_t>(us)] = {
             cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers))],
             (checkers & (checkers - 1)) != 0 ? cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers & (checkers - 1)))]
                                              : std::int8_t(0)};
-    TLoneBlockers pinnedPieces;
-    if (!kingsTouch)
-        FindLoneBlockers<false>(pinnedPieces, king, (bishop(king, theirs) & theirDiag) | (rook(king, theirs) & theirLine),
-                                occupied, ours);
-    const std::uint64_t  pinned     = pinnedPieces.Pieces;
-    const int            pins       = pinnedPieces.Count;
-    const int*           pinSquares = pinnedPieces.Squares;
-    const std::uint64_t* pinLines   = pinnedPieces.Lines;
+    const std::uint64_t  pinned     = info.Pinned.Pieces;
+    const int            pins       = info.Pinned.Count;
+    const std::uint64_t* pinLines   = info.Pinned.Lines;
 
     const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
     constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
@@ -677,11 +673,6 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
                 result += (one(to) & last) != 0 ? promotes : 1;
         }
     }
-    const auto pinLine = [&](int AFrom) {
-        for (int i = 0;; ++i)
-            if (pinSquares[i] == AFrom)
-                return pinLines[i];
-    };
     for (std::uint64_t men = ours & ~kings & ~allPawns; men != 0; men &= men - 1) {
         const int           from = lowest(men);
         const std::uint64_t bit  = one(from);
@@ -694,7 +685,7 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
         if ((pinned & bit) == 0)
             result += count(reach & quiet);
         else if (checkers == 0 && (ABits.ByKind[cKnight] & bit) == 0)
-            result += count(reach & empty & pinLine(from));
+            result += count(reach & empty & info.PinLine(from));
         for (std::uint64_t targets = reach & theirs; targets != 0; targets &= targets - 1) {
             const int to = lowest(targets);
             result += captureAllowed(from, to, to);
@@ -702,7 +693,7 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
     }
     if (checkers == 0)
         for (int i = 0; i < pins; ++i) {
-            const std::uint64_t bit = one(pinSquares[i]);
+            const std::uint64_t bit = one(info.Pinned.Squares[i]);
             if ((pawns & bit) == 0)
                 continue;
             std::uint64_t push = forward(bit) & empty;

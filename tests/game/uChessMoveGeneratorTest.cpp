@@ -155,6 +155,29 @@ TEST(TChessMoveGenerator, FastAndGeneralRoutinesListTheSameMoves)
     }
 }
 
+// Giveaway's rules on the same routines: kings are men, a capture is compulsory, a pawn may
+// become a king, and castling needs no safe path.
+TEST(TChessMoveGenerator, FastAndGeneralRoutinesListTheSameMovesUnderACaptureRule)
+{
+    const char* texts[] = {cKiwipete, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", cBothCastlingsAndEnPassant,
+                           cEnPassantTakesChecker, cDoubleCheck, "2k5/P7/8/8/8/8/8/r3K2R w K - 0 1"};
+    for (const char* text : texts) {
+        auto                position = MakeChessPosition(text);
+        TChessMoveGenerator fast;
+        TChessMoveGenerator full;
+        for (TChessMoveGenerator* generator : {&fast, &full}) {
+            generator->SetPromotePawnTo(cKing);
+            generator->SetMustCapture(true);
+            generator->SetMateKing(false);
+        }
+        fast.SetEvaluate(false);
+        fast.SetPosition(position.get());
+        full.SetPosition(position.get());
+        CompareGenerators(*position, fast, full, 3);
+    }
+}
+
 TEST(TChessMoveGenerator, ListsMovesInBoardOrder)
 {
     const std::string start =
