@@ -115,15 +115,9 @@ TUnitFile ReadUnitFile(const TPerftMergeInput& AInput, TPerftProgress& AProgress
             continue;
         if ((file.Units.size() & 0xFFFF) == 0 && AProgress.Due() && AInput.Bytes > 0)
             AProgress.Show("merge: units " + std::to_string(reader.Bytes() * 100 / AInput.Bytes) + "% read");
-        TPerftUnitLine unit;
-        try {
-            unit = ParsePerftUnitLine(line);
-        } catch (const EPerftUnitsInput& error) {
-            throw EPerftUnitsInput(where + error.what() + ".");
-        }
-        std::uint64_t fingerprint = 0;
-        std::uint64_t key         = 0;
-        ParsePerftUnitId(unit.Id, fingerprint, key);
+        const TPerftUnitLine unit        = ParsePerftUnitLineAt(line, where);
+        const std::uint64_t  fingerprint = unit.Fingerprint;
+        const std::uint64_t  key         = unit.Key;
         if (unit.Variant != file.Variant)
             throw EPerftUnitsInput(where + "a unit of " + std::string(unit.Variant) + " in a split of " + file.Variant +
                                    " (mixed variants).");

@@ -114,9 +114,7 @@ TPerftUnitLine ParsePerftUnitLine(std::string_view ALine)
     if (position == std::string_view::npos)
         throw EPerftUnitsInput("not a unit line '<id> <variant> <remaining depth> <root moves> <position>'");
     result.Position = ALine.substr(position);
-    std::uint64_t fingerprint = 0;
-    std::uint64_t key         = 0;
-    if (!ParsePerftUnitId(result.Id, fingerprint, key))
+    if (!ParsePerftUnitId(result.Id, result.Fingerprint, result.Key))
         throw EPerftUnitsInput("'" + std::string(result.Id) + "' is not a unit id");
     TPerftTotal depth = 0;
     if (!ParsePerftTotal(remaining, depth) || depth > static_cast<TPerftTotal>(cMaxPerftDepth))
@@ -124,6 +122,15 @@ TPerftUnitLine ParsePerftUnitLine(std::string_view ALine)
                                std::to_string(cMaxPerftDepth) + " (past it no count can be made)");
     result.Remaining = static_cast<std::int64_t>(depth);
     return result;
+}
+
+TPerftUnitLine ParsePerftUnitLineAt(std::string_view ALine, const std::string& AWhere)
+{
+    try {
+        return ParsePerftUnitLine(ALine);
+    } catch (const EPerftUnitsInput& error) {
+        throw EPerftUnitsInput(AWhere + error.what() + ".");
+    }
 }
 
 bool TPerftLineReader::Next()
@@ -353,16 +360,8 @@ std::size_t CountPerftUnits(TPerftSuite& ASuite, std::istream& AInput, std::ostr
         const std::string  where = reader.Where();
         if (line.empty() || line[0] == '#')
             continue;
-        TPerftUnitLine unit;
-        try {
-            unit = ParsePerftUnitLine(line);
-        } catch (const EPerftUnitsInput& error) {
-            throw EPerftUnitsInput(where + error.what() + ".");
-        }
-        std::uint64_t fingerprint = 0;
-        std::uint64_t key         = 0;
-        ParsePerftUnitId(unit.Id, fingerprint, key);
-        if (PerftUnitsHash(unit.Position) != key)
+        const TPerftUnitLine unit = ParsePerftUnitLineAt(line, where);
+        if (PerftUnitsHash(unit.Position) != unit.Key)
             throw EPerftUnitsInput(where + "unit " + std::string(unit.Id) + " does not match its position (a damaged line).");
         if (!game) {
             game.emplace(CreatePerftGame(std::string(unit.Variant)));

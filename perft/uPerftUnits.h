@@ -69,9 +69,13 @@ struct TPerftUnitLine {
     std::int64_t     Remaining = 0;
     std::string_view Roots;
     std::string_view Position;
+    std::uint64_t    Fingerprint = 0;  // the id's halves
+    std::uint64_t    Key         = 0;
 };
 // Raises EPerftUnitsInput with the reason for a line that is not a unit line.
 TPerftUnitLine ParsePerftUnitLine(std::string_view ALine);
+// The same for a line of a file: the reason follows AWhere, the line's place.
+TPerftUnitLine ParsePerftUnitLineAt(std::string_view ALine, const std::string& AWhere);
 
 // Reads unit and result lines, counting them; a last line without its line end (a file cut
 // off while it was written) raises EPerftUnitsInput.
