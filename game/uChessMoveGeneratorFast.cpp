@@ -55,7 +55,6 @@ public:
         FOurs     = ABits.ByColor[AUs];
         FOccupied = AThem.Occupied;
         FEmpty    = ~FOccupied;
-        FPromotes = AGenerator.FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(AGenerator.FPromotePawnTo - 1) : 0;
         if constexpr (ANoChecks)
             PrepareNoChecks();
     }
@@ -71,6 +70,11 @@ private:
     static int           Lowest(std::uint64_t ASet) { return __builtin_ctzll(ASet); }
     static std::uint64_t Forward(std::uint64_t ASet) { return AUs == 0 ? ASet << 8 : ASet >> 8; }
     static std::uint64_t Count(std::uint64_t ASet) { return static_cast<std::uint64_t>(BitCount<APopCount>(ASet)); }
+    // The moves one promotion counts for; read where a promotion is found, not per position.
+    std::uint64_t Promotions() const
+    {
+        return FGenerator.FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FGenerator.FPromotePawnTo - 1) : 0;
+    }
     std::uint64_t        Bishop(int ABit, std::uint64_t AOccupied) const { return FSliders.Bishop<AIndexing>(ABit, AOccupied); }
     std::uint64_t        Rook(int ABit, std::uint64_t AOccupied) const { return FSliders.Rook<AIndexing>(ABit, AOccupied); }
 
@@ -118,7 +122,6 @@ private:
     std::uint64_t         FOurs = 0, FOccupied = 0, FEmpty = 0;
     std::uint64_t         FTarget   = 0;  // where a piece but the king may land
     bool                  FQuiets   = true;
-    std::uint64_t         FPromotes = 0;
     std::uint64_t         FKnightSafe = ~std::uint64_t(0), FDiagonalSafe = ~std::uint64_t(0), FLineSafe = ~std::uint64_t(0);
     TLoneBlockers         FUncovering;
 };
@@ -351,7 +354,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     }
     std::uint64_t result = Count(single & ~cLast) + Count(twice) + Count(west & ~cLast) + Count(east & ~cLast);
     if (((single | west | east) & cLast) != 0)
-        result += FPromotes * (Count(single & cLast) + Count(west & cLast) + Count(east & cLast));
+        result += Promotions() * (Count(single & cLast) + Count(west & cLast) + Count(east & cLast));
     // Pinned pawns move along their line only.
     for (std::uint64_t rest = pawns & pinned; rest != 0; rest &= rest - 1) {
         const int     from = Lowest(rest);
@@ -362,7 +365,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
         }
         const std::uint64_t moves =
             (push | (cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(from)] & FThem.Theirs)) & FTarget & FInfo.PinLine(from);
-        result += Count(moves & ~cLast) + FPromotes * Count(moves & cLast);
+        result += Count(moves & ~cLast) + Promotions() * Count(moves & cLast);
     }
     return result;
 }
