@@ -312,8 +312,9 @@ TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChe
     const int           epBit   = ep != 0 ? cBitGeometry.SquareBit[static_cast<std::size_t>(ep)] : -1;
     const std::uint64_t takes   = attacks & FThem.Theirs & FTarget & pin;
     for (std::size_t d = 0; d < 2; ++d) {
+        // A pawn on the edge file steps off the board here (a2's capture to the west is -1).
         const int to = AFrom + cBitSteps.Step[AUs][d];
-        if ((attacks >> to & 1) == 0)
+        if (to < 0 || to > 63 || (attacks >> to & 1) == 0)
             continue;
         if (to == epBit) {
             if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0 && EnPassantLegal(AFrom))

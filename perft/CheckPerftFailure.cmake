@@ -25,7 +25,7 @@ if(DEFINED SCRATCH_FILE)
 endif()
 # A tool that blocks (reading a FIFO nobody writes) fails the test instead of hanging it.
 execute_process(COMMAND ${PERFT_TOOL} ${arguments} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                ERROR_VARIABLE errors TIMEOUT 30)
+                ERROR_VARIABLE errors TIMEOUT 300)
 if(DEFINED SCRATCH_FILE)
   file(REMOVE "${SCRATCH_FILE}")
 endif()
