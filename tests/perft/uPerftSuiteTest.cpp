@@ -200,7 +200,9 @@ TEST(TPerftSuite, ThreadedCountsEqualPlainCounts)
 }
 
 // Only counts of deeper subtrees go to the shared table, hence depth 6. The second run of the
-// line finds every count the first one stored and stores none.
+// line finds the counts the first one stored and stores none. How many probes it makes is not
+// fixed: a hit high in the tree spares the probes below it, and with two workers the first run
+// may itself have found a subtree that the other worker had just stored.
 TEST(TPerftSuite, ReusesTheSharedTableBetweenLines)
 {
     std::ostringstream output;
@@ -214,7 +216,7 @@ TEST(TPerftSuite, ReusesTheSharedTableBetweenLines)
     EXPECT_GT(stored, 0u);
     EXPECT_TRUE(suite.RunLine("chess", line, 2)) << output.str();
     EXPECT_EQ(statistics.New.Value(), stored);
-    EXPECT_GE(statistics.Found.Value(), found + stored);
+    EXPECT_GT(statistics.Found.Value(), found);
     EXPECT_EQ(statistics.Corrupted.Value(), 0u);
 }
 
