@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
 
     const auto [changedSection, changedKey] = *keys.begin();
-    const std::string added                 = "fuzz added key";
+    // The input may hold a key of that name already: the added key must be a new one, or its
+    // write would be the change itself.
+    std::string added = "fuzz added key";
+    while (keys.count({changedSection, added}) != 0)
+        added += "+";
     ini.WriteString(changedSection, changedKey, "changed value");
     ini.WriteString(changedSection, added, "added value");
     TQIniFile         again;
