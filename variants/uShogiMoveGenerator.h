@@ -41,16 +41,34 @@ public:
 private:
     static constexpr std::size_t cCells = 160;
 
+    // What the opponent's pieces do: the squares they attack, the checks of the side to move's
+    // king, the squares that
+    // answer a single one (the checker and the line to it), and the pieces pinned to the king
+    // with the line each may still move on.
+    struct TKingInfo {
+        int             Checks = 0;
+        TShogiSquareSet Attacked;  // by the opponent
+        TShogiSquareSet Evasion;
+        TShogiSquareSet Pinned;
+        int             PinCount = 0;
+        // Filled up to PinCount only: a position rarely has a pin.
+        std::array<std::int64_t, 8> PinSquare;
+        std::array<TShogiBits, 8>   PinLine;
+    };
+
     void PrepareShogiTables();
-    template <bool ACount> std::uint64_t Run(TMove* AOut);
-    int Count(const TShogiSquareSet& ASet) const
+    template <bool ACount, bool APopCount> std::uint64_t Run(TMove* AOut);
+    template <bool APopCount> static int Count(const TShogiSquareSet& ASet)
     {
-        return PopCount() ? BitCount<true>(ASet.Lo) + BitCount<true>(ASet.Hi) : BitCount(ASet.Lo) + BitCount(ASet.Hi);
+        return BitCount<APopCount>(ASet.Lo()) + BitCount<APopCount>(ASet.Hi());
     }
     bool IsSide(std::int8_t ACell, int ASide) const
     {
         return ASide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0;
     }
+    // The opponent's pass: the squares AThem attacks (through the king AKing, which must not
+    // step back along a slider's line), its checks and the pieces pinned to the king.
+    void ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const;
     // Whether a piece of ABy attacks ATarget on the board as it stands.
     bool Attacked(std::int64_t ATarget, int ABy) const;
     // Whether AUs's pawn dropped on ATo mates the king on AKing (which it checks).
@@ -73,6 +91,7 @@ private:
     std::array<std::array<TShogiSquareSet, 3>, 2> FFarAtLeast{};  // per side and n: ranks ≥ n from its far one
     std::array<TShogiSquareSet, 16>              FFile{};         // per column
     std::array<TShogiSquareSet, 2>               FZone{};         // per side: where it promotes
+    std::array<TShogiSquareSet, 2>               FLastRank{};     // per side: its far rank
     // Per side and kind: the squares where the piece could never move again.
     std::array<std::array<TShogiSquareSet, 16>, 2> FDead{};
     // Per side, kind and square: the squares one step (or a knight's jump) reaches.
