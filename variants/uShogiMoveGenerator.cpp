@@ -238,7 +238,7 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
     const TShogiSquareSet kingSet = AKing != 0 ? TShogiSquareSet::Of(AKing) : TShogiSquareSet();
     // The pawns together: each attacks the square in front of it.
     const std::int64_t    forward = FDir[AThem == 0 ? 0 : 4];
-    const TShogiSquareSet pawns   = FShogiPosition->Pieces(AThem, cShogiPawn);
+    const TShogiSquareSet pawns   = FShogiPosition->Pawns(AThem);
     TShogiSquareSet       attacked = pawns.Shifted(forward) & FPlayable;
     if (!(attacked & kingSet).Empty()) {
         ++AInfo.Checks;
@@ -357,7 +357,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             pieces.Toggle(king);
         if (ACount) {
             // The pawns that are not pinned together: each steps onto the square in front.
-            const TShogiSquareSet pawns   = info.Pinned.Complement(FShogiPosition->Pieces(us, cShogiPawn));
+            const TShogiSquareSet pawns   = info.Pinned.Complement(FShogiPosition->Pawns(us));
             const TShogiSquareSet targets = pawns.Shifted(FDir[us == 0 ? 0 : 4]) & reachable;
             result += static_cast<std::uint64_t>(Count<APopCount>(targets));
             if (dobutsu)
@@ -440,7 +440,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             if (kind == cShogiPawn && !dobutsu) {
                 // Not on a file that holds an own unpromoted pawn.
                 TShogiSquareSet taken;
-                FShogiPosition->Pieces(us, cShogiPawn).ForEach([&](std::int64_t AOwnPawn) {
+                FShogiPosition->Pawns(us).ForEach([&](std::int64_t AOwnPawn) {
                     taken = taken | FFile[FColumn[static_cast<std::size_t>(AOwnPawn)]];
                 });
                 allowed = taken.Complement(allowed);

@@ -42,7 +42,7 @@ void TShogiPosition::Assign(const TPosition& ASource)
         FRules      = source->FRules;
         FOccupied   = source->FOccupied;
         FKingSquare = source->FKingSquare;
-        FPieces     = source->FPieces;
+        FPawns      = source->FPawns;
     } else {
         FHands.Clear();
         UpdateRules();
@@ -61,7 +61,7 @@ void TShogiPosition::UpdateRules()
     FRules       = TShogiRules::ForBoard(FBoard->SqXC(), FBoard->SqYC());
     FOccupied    = {};
     FKingSquare  = {};
-    FPieces      = {};
+    FPawns       = {};
     const TSquares& squares = FBoard->Squares();
     for (std::int64_t i = 0; i < FBoard->UsedSquareCount(); ++i) {
         const std::int8_t square = FBoard->UsedSquares()[static_cast<std::size_t>(i)];
@@ -70,7 +70,8 @@ void TShogiPosition::UpdateRules()
             continue;
         const int side = piece > 0 ? 0 : 1;
         FOccupied[static_cast<std::size_t>(side)].Toggle(square);
-        FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(Kind(piece) & 15)].Toggle(square);
+        if (Kind(piece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(square);
         if (Kind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
             FKingSquare[static_cast<std::size_t>(side)] = square;
     }
@@ -153,7 +154,8 @@ void TShogiPosition::DoMove(const TMove& AMove)
         squares[to] = piece;
         keys.SwapSquare(FHash, piece, to);
         FOccupied[static_cast<std::size_t>(side)].Toggle(to);
-        FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(kind)].Toggle(to);
+        if (kind == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(to);
     } else {
         const std::int8_t from     = AMove.FromSquare;
         const std::int8_t captured = AMove.CapturedPiece;
@@ -163,7 +165,8 @@ void TShogiPosition::DoMove(const TMove& AMove)
             keys.SwapHandIncrement(FHash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
             FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
-            FPieces[static_cast<std::size_t>(side ^ 1)][static_cast<std::size_t>(Kind(captured))].Toggle(to);
+            if (Kind(captured) == cShogiPawn)
+                FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(to);
             if (kind == cShogiKing)
                 FKingSquare[static_cast<std::size_t>(side ^ 1)] = 0;
         }
@@ -172,8 +175,11 @@ void TShogiPosition::DoMove(const TMove& AMove)
         if (piece == cShogiKing || piece == -cShogiKing)
             FKingSquare[static_cast<std::size_t>(side)] = to;
         const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : OfSide(AMove.Kind, side);
-        FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(Kind(piece))].Toggle(from);
-        FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(Kind(placed))].Toggle(to);
+        if (Kind(piece) == cShogiPawn) {
+            FPawns[static_cast<std::size_t>(side)].Toggle(from);
+            if (placed == piece)
+                FPawns[static_cast<std::size_t>(side)].Toggle(to);
+        }
         keys.SwapSquare(FHash, piece, from);
         keys.SwapSquare(FHash, placed, to);
         squares[from] = cEmptySquare;
@@ -208,22 +214,26 @@ void TShogiPosition::RevertMove(const TMove& AMove)
         squares[AMove.ToSquare] = cEmptySquare;
         FHands.Add(side, Kind(AMove.MovingPiece));
         FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-        FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(Kind(AMove.MovingPiece))].Toggle(AMove.ToSquare);
+        if (Kind(AMove.MovingPiece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
         return;
     }
     squares[AMove.FromSquare] = AMove.MovingPiece;
     squares[AMove.ToSquare]   = AMove.CapturedPiece;
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-    FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(Kind(AMove.MovingPiece))].Toggle(AMove.FromSquare);
-    FPieces[static_cast<std::size_t>(side)][static_cast<std::size_t>(
-        AMove.Kind == mkOrdinary ? Kind(AMove.MovingPiece) : AMove.Kind)].Toggle(AMove.ToSquare);
+    if (Kind(AMove.MovingPiece) == cShogiPawn) {
+        FPawns[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
+        if (AMove.Kind == mkOrdinary)
+            FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
+    }
     if (AMove.MovingPiece == cShogiKing || AMove.MovingPiece == -cShogiKing)
         FKingSquare[static_cast<std::size_t>(side)] = AMove.FromSquare;
     if (AMove.CapturedPiece != 0) {
         FHands.Remove(side, ShogiUnpromoted(Kind(AMove.CapturedPiece)));
         FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
-        FPieces[static_cast<std::size_t>(side ^ 1)][static_cast<std::size_t>(Kind(AMove.CapturedPiece))].Toggle(AMove.ToSquare);
+        if (Kind(AMove.CapturedPiece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
         if (Kind(AMove.CapturedPiece) == cShogiKing)
             FKingSquare[static_cast<std::size_t>(side ^ 1)] = AMove.ToSquare;
     }

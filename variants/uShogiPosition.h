@@ -73,11 +73,9 @@ public:
     // The squares of ASide's pieces; where its king stands (0: none). Kept on every move.
     const TShogiSquareSet&      Occupied(int ASide) const { return FOccupied[static_cast<std::size_t>(ASide & 1)]; }
     std::int8_t                 KingSquare(int ASide) const { return FKingSquare[static_cast<std::size_t>(ASide & 1)]; }
-    // The squares of ASide's pieces of the kind AKind (1 … 14). Kept on every move.
-    const TShogiSquareSet& Pieces(int ASide, std::int8_t AKind) const
-    {
-        return FPieces[static_cast<std::size_t>(ASide & 1)][static_cast<std::size_t>(AKind & 15)];
-    }
+    // The squares of ASide's unpromoted pawns (the generator moves them together). Kept on
+    // every move; the other kinds have no set, which would cost every move more than it saves.
+    const TShogiSquareSet& Pawns(int ASide) const { return FPawns[static_cast<std::size_t>(ASide & 1)]; }
 
     // The promotion zone of ASide (its far ranks); whether a piece of ASide's kind AKind may
     // promote moving from AFrom to ATo, and whether it must (it could never move again).
@@ -95,6 +93,6 @@ private:
     TShogiRules               FRules;
     std::array<TShogiSquareSet, 2> FOccupied{};
     std::array<std::int8_t, 2>     FKingSquare{};
-    std::array<std::array<TShogiSquareSet, 16>, 2> FPieces{};  // side × kind
+    std::array<TShogiSquareSet, 2> FPawns{};
 };
 }  // namespace app
