@@ -42,9 +42,8 @@ private:
     static constexpr std::size_t cCells = 160;
 
     // What the opponent's pieces do: the squares they attack, the checks of the side to move's
-    // king, the squares that
-    // answer a single one (the checker and the line to it), and the pieces pinned to the king
-    // with the line each may still move on.
+    // king, the squares that answer a single one (the checker and the line to it), and the
+    // pieces pinned to the king with the line each may still move on.
     struct TKingInfo {
         int             Checks = 0;
         TShogiSquareSet Attacked;  // by the opponent
