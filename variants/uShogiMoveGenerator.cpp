@@ -231,6 +231,7 @@ bool TShogiMoveGenerator::PawnDropMates(std::int64_t ATo, std::int64_t AKing, in
     return mates;
 }
 
+template <TShogiGame AGame>
 void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const
 {
     const std::int8_t*    cells   = FCells;
@@ -246,7 +247,7 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
     }
     const auto& steps  = FStepTargets[them];
     const auto& slides = FSlideMask[them];
-    pawns.Complement(FShogiPosition->Occupied(AThem)).ForEach([&](std::int64_t s) {
+    ForEachSquare<AGame>(pawns.Complement(FShogiPosition->Occupied(AThem)), [&](std::int64_t s) {
         const auto             kind   = static_cast<std::size_t>(Kind(cells[s]));
         const TShogiSquareSet& target = steps[kind][static_cast<std::size_t>(s)];
         attacked                      = attacked | target;
@@ -254,7 +255,7 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
             ++AInfo.Checks;
             AInfo.Evasion.Set(s);
         }
-        for (unsigned mask = slides[kind]; mask != 0; mask &= mask - 1) {
+        for (unsigned mask = AGame == sgDobutsu ? 0u : slides[kind]; mask != 0; mask &= mask - 1) {
             const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
             TShogiSquareSet    ray;
             std::int64_t       t = s + dir;
@@ -291,18 +292,15 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
     AInfo.Attacked = attacked;
 }
 
-template <bool ACount, bool APopCount>
+template <bool ACount, bool APopCount, TShogiGame AGame>
 std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
 {
-    const TChessBoard& board = FShogiPosition->Board();
-    if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
-        PrepareShogiTables();
     std::int8_t* const     cells     = FShogiPosition->Board().Squares().data();
     FCells                           = cells;
     const int              us        = FShogiPosition->Side();
     const int              them      = us ^ 1;
     const auto             side      = static_cast<std::size_t>(us);
-    const bool             dobutsu   = FRules.Game == sgDobutsu;
+    constexpr bool         dobutsu   = AGame == sgDobutsu;
     const TShogiSquareSet& own       = FShogiPosition->Occupied(us);
     const TShogiSquareSet& their     = FShogiPosition->Occupied(them);
     const std::int64_t     king      = FShogiPosition->KingSquare(us);
@@ -313,7 +311,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         return 0;
 
     TKingInfo info;
-    ScanOpponent(them, king, info);
+    ScanOpponent<AGame>(them, king, info);
 
     std::uint64_t result = 0;
     TMove*        out    = AOut;
@@ -359,15 +357,15 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             // The pawns that are not pinned together: each steps onto the square in front.
             const TShogiSquareSet pawns   = info.Pinned.Complement(FShogiPosition->Pawns(us));
             const TShogiSquareSet targets = pawns.Shifted(FDir[us == 0 ? 0 : 4]) & reachable;
-            result += static_cast<std::uint64_t>(Count<APopCount>(targets));
+            result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
             if (dobutsu)
-                result += static_cast<std::uint64_t>(Count<APopCount>(targets & far));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & far));
             else
-                result += static_cast<std::uint64_t>(Count<APopCount>(targets & zone) -
-                                                     Count<APopCount>(targets & dead[cShogiPawn]));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & zone) -
+                                                     Count<APopCount, AGame>(targets & dead[cShogiPawn]));
             pieces = pawns.Complement(pieces);
         }
-        pieces.ForEach([&](std::int64_t s) {
+        ForEachSquare<AGame>(pieces, [&](std::int64_t s) {
             const std::int8_t piece = cells[s];
             const std::int8_t kind  = Kind(piece);
             TShogiSquareSet limit = reachable;
@@ -378,7 +376,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
             if (ACount) {
                 // Slides join the steps as one set, counted with them.
-                for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+                for (unsigned mask = dobutsu ? 0u : ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
                     const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
                     TShogiSquareSet    ray;
                     std::int64_t       t = s + dir;
@@ -388,21 +386,21 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                         ray.Set(t);  // the piece ending the slide: the limit keeps an opposing one
                     targets = targets | (ray & limit);
                 }
-                result += static_cast<std::uint64_t>(Count<APopCount>(targets));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
                 if (dobutsu) {
                     if (kind == cShogiPawn)
-                        result += static_cast<std::uint64_t>(Count<APopCount>(targets & far));
+                        result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & far));
                 } else if (ShogiPromoted(kind) != 0) {
                     const TShogiSquareSet promoting = zone.Has(s) ? targets : targets & zone;
                     if (!promoting.Empty())
                         result += static_cast<std::uint64_t>(
-                            Count<APopCount>(promoting) -
-                            Count<APopCount>(targets & dead[static_cast<std::size_t>(kind)]));
+                            Count<APopCount, AGame>(promoting) -
+                            Count<APopCount, AGame>(targets & dead[static_cast<std::size_t>(kind)]));
                 }
                 return;
             }
-            targets.ForEach([&](std::int64_t t) { add(s, t, piece, kind); });
-            for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+            ForEachSquare<AGame>(targets, [&](std::int64_t t) { add(s, t, piece, kind); });
+            for (unsigned mask = dobutsu ? 0u : ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
                 const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
                 for (std::int64_t t = s + dir;; t += dir) {
                     const std::int8_t c = cells[t];
@@ -420,9 +418,9 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         const TShogiSquareSet targets =
             info.Attacked.Complement(FStepTargets[side][cShogiKing][static_cast<std::size_t>(king)] & free);
         if (ACount)
-            result += static_cast<std::uint64_t>(Count<APopCount>(targets));
+            result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
         else
-            targets.ForEach([&](std::int64_t t) { emit(king, t, cells[king], cells[t], mkOrdinary); });
+            ForEachSquare<AGame>(targets, [&](std::int64_t t) { emit(king, t, cells[king], cells[t], mkOrdinary); });
     }
     if (info.Checks < 2) {
         const TShogiCapturedPieces& hands   = FShogiPosition->CapturedPieces();
@@ -440,7 +438,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             if (kind == cShogiPawn && !dobutsu) {
                 // Not on a file that holds an own unpromoted pawn.
                 TShogiSquareSet taken;
-                FShogiPosition->Pawns(us).ForEach([&](std::int64_t AOwnPawn) {
+                ForEachSquare<AGame>(FShogiPosition->Pawns(us), [&](std::int64_t AOwnPawn) {
                     taken = taken | FFile[FColumn[static_cast<std::size_t>(AOwnPawn)]];
                 });
                 allowed = taken.Complement(allowed);
@@ -448,12 +446,12 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     mateCandidate = enemyKing - forward;
             }
             if (ACount) {
-                result += static_cast<std::uint64_t>(Count<APopCount>(allowed));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(allowed));
                 if (mateCandidate != 0 && PawnDropMates(mateCandidate, enemyKing, us))
                     --result;
                 continue;
             }
-            allowed.ForEach([&](std::int64_t t) {
+            ForEachSquare<AGame>(allowed, [&](std::int64_t t) {
                 if (t == mateCandidate && PawnDropMates(t, enemyKing, us))
                     return;
                 emit(t, t, piece, cEmptySquare, mkDrop);
@@ -465,11 +463,27 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     return result;
 }
 
+template <bool ACount, bool APopCount>
+std::uint64_t TShogiMoveGenerator::RunGame(TMove* AOut)
+{
+    const TChessBoard& board = FShogiPosition->Board();
+    if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
+        PrepareShogiTables();
+    switch (FRules.Game) {
+    case sgDobutsu:
+        return Run<ACount, APopCount, sgDobutsu>(AOut);
+    case sgMiniShogi:
+        return Run<ACount, APopCount, sgMiniShogi>(AOut);
+    default:
+        return Run<ACount, APopCount, sgShogi>(AOut);
+    }
+}
+
 TMoveList* TShogiMoveGenerator::Generate()
 {
     FMoveList = TMoveGenerator::Generate();
     TMove* start = FMoveList->AddPosition();
-    const std::uint64_t listed = Run<false, false>(start);
+    const std::uint64_t listed = RunGame<false, false>(start);
     FMoveList->Commit(start + listed);
     if (Evaluate())
         UpdateScore();
@@ -478,7 +492,7 @@ TMoveList* TShogiMoveGenerator::Generate()
 
 std::uint64_t TShogiMoveGenerator::CountMoves()
 {
-    return PopCount() ? Run<true, true>(nullptr) : Run<true, false>(nullptr);
+    return PopCount() ? RunGame<true, true>(nullptr) : RunGame<true, false>(nullptr);
 }
 
 std::int64_t TShogiMoveGenerator::PieceValue(std::int8_t AKind) const

@@ -56,10 +56,22 @@ private:
     };
 
     void PrepareShogiTables();
-    template <bool ACount, bool APopCount> std::uint64_t Run(TMove* AOut);
-    template <bool APopCount> static int Count(const TShogiSquareSet& ASet)
+    // Templated on the game: dobutsu has no sliders, knights or drop rules, and the two small
+    // boards keep every square in the low word of a set.
+    template <bool ACount, bool APopCount, TShogiGame AGame> std::uint64_t Run(TMove* AOut);
+    template <bool ACount, bool APopCount> std::uint64_t RunGame(TMove* AOut);
+    template <bool APopCount, TShogiGame AGame> static int Count(const TShogiSquareSet& ASet)
     {
-        return BitCount<APopCount>(ASet.Lo()) + BitCount<APopCount>(ASet.Hi());
+        return BitCount<APopCount>(ASet.Lo()) + (AGame == sgShogi ? BitCount<APopCount>(ASet.Hi()) : 0);
+    }
+    // Calls AAction with each square of ASet, lowest first.
+    template <TShogiGame AGame, class TAction> static void ForEachSquare(const TShogiSquareSet& ASet, TAction AAction)
+    {
+        if (AGame == sgShogi)
+            ASet.ForEach(AAction);
+        else
+            for (std::uint64_t bits = ASet.Lo(); bits != 0; bits &= bits - 1)
+                AAction(static_cast<std::int64_t>(__builtin_ctzll(bits)));
     }
     bool IsSide(std::int8_t ACell, int ASide) const
     {
@@ -67,7 +79,7 @@ private:
     }
     // The opponent's pass: the squares AThem attacks (through the king AKing, which must not
     // step back along a slider's line), its checks and the pieces pinned to the king.
-    void ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const;
+    template <TShogiGame AGame> void ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const;
     // Whether a piece of ABy attacks ATarget on the board as it stands.
     bool Attacked(std::int64_t ATarget, int ABy) const;
     // Whether AUs's pawn dropped on ATo mates the king on AKing (which it checks).
