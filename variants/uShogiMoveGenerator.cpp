@@ -127,6 +127,9 @@ void TShogiMoveGenerator::PrepareShogiTables()
                 }
             }
         }
+    FBit = {};
+    for (std::size_t square = 0; square < 128; ++square)
+        FBit[square].Set(static_cast<std::int64_t>(square));
     // The squares each kind reaches in one step (a knight in its jump); slides are walked.
     for (int side = 0; side < 2; ++side)
         for (std::size_t kind = 1; kind < 16; ++kind)
@@ -236,14 +239,14 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
 {
     const std::int8_t*    cells   = FCells;
     const auto            them    = static_cast<std::size_t>(AThem);
-    const TShogiSquareSet kingSet = AKing != 0 ? TShogiSquareSet::Of(AKing) : TShogiSquareSet();
+    const TShogiSquareSet kingSet = AKing != 0 ? Bit(AKing) : TShogiSquareSet();
     // The pawns together: each attacks the square in front of it.
     const std::int64_t    forward = FDir[AThem == 0 ? 0 : 4];
     const TShogiSquareSet pawns   = FShogiPosition->Pawns(AThem);
     TShogiSquareSet       attacked = pawns.Shifted(forward) & FPlayable;
     if (!(attacked & kingSet).Empty()) {
         ++AInfo.Checks;
-        AInfo.Evasion.Set(AKing - forward);
+        AInfo.Evasion = AInfo.Evasion | Bit(AKing - forward);
     }
     const auto& steps  = FStepTargets[them];
     const auto& slides = FSlideMask[them];
@@ -253,36 +256,36 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
         attacked                      = attacked | target;
         if (!(target & kingSet).Empty()) {
             ++AInfo.Checks;
-            AInfo.Evasion.Set(s);
+            AInfo.Evasion = AInfo.Evasion | Bit(s);
         }
         for (unsigned mask = AGame == sgDobutsu ? 0u : slides[kind]; mask != 0; mask &= mask - 1) {
             const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
             TShogiSquareSet    ray;
             std::int64_t       t = s + dir;
             for (; cells[t] == cEmptySquare; t += dir)
-                ray.Set(t);
+                ray = ray | Bit(t);
             attacked = attacked | ray;
             if (cells[t] == cOffBoardSquare)
                 continue;
-            attacked.Set(t);
+            attacked = attacked | Bit(t);
             if (t == AKing) {
                 // The king must not step back along the line: it stays attacked beyond.
                 ++AInfo.Checks;
-                ray.Set(s);
+                ray = ray | Bit(s);
                 AInfo.Evasion = AInfo.Evasion | ray;
                 for (t += dir; cells[t] != cOffBoardSquare; t += dir) {
-                    attacked.Set(t);
+                    attacked = attacked | Bit(t);
                     if (cells[t] != cEmptySquare)
                         break;
                 }
             } else if (AKing != 0 && !IsSide(cells[t], AThem)) {
                 // An own piece: pinned when the king stands behind it on the line.
                 const std::int64_t blocker = t;
-                ray.Set(s);
+                ray = ray | Bit(s);
                 for (t += dir; cells[t] == cEmptySquare; t += dir)
-                    ray.Set(t);
+                    ray = ray | Bit(t);
                 if (t == AKing) {
-                    AInfo.Pinned.Set(blocker);
+                    AInfo.Pinned = AInfo.Pinned | Bit(blocker);
                     AInfo.PinSquare[static_cast<std::size_t>(AInfo.PinCount)] = blocker;
                     AInfo.PinLine[static_cast<std::size_t>(AInfo.PinCount++)] = ray.Bits;
                 }
@@ -306,7 +309,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     const std::int64_t     king      = FShogiPosition->KingSquare(us);
     const std::int64_t     enemyKing = FShogiPosition->KingSquare(them);
     // Dobutsu's try: the lion that has just reached its far rank unattacked has won.
-    if (dobutsu && enemyKing != 0 && FLastRank[static_cast<std::size_t>(them)].Has(enemyKing) &&
+    if (dobutsu && enemyKing != 0 && Holds(FLastRank[static_cast<std::size_t>(them)], enemyKing) &&
         !Attacked(enemyKing, us))
         return 0;
 
@@ -333,11 +336,11 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         bool canPromote;
         bool mustPromote;
         if (dobutsu) {
-            canPromote  = AKind == cShogiPawn && far.Has(ATo);
+            canPromote  = AKind == cShogiPawn && Holds(far, ATo);
             mustPromote = false;
         } else {
-            canPromote  = promoted != 0 && (zone.Has(ATo) || zone.Has(AFrom));
-            mustPromote = dead[static_cast<std::size_t>(AKind)].Has(ATo);
+            canPromote  = promoted != 0 && (Holds(zone, ATo) || Holds(zone, AFrom));
+            mustPromote = Holds(dead[static_cast<std::size_t>(AKind)], ATo);
         }
         if (canPromote)
             emit(AFrom, ATo, APiece, captured, promoted);
@@ -352,7 +355,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         const auto&     ourSlides = FSlideMask[side];
         TShogiSquareSet pieces    = own;
         if (king != 0)
-            pieces.Toggle(king);
+            pieces = Bit(king).Complement(pieces);
         if (ACount) {
             // The pawns that are not pinned together: each steps onto the square in front.
             const TShogiSquareSet pawns   = info.Pinned.Complement(FShogiPosition->Pawns(us));
@@ -369,7 +372,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             const std::int8_t piece = cells[s];
             const std::int8_t kind  = Kind(piece);
             TShogiSquareSet limit = reachable;
-            if (info.Pinned.Has(s))
+            if (Holds(info.Pinned, s))
                 for (int n = 0; n < info.PinCount; ++n)
                     if (info.PinSquare[static_cast<std::size_t>(n)] == s)
                         limit.Bits &= info.PinLine[static_cast<std::size_t>(n)];
@@ -381,9 +384,9 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     TShogiSquareSet    ray;
                     std::int64_t       t = s + dir;
                     for (; cells[t] == cEmptySquare; t += dir)
-                        ray.Set(t);
+                        ray = ray | Bit(t);
                     if (cells[t] != cOffBoardSquare)
-                        ray.Set(t);  // the piece ending the slide: the limit keeps an opposing one
+                        ray = ray | Bit(t);  // the piece ending the slide: the limit keeps an opposing one
                     targets = targets | (ray & limit);
                 }
                 result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
@@ -391,7 +394,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     if (kind == cShogiPawn)
                         result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & far));
                 } else if (ShogiPromoted(kind) != 0) {
-                    const TShogiSquareSet promoting = zone.Has(s) ? targets : targets & zone;
+                    const TShogiSquareSet promoting = Holds(zone, s) ? targets : targets & zone;
                     if (!promoting.Empty())
                         result += static_cast<std::uint64_t>(
                             Count<APopCount, AGame>(promoting) -
@@ -406,7 +409,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     const std::int8_t c = cells[t];
                     if (c != cEmptySquare && !IsSide(c, them))
                         break;
-                    if (limit.Has(t))
+                    if (Holds(limit, t))
                         add(s, t, piece, kind);
                     if (c != cEmptySquare)
                         break;
@@ -442,7 +445,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
                     taken = taken | FFile[FColumn[static_cast<std::size_t>(AOwnPawn)]];
                 });
                 allowed = taken.Complement(allowed);
-                if (enemyKing != 0 && allowed.Has(enemyKing - forward))
+                if (enemyKing != 0 && Holds(allowed, enemyKing - forward))
                     mateCandidate = enemyKing - forward;
             }
             if (ACount) {

@@ -73,6 +73,9 @@ private:
             for (std::uint64_t bits = ASet.Lo(); bits != 0; bits &= bits - 1)
                 AAction(static_cast<std::int64_t>(__builtin_ctzll(bits)));
     }
+    // The set of ASquare alone, from a table: cheaper than shifting a 128-bit word.
+    const TShogiSquareSet& Bit(std::int64_t ASquare) const { return FBit[static_cast<std::size_t>(ASquare)]; }
+    bool Holds(const TShogiSquareSet& ASet, std::int64_t ASquare) const { return !(ASet & Bit(ASquare)).Empty(); }
     bool IsSide(std::int8_t ACell, int ASide) const
     {
         return ASide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0;
@@ -103,6 +106,7 @@ private:
     std::array<TShogiSquareSet, 16>              FFile{};         // per column
     std::array<TShogiSquareSet, 2>               FZone{};         // per side: where it promotes
     std::array<TShogiSquareSet, 2>               FLastRank{};     // per side: its far rank
+    std::array<TShogiSquareSet, cCells>          FBit{};  // per index below 128: the set of it alone
     // Per side and kind: the squares where the piece could never move again.
     std::array<std::array<TShogiSquareSet, 16>, 2> FDead{};
     // Per side, kind and square: the squares one step (or a knight's jump) reaches.
