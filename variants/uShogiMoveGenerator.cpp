@@ -127,6 +127,12 @@ void TShogiMoveGenerator::PrepareShogiTables()
                 }
             }
         }
+    FRay = {};
+    for (std::size_t a = 0; a < 8; ++a)
+        FPlayable.ForEach([&](std::int64_t ASquare) {
+            for (std::int64_t t = ASquare + FDir[a]; t >= 0 && FPlayable.Has(t); t += FDir[a])
+                FRay[a][static_cast<std::size_t>(ASquare)].Set(t);
+        });
     FBit = {};
     for (std::size_t square = 0; square < 128; ++square)
         FBit[square].Set(static_cast<std::int64_t>(square));
@@ -243,6 +249,7 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
     // The pawns together: each attacks the square in front of it.
     const std::int64_t    forward = FDir[AThem == 0 ? 0 : 4];
     const TShogiSquareSet pawns   = FShogiPosition->Pawns(AThem);
+    const TShogiSquareSet occupied = FShogiPosition->Occupied(0) | FShogiPosition->Occupied(1);
     TShogiSquareSet       attacked = pawns.Shifted(forward) & FPlayable;
     if (!(attacked & kingSet).Empty()) {
         ++AInfo.Checks;
@@ -259,35 +266,26 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
             AInfo.Evasion = AInfo.Evasion | Bit(s);
         }
         for (unsigned mask = AGame == sgDobutsu ? 0u : slides[kind]; mask != 0; mask &= mask - 1) {
-            const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
-            TShogiSquareSet    ray;
-            std::int64_t       t = s + dir;
-            for (; cells[t] == cEmptySquare; t += dir)
-                ray = ray | Bit(t);
-            attacked = attacked | ray;
-            if (cells[t] == cOffBoardSquare)
+            const auto      a = static_cast<std::size_t>(__builtin_ctz(mask));
+            std::int64_t    t = 0;
+            TShogiSquareSet ray = Slide<AGame>(s, a, occupied, t);
+            attacked            = attacked | ray;
+            if (t == 0)
                 continue;
-            attacked = attacked | Bit(t);
+            std::int64_t beyond = 0;
             if (t == AKing) {
                 // The king must not step back along the line: it stays attacked beyond.
                 ++AInfo.Checks;
-                ray = ray | Bit(s);
-                AInfo.Evasion = AInfo.Evasion | ray;
-                for (t += dir; cells[t] != cOffBoardSquare; t += dir) {
-                    attacked = attacked | Bit(t);
-                    if (cells[t] != cEmptySquare)
-                        break;
-                }
-            } else if (AKing != 0 && !IsSide(cells[t], AThem)) {
-                // An own piece: pinned when the king stands behind it on the line.
-                const std::int64_t blocker = t;
-                ray = ray | Bit(s);
-                for (t += dir; cells[t] == cEmptySquare; t += dir)
-                    ray = ray | Bit(t);
-                if (t == AKing) {
-                    AInfo.Pinned = AInfo.Pinned | Bit(blocker);
-                    AInfo.PinSquare[static_cast<std::size_t>(AInfo.PinCount)] = blocker;
-                    AInfo.PinLine[static_cast<std::size_t>(AInfo.PinCount++)] = ray.Bits;
+                AInfo.Evasion = AInfo.Evasion | Bit(t).Complement(ray | Bit(s));
+                attacked      = attacked | Slide<AGame>(t, a, occupied, beyond);
+            } else if (Holds(FRay[a][static_cast<std::size_t>(t)], AKing) && !IsSide(cells[t], AThem)) {
+                // An own piece on the line to the king: pinned when nothing else stands between.
+                const TShogiSquareSet behind = Slide<AGame>(t, a, occupied, beyond);
+                if (beyond == AKing) {
+                    AInfo.Pinned = AInfo.Pinned | Bit(t);
+                    AInfo.PinSquare[static_cast<std::size_t>(AInfo.PinCount)] = t;
+                    AInfo.PinLine[static_cast<std::size_t>(AInfo.PinCount++)] =
+                        (ray | Bit(s) | behind).Bits & ~Bit(t).Bits;
                 }
             }
         }
@@ -349,6 +347,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     };
 
     const TShogiSquareSet free      = own.Complement(FPlayable);  // empty or opposing
+    const TShogiSquareSet occupied  = own | their;
     const TShogiSquareSet reachable = info.Checks != 0 ? free & info.Evasion : free;
     if (info.Checks < 2) {
         const auto&     ourSteps  = FStepTargets[side];
@@ -379,15 +378,10 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
             if (ACount) {
                 // Slides join the steps as one set, counted with them.
+                // The piece ending a slide is among its squares: the limit keeps an opposing one.
                 for (unsigned mask = dobutsu ? 0u : ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
-                    const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
-                    TShogiSquareSet    ray;
-                    std::int64_t       t = s + dir;
-                    for (; cells[t] == cEmptySquare; t += dir)
-                        ray = ray | Bit(t);
-                    if (cells[t] != cOffBoardSquare)
-                        ray = ray | Bit(t);  // the piece ending the slide: the limit keeps an opposing one
-                    targets = targets | (ray & limit);
+                    std::int64_t blocker = 0;
+                    targets = targets | (Slide<AGame>(s, static_cast<std::size_t>(__builtin_ctz(mask)), occupied, blocker) & limit);
                 }
                 result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
                 if (dobutsu) {

@@ -80,6 +80,33 @@ private:
     {
         return ASide == 0 ? (ACell > 0 && ACell != cOffBoardSquare) : ACell < 0;
     }
+    // The squares a slider on ASquare reaches along direction ADir over AOccupied, the first
+    // piece in its way included; ABlocker gets that piece's square (0: none). On the small
+    // boards, whose squares fit one word, a table and a bit scan; on the 9 × 9 board walking the
+    // cells costs less than scanning two words.
+    template <TShogiGame AGame>
+    TShogiSquareSet Slide(std::int64_t ASquare, std::size_t ADir, const TShogiSquareSet& AOccupied,
+                          std::int64_t& ABlocker) const
+    {
+        if (AGame == sgShogi) {
+            const std::int64_t dir = FDir[ADir];
+            TShogiSquareSet    ray;
+            std::int64_t       t = ASquare + dir;
+            for (; FCells[t] == cEmptySquare; t += dir)
+                ray = ray | Bit(t);
+            ABlocker = FCells[t] == cOffBoardSquare ? 0 : t;
+            return ABlocker == 0 ? ray : ray | Bit(t);
+        }
+        const TShogiSquareSet& ray = FRay[ADir][static_cast<std::size_t>(ASquare)];
+        const std::uint64_t    hit = ray.Lo() & AOccupied.Lo();
+        if (hit == 0) {
+            ABlocker = 0;
+            return ray;
+        }
+        // Along a rising direction the nearest piece has the lowest index, else the highest.
+        ABlocker = FDir[ADir] > 0 ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+        return {ray.Bits & ~FRay[ADir][static_cast<std::size_t>(ABlocker)].Bits};
+    }
     // The opponent's pass: the squares AThem attacks (through the king AKing, which must not
     // step back along a slider's line), its checks and the pieces pinned to the king.
     template <TShogiGame AGame> void ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const;
@@ -107,6 +134,8 @@ private:
     std::array<TShogiSquareSet, 2>               FZone{};         // per side: where it promotes
     std::array<TShogiSquareSet, 2>               FLastRank{};     // per side: its far rank
     std::array<TShogiSquareSet, cCells>          FBit{};  // per index below 128: the set of it alone
+    // Per direction and square: the squares beyond it in that direction, to the board's edge.
+    std::array<std::array<TShogiSquareSet, cCells>, 8> FRay{};
     // Per side and kind: the squares where the piece could never move again.
     std::array<std::array<TShogiSquareSet, 16>, 2> FDead{};
     // Per side, kind and square: the squares one step (or a knight's jump) reaches.
