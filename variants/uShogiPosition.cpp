@@ -196,7 +196,7 @@ void TShogiPosition::MakeRevertableMove(const TMove& AMove)
     auto* record     = static_cast<TChessUndoRecord*>(FStack.Add());
     record->Hash     = FHash;
     record->LongDraw = static_cast<std::uint16_t>(FLongDraw);
-    DoMove(AMove);
+    TShogiPosition::DoMove(AMove);
 }
 
 void TShogiPosition::RevertMove(const TMove& AMove)

@@ -12,12 +12,21 @@ namespace app {
 // shift by the cell's offset and the border cells fall out with one mask of the playable ones.
 __extension__ typedef unsigned __int128 TShogiBits;  // the compiler's 128-bit integer
 
+// Per index: the word of that square alone. A load costs less than shifting 128 bits.
+inline constexpr std::array<TShogiBits, 128> cShogiSquareBits = [] {
+    std::array<TShogiBits, 128> bits{};
+    for (std::size_t square = 0; square < bits.size(); ++square)
+        bits[square] = static_cast<TShogiBits>(1) << square;
+    return bits;
+}();
+
 struct TShogiSquareSet {
     TShogiBits Bits = 0;
 
-    static TShogiSquareSet Of(std::int64_t ASquare) { return {static_cast<TShogiBits>(1) << (ASquare & 127)}; }
-    void Toggle(std::int64_t ASquare) { Bits ^= static_cast<TShogiBits>(1) << (ASquare & 127); }
-    void Set(std::int64_t ASquare) { Bits |= static_cast<TShogiBits>(1) << (ASquare & 127); }
+    // The set of ASquare alone; an index of 128 or more wraps round.
+    static TShogiSquareSet Of(std::int64_t ASquare) { return {cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]}; }
+    void Toggle(std::int64_t ASquare) { Bits ^= cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]; }
+    void Set(std::int64_t ASquare) { Bits |= cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]; }
     // False for any index outside the set's range (a step off a 9 × 9 board reaches 130).
     bool Has(std::int64_t ASquare) const
     {
