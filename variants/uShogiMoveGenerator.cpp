@@ -371,7 +371,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             const std::int8_t piece = cells[s];
             const std::int8_t kind  = Kind(piece);
             TShogiSquareSet limit = reachable;
-            if (Holds(info.Pinned, s))
+            if (!dobutsu && Holds(info.Pinned, s))  // dobutsu has no slider to pin
                 for (int n = 0; n < info.PinCount; ++n)
                     if (info.PinSquare[static_cast<std::size_t>(n)] == s)
                         limit.Bits &= info.PinLine[static_cast<std::size_t>(n)];
@@ -426,7 +426,10 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         if (info.Checks != 0)
             empty = empty & info.Evasion;
         for (std::int8_t kind = cShogiRook; kind >= cShogiPawn; --kind) {
-            if (hands.Count(us, kind) <= 0)
+            // The kinds the small games' hands never hold.
+            const bool never = AGame == sgDobutsu ? kind != cShogiRook && kind != cShogiBishop && kind != cShogiPawn
+                             : AGame == sgMiniShogi && (kind == cShogiKnight || kind == cShogiLance);
+            if (never || hands.Count(us, kind) <= 0)
                 continue;
             const auto piece = static_cast<std::int8_t>(us == 0 ? kind : -kind);
             TShogiSquareSet allowed = dead[static_cast<std::size_t>(kind)].Complement(empty);
