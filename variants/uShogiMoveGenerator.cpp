@@ -245,7 +245,9 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
 {
     const std::int8_t*    cells   = FCells;
     const auto            them    = static_cast<std::size_t>(AThem);
-    const TShogiSquareSet kingSet = AKing != 0 ? Bit(AKing) : TShogiSquareSet();
+    const TShogiSquareSet kingSet  = AKing != 0 ? Bit(AKing) : TShogiSquareSet();
+    const TShogiSquareSet kingArea =
+        AKing != 0 ? kingSet | FStepTargets[them ^ 1][cShogiKing][static_cast<std::size_t>(AKing)] : TShogiSquareSet();
     // The pawns together: each attacks the square in front of it.
     const std::int64_t    forward = FDir[AThem == 0 ? 0 : 4];
     const TShogiSquareSet pawns   = FShogiPosition->Pawns(AThem);
@@ -266,7 +268,10 @@ void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo&
             AInfo.Evasion = AInfo.Evasion | Bit(s);
         }
         for (unsigned mask = AGame == sgDobutsu ? 0u : slides[kind]; mask != 0; mask &= mask - 1) {
-            const auto      a = static_cast<std::size_t>(__builtin_ctz(mask));
+            const auto a = static_cast<std::size_t>(__builtin_ctz(mask));
+            // Only the king's square and its neighbours need the opponent's attacks.
+            if ((FRay[a][static_cast<std::size_t>(s)] & kingArea).Empty())
+                continue;
             std::int64_t    t = 0;
             TShogiSquareSet ray = Slide<AGame>(s, a, occupied, t);
             attacked            = attacked | ray;

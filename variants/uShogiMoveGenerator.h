@@ -46,7 +46,7 @@ private:
     // pieces pinned to the king with the line each may still move on.
     struct TKingInfo {
         int             Checks = 0;
-        TShogiSquareSet Attacked;  // by the opponent
+        TShogiSquareSet Attacked;  // by the opponent: complete on the king's square and next to it
         TShogiSquareSet Evasion;
         TShogiSquareSet Pinned;
         int             PinCount = 0;
