@@ -146,13 +146,15 @@ void TShogiPosition::DoMove(const TMove& AMove)
     const int                 side    = FSide;
     const std::int8_t         to      = AMove.ToSquare;
     const std::int8_t         piece   = AMove.MovingPiece;
+    // The key is worked on in a local: the stores to the position could alias the key tables.
+    THash                     hash    = FHash;
     if (AMove.Kind == mkDrop) {
         const std::int8_t kind  = Kind(piece);
         const std::int64_t count = FHands.Count(side, kind);
-        keys.SwapHandIncrement(FHash, side, kind, count - 1);
+        keys.SwapHandIncrement(hash, side, kind, count - 1);
         FHands.Remove(side, kind);
         squares[to] = piece;
-        keys.SwapSquare(FHash, piece, to);
+        keys.SwapSquare(hash, piece, to);
         FOccupied[static_cast<std::size_t>(side)].Toggle(to);
         if (kind == cShogiPawn)
             FPawns[static_cast<std::size_t>(side)].Toggle(to);
@@ -161,8 +163,8 @@ void TShogiPosition::DoMove(const TMove& AMove)
         const std::int8_t captured = AMove.CapturedPiece;
         if (captured != 0) {
             const std::int8_t kind = ShogiUnpromoted(Kind(captured));
-            keys.SwapSquare(FHash, captured, to);
-            keys.SwapHandIncrement(FHash, side, kind, FHands.Count(side, kind));
+            keys.SwapSquare(hash, captured, to);
+            keys.SwapHandIncrement(hash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
             FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
             if (Kind(captured) == cShogiPawn)
@@ -180,15 +182,16 @@ void TShogiPosition::DoMove(const TMove& AMove)
             if (placed == piece)
                 FPawns[static_cast<std::size_t>(side)].Toggle(to);
         }
-        keys.SwapSquare(FHash, piece, from);
-        keys.SwapSquare(FHash, placed, to);
+        keys.SwapSquare(hash, piece, from);
+        keys.SwapSquare(hash, placed, to);
         squares[from] = cEmptySquare;
         squares[to]   = placed;
     }
     ++FLongDraw;
     ++FMoveIndex;
     FSide = static_cast<std::uint8_t>(side ^ 1);
-    keys.SwapSideToMove(FHash);
+    keys.SwapSideToMove(hash);
+    FHash = hash;
 }
 
 void TShogiPosition::MakeRevertableMove(const TMove& AMove)
