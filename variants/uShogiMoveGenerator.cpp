@@ -377,9 +377,7 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             const std::int8_t kind  = Kind(piece);
             TShogiSquareSet limit = reachable;
             if (!dobutsu && Holds(info.Pinned, s))  // dobutsu has no slider to pin
-                for (int n = 0; n < info.PinCount; ++n)
-                    if (info.PinSquare[static_cast<std::size_t>(n)] == s)
-                        limit.Bits &= info.PinLine[static_cast<std::size_t>(n)];
+                limit.Bits &= info.PinLineOf(s);
             TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
             if (ACount) {
                 // Slides join the steps as one set, counted with them.

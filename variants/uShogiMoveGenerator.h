@@ -53,6 +53,15 @@ private:
         // Filled up to PinCount only: a position rarely has a pin.
         std::array<std::int64_t, 8> PinSquare;
         std::array<TShogiBits, 8>   PinLine;
+        // The line of the pinned piece on ASquare. Out of line: the generator's loop would
+        // otherwise carry the whole table in its registers for the rare pinned piece.
+        [[gnu::noinline]] TShogiBits PinLineOf(std::int64_t ASquare) const
+        {
+            int n = 0;
+            while (PinSquare[static_cast<std::size_t>(n)] != ASquare)
+                ++n;
+            return PinLine[static_cast<std::size_t>(n)];
+        }
     };
 
     void PrepareShogiTables();
