@@ -241,7 +241,7 @@ bool TShogiMoveGenerator::PawnDropMates(std::int64_t ATo, std::int64_t AKing, in
 }
 
 template <TShogiGame AGame>
-void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const
+__attribute__((always_inline)) inline void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const
 {
     const std::int8_t*    cells   = FCells;
     const auto            them    = static_cast<std::size_t>(AThem);
