@@ -1,7 +1,7 @@
 #pragma once
 
 // Legal moves of the shogi family. A pass over the opponent's pieces gathers the squares they
-// attack, the checks of the side to move's king and the pieces pinned to it; then come the
+// attack around the side to move's king, its checks and the pieces pinned to it; then come the
 // board moves in order of their squares (each with its promotion when the piece
 // may promote, only the promotion when it must), the king's moves onto squares no opposing
 // piece attacks, and the drops from the hand: kinds from rook down to pawn, each over the empty
@@ -11,8 +11,9 @@
 // mates, and a drop where the piece could never move. Dobutsu shogi drops anywhere, promotes a
 // chick only on reaching the far rank (optionally), and ends when the side that has just moved
 // has its lion on its far rank unattacked: the side to move then has no move. Perft counts the
-// last ply with CountMoves, the same pass counting square sets instead of listing. Belongs to
-// one thread, as every generator.
+// last ply with CountMoves, the same pass counting square sets instead of listing (the pawns
+// all at once). Square sets cover the bordered board's 128 cells in one 128-bit word. Belongs
+// to one thread, as every generator.
 
 #include <array>
 #include <cstdint>
