@@ -90,6 +90,7 @@ void TShogiMoveGenerator::PrepareShogiTables()
         }
     FStepTargets = {};
     FZone        = {};
+    FLastRank    = {};
     FDead        = {};
     FFarDistance = {};
     FColumn      = {};
@@ -112,6 +113,8 @@ void TShogiMoveGenerator::PrepareShogiTables()
                         FFarAtLeast[static_cast<std::size_t>(side)][n].Toggle(static_cast<std::int64_t>(square));
                 if (far < FRules.ZoneDepth)
                     FZone[static_cast<std::size_t>(side)].Toggle(static_cast<std::int64_t>(square));
+                if (far == 0)
+                    FLastRank[static_cast<std::size_t>(side)].Set(static_cast<std::int64_t>(square));
                 // Where a piece could never move again: it must promote there, and is not dropped.
                 if (FRules.Game != sgDobutsu) {
                     auto& dead = FDead[static_cast<std::size_t>(side)];
@@ -124,6 +127,15 @@ void TShogiMoveGenerator::PrepareShogiTables()
                 }
             }
         }
+    FRay = {};
+    for (std::size_t a = 0; a < 8; ++a)
+        FPlayable.ForEach([&](std::int64_t ASquare) {
+            for (std::int64_t t = ASquare + FDir[a]; t >= 0 && FPlayable.Has(t); t += FDir[a])
+                FRay[a][static_cast<std::size_t>(ASquare)].Set(t);
+        });
+    FBit = {};
+    for (std::size_t square = 0; square < 128; ++square)
+        FBit[square].Set(static_cast<std::int64_t>(square));
     // The squares each kind reaches in one step (a knight in its jump); slides are walked.
     for (int side = 0; side < 2; ++side)
         for (std::size_t kind = 1; kind < 16; ++kind)
@@ -228,80 +240,84 @@ bool TShogiMoveGenerator::PawnDropMates(std::int64_t ATo, std::int64_t AKing, in
     return mates;
 }
 
-template <bool ACount>
+template <TShogiGame AGame>
+__attribute__((always_inline)) inline void TShogiMoveGenerator::ScanOpponent(int AThem, std::int64_t AKing, TKingInfo& AInfo) const
+{
+    const std::int8_t*    cells   = FCells;
+    const auto            them    = static_cast<std::size_t>(AThem);
+    const TShogiSquareSet kingSet  = AKing != 0 ? Bit(AKing) : TShogiSquareSet();
+    const TShogiSquareSet kingArea =
+        AKing != 0 ? kingSet | FStepTargets[them ^ 1][cShogiKing][static_cast<std::size_t>(AKing)] : TShogiSquareSet();
+    // The pawns together: each attacks the square in front of it.
+    const std::int64_t    forward = FDir[AThem == 0 ? 0 : 4];
+    const TShogiSquareSet pawns   = FShogiPosition->Pawns(AThem);
+    const TShogiSquareSet occupied = FShogiPosition->Occupied(0) | FShogiPosition->Occupied(1);
+    TShogiSquareSet       attacked = pawns.Shifted(forward) & FPlayable;
+    if (!(attacked & kingSet).Empty()) {
+        ++AInfo.Checks;
+        AInfo.Evasion = AInfo.Evasion | Bit(AKing - forward);
+    }
+    const auto& steps  = FStepTargets[them];
+    const auto& slides = FSlideMask[them];
+    ForEachSquare<AGame>(pawns.Complement(FShogiPosition->Occupied(AThem)), [&](std::int64_t s) {
+        const auto             kind   = static_cast<std::size_t>(Kind(cells[s]));
+        const TShogiSquareSet& target = steps[kind][static_cast<std::size_t>(s)];
+        attacked                      = attacked | target;
+        if (!(target & kingSet).Empty()) {
+            ++AInfo.Checks;
+            AInfo.Evasion = AInfo.Evasion | Bit(s);
+        }
+        for (unsigned mask = AGame == sgDobutsu ? 0u : slides[kind]; mask != 0; mask &= mask - 1) {
+            const auto a = static_cast<std::size_t>(__builtin_ctz(mask));
+            // Only the king's square and its neighbours need the opponent's attacks.
+            if ((FRay[a][static_cast<std::size_t>(s)] & kingArea).Empty())
+                continue;
+            std::int64_t    t = 0;
+            TShogiSquareSet ray = Slide<AGame>(s, a, occupied, t);
+            attacked            = attacked | ray;
+            if (t == 0)
+                continue;
+            std::int64_t beyond = 0;
+            if (t == AKing) {
+                // The king must not step back along the line: it stays attacked beyond.
+                ++AInfo.Checks;
+                AInfo.Evasion = AInfo.Evasion | Bit(t).Complement(ray | Bit(s));
+                attacked      = attacked | Slide<AGame>(t, a, occupied, beyond);
+            } else if (Holds(FRay[a][static_cast<std::size_t>(t)], AKing) && !IsSide(cells[t], AThem)) {
+                // An own piece on the line to the king: pinned when nothing else stands between.
+                const TShogiSquareSet behind = Slide<AGame>(t, a, occupied, beyond);
+                if (beyond == AKing) {
+                    AInfo.Pinned = AInfo.Pinned | Bit(t);
+                    AInfo.PinSquare[static_cast<std::size_t>(AInfo.PinCount)] = t;
+                    AInfo.PinLine[static_cast<std::size_t>(AInfo.PinCount++)] =
+                        (ray | Bit(s) | behind).Bits & ~Bit(t).Bits;
+                }
+            }
+        }
+    });
+    AInfo.Attacked = attacked;
+}
+
+template <bool ACount, bool APopCount, TShogiGame AGame>
 std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
 {
-    const TChessBoard& board = FShogiPosition->Board();
-    if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
-        PrepareShogiTables();
     std::int8_t* const     cells     = FShogiPosition->Board().Squares().data();
     FCells                           = cells;
     const int              us        = FShogiPosition->Side();
     const int              them      = us ^ 1;
-    const bool             dobutsu   = FRules.Game == sgDobutsu;
+    const auto             side      = static_cast<std::size_t>(us);
+    constexpr bool         dobutsu   = AGame == sgDobutsu;
     const TShogiSquareSet& own       = FShogiPosition->Occupied(us);
     const TShogiSquareSet& their     = FShogiPosition->Occupied(them);
     const std::int64_t     king      = FShogiPosition->KingSquare(us);
     const std::int64_t     enemyKing = FShogiPosition->KingSquare(them);
     // Dobutsu's try: the lion that has just reached its far rank unattacked has won.
-    if (dobutsu && enemyKing != 0 && FFarDistance[static_cast<std::size_t>(them)][static_cast<std::size_t>(enemyKing)] == 0 &&
+    if (dobutsu && enemyKing != 0 && Holds(FLastRank[static_cast<std::size_t>(them)], enemyKing) &&
         !Attacked(enemyKing, us))
         return 0;
 
-    // The opponent's pass: every square it attacks (through the king, which must not step
-    // back along a slider's line), the checks with the squares that answer them, and the
-    // pieces pinned to the king with the line they may still move on.
-    TShogiSquareSet attacked;
-    TShogiSquareSet evasion;
-    int             checks = 0;
-    struct TPin {
-        std::int64_t    Square;
-        TShogiSquareSet Line;
-    };
-    TPin         pins[16];
-    std::int64_t pinCount = 0;
-    const auto&  theirSteps  = FStepTargets[static_cast<std::size_t>(them)];
-    const auto&  theirSlides = FSlideMask[static_cast<std::size_t>(them)];
-    their.ForEach([&](std::int64_t s) {
-        const std::int8_t      kind  = Kind(cells[s]);
-        const TShogiSquareSet& steps = theirSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)];
-        attacked                     = attacked | steps;
-        if (steps.Has(king)) {
-            ++checks;
-            evasion.Set(s);
-        }
-        for (unsigned mask = theirSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
-            const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
-            TShogiSquareSet    ray;
-            std::int64_t       t = s + dir;
-            while (cells[t] == cEmptySquare) {
-                ray.Set(t);
-                t += dir;
-            }
-            attacked = attacked | ray;
-            if (cells[t] == cOffBoardSquare)
-                continue;
-            attacked.Set(t);
-            if (t == king) {
-                ++checks;
-                ray.Set(s);
-                evasion = evasion | ray;
-                for (t += dir; cells[t] != cOffBoardSquare; t += dir) {
-                    attacked.Set(t);
-                    if (cells[t] != cEmptySquare)
-                        break;
-                }
-            } else if (IsSide(cells[t], us) && king != 0) {
-                const std::int64_t blocker = t;
-                TShogiSquareSet    line    = ray;
-                line.Set(s);
-                for (t += dir; cells[t] == cEmptySquare; t += dir)
-                    line.Set(t);
-                if (t == king && pinCount < 16)
-                    pins[pinCount++] = {blocker, line};
-            }
-        }
-    });
+    TKingInfo info;
+    ScanOpponent<AGame>(them, king, info);
 
     std::uint64_t result = 0;
     TMove*        out    = AOut;
@@ -313,8 +329,9 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             *out++ = TMove{sizeof(TMove), 0, static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                            APiece, ACaptured, AKind, 0};
     };
-    const TShogiSquareSet& zone = FZone[static_cast<std::size_t>(us)];
-    const TShogiSquareSet& far  = FFarAtLeast[static_cast<std::size_t>(us)][1].Complement(FPlayable);  // the last rank
+    const TShogiSquareSet& zone = FZone[side];
+    const TShogiSquareSet& far  = FLastRank[side];
+    const auto&            dead = FDead[side];
     // A board move with its promotion choices.
     auto add = [&](std::int64_t AFrom, std::int64_t ATo, std::int8_t APiece, std::int8_t AKind) {
         const std::int8_t captured = cells[ATo];
@@ -322,11 +339,11 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
         bool canPromote;
         bool mustPromote;
         if (dobutsu) {
-            canPromote  = AKind == cShogiPawn && far.Has(ATo);
+            canPromote  = AKind == cShogiPawn && Holds(far, ATo);
             mustPromote = false;
         } else {
-            canPromote  = promoted != 0 && (zone.Has(ATo) || zone.Has(AFrom));
-            mustPromote = FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(AKind)].Has(ATo);
+            canPromote  = promoted != 0 && (Holds(zone, ATo) || Holds(zone, AFrom));
+            mustPromote = Holds(dead[static_cast<std::size_t>(AKind)], ATo);
         }
         if (canPromote)
             emit(AFrom, ATo, APiece, captured, promoted);
@@ -334,56 +351,62 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
             emit(AFrom, ATo, APiece, captured, mkOrdinary);
     };
 
-    std::uint32_t pawnFiles = 0;  // files of the side's unpromoted pawns
-    TShogiSquareSet reachable = own.Complement(FPlayable);  // empty or opposing
-    if (checks != 0)
-        reachable = reachable & evasion;
-    if (checks < 2) {
-        const auto& ourSteps  = FStepTargets[static_cast<std::size_t>(us)];
-        const auto& ourSlides = FSlideMask[static_cast<std::size_t>(us)];
-        own.ForEach([&](std::int64_t s) {
+    const TShogiSquareSet free      = own.Complement(FPlayable);  // empty or opposing
+    const TShogiSquareSet occupied  = own | their;
+    const TShogiSquareSet reachable = info.Checks != 0 ? free & info.Evasion : free;
+    if (info.Checks < 2) {
+        const auto&     ourSteps  = FStepTargets[side];
+        const auto&     ourSlides = FSlideMask[side];
+        TShogiSquareSet pieces    = own;
+        if (king != 0)
+            pieces = Bit(king).Complement(pieces);
+        if (ACount) {
+            // The pawns that are not pinned together: each steps onto the square in front.
+            const TShogiSquareSet pawns   = info.Pinned.Complement(FShogiPosition->Pawns(us));
+            const TShogiSquareSet targets = pawns.Shifted(FDir[us == 0 ? 0 : 4]) & reachable;
+            result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
+            if (dobutsu)
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & far));
+            else
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & zone) -
+                                                     Count<APopCount, AGame>(targets & dead[cShogiPawn]));
+            pieces = pawns.Complement(pieces);
+        }
+        ForEachSquare<AGame>(pieces, [&](std::int64_t s) {
             const std::int8_t piece = cells[s];
             const std::int8_t kind  = Kind(piece);
-            if (kind == cShogiKing)
-                return;
-            if (kind == cShogiPawn)
-                pawnFiles |= 1u << FColumn[static_cast<std::size_t>(s)];
             TShogiSquareSet limit = reachable;
-            for (std::int64_t n = 0; n < pinCount; ++n)
-                if (pins[n].Square == s)
-                    limit = limit & pins[n].Line;
+            if (!dobutsu && Holds(info.Pinned, s))  // dobutsu has no slider to pin
+                limit.Bits &= info.PinLineOf(s);
             TShogiSquareSet targets = ourSteps[static_cast<std::size_t>(kind)][static_cast<std::size_t>(s)] & limit;
             if (ACount) {
                 // Slides join the steps as one set, counted with them.
-                TShogiSquareSet slides;
-                for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
-                    const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
-                    std::int64_t       t   = s + dir;
-                    for (; cells[t] == cEmptySquare; t += dir)
-                        slides.Set(t);
-                    if (IsSide(cells[t], them))
-                        slides.Set(t);
+                // The piece ending a slide is among its squares: the limit keeps an opposing one.
+                for (unsigned mask = dobutsu ? 0u : ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+                    std::int64_t blocker = 0;
+                    targets = targets | (Slide<AGame>(s, static_cast<std::size_t>(__builtin_ctz(mask)), occupied, blocker) & limit);
                 }
-                targets = targets | (slides & limit);
-                result += static_cast<std::uint64_t>(Count(targets));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
                 if (dobutsu) {
                     if (kind == cShogiPawn)
-                        result += static_cast<std::uint64_t>(Count(targets & far));
+                        result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets & far));
                 } else if (ShogiPromoted(kind) != 0) {
-                    const TShogiSquareSet promoting = zone.Has(s) ? targets : targets & zone;
-                    result += static_cast<std::uint64_t>(
-                        Count(promoting) - Count(targets & FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(kind)]));
+                    const TShogiSquareSet promoting = Holds(zone, s) ? targets : targets & zone;
+                    if (!promoting.Empty())
+                        result += static_cast<std::uint64_t>(
+                            Count<APopCount, AGame>(promoting) -
+                            Count<APopCount, AGame>(targets & dead[static_cast<std::size_t>(kind)]));
                 }
                 return;
             }
-            targets.ForEach([&](std::int64_t t) { add(s, t, piece, kind); });
-            for (unsigned mask = ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
+            ForEachSquare<AGame>(targets, [&](std::int64_t t) { add(s, t, piece, kind); });
+            for (unsigned mask = dobutsu ? 0u : ourSlides[static_cast<std::size_t>(kind)]; mask != 0; mask &= mask - 1) {
                 const std::int64_t dir = FDir[static_cast<std::size_t>(__builtin_ctz(mask))];
                 for (std::int64_t t = s + dir;; t += dir) {
                     const std::int8_t c = cells[t];
                     if (c != cEmptySquare && !IsSide(c, them))
                         break;
-                    if (limit.Has(t))
+                    if (Holds(limit, t))
                         add(s, t, piece, kind);
                     if (c != cEmptySquare)
                         break;
@@ -393,41 +416,45 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     }
     if (king != 0) {
         const TShogiSquareSet targets =
-            attacked.Complement(FStepTargets[static_cast<std::size_t>(us)][cShogiKing][static_cast<std::size_t>(king)] &
-                                own.Complement(FPlayable));
+            info.Attacked.Complement(FStepTargets[side][cShogiKing][static_cast<std::size_t>(king)] & free);
         if (ACount)
-            result += static_cast<std::uint64_t>(Count(targets));
+            result += static_cast<std::uint64_t>(Count<APopCount, AGame>(targets));
         else
-            targets.ForEach([&](std::int64_t t) { emit(king, t, cells[king], cells[t], mkOrdinary); });
+            ForEachSquare<AGame>(targets, [&](std::int64_t t) { emit(king, t, cells[king], cells[t], mkOrdinary); });
     }
-    if (checks < 2) {
+    if (info.Checks < 2) {
         const TShogiCapturedPieces& hands   = FShogiPosition->CapturedPieces();
         const std::int64_t          forward = FDir[us == 0 ? 0 : 4];
         TShogiSquareSet             empty   = (own | their).Complement(FPlayable);
-        if (checks != 0)
-            empty = empty & evasion;
+        if (info.Checks != 0)
+            empty = empty & info.Evasion;
         for (std::int8_t kind = cShogiRook; kind >= cShogiPawn; --kind) {
-            if (hands.Count(us, kind) <= 0)
+            // The kinds the small games' hands never hold.
+            const bool never = AGame == sgDobutsu ? kind != cShogiRook && kind != cShogiBishop && kind != cShogiPawn
+                             : AGame == sgMiniShogi && (kind == cShogiKnight || kind == cShogiLance);
+            if (never || hands.Count(us, kind) <= 0)
                 continue;
             const auto piece = static_cast<std::int8_t>(us == 0 ? kind : -kind);
-            TShogiSquareSet allowed = FDead[static_cast<std::size_t>(us)][static_cast<std::size_t>(kind)].Complement(empty);
+            TShogiSquareSet allowed = dead[static_cast<std::size_t>(kind)].Complement(empty);
             // The pawn that would check the king from in front: allowed unless it mates.
             std::int64_t mateCandidate = 0;
             if (kind == cShogiPawn && !dobutsu) {
+                // Not on a file that holds an own unpromoted pawn.
                 TShogiSquareSet taken;
-                for (std::uint32_t files = pawnFiles; files != 0; files &= files - 1)
-                    taken = taken | FFile[static_cast<std::size_t>(__builtin_ctz(files))];
+                ForEachSquare<AGame>(FShogiPosition->Pawns(us), [&](std::int64_t AOwnPawn) {
+                    taken = taken | FFile[FColumn[static_cast<std::size_t>(AOwnPawn)]];
+                });
                 allowed = taken.Complement(allowed);
-                if (enemyKing != 0 && allowed.Has(enemyKing - forward))
+                if (enemyKing != 0 && Holds(allowed, enemyKing - forward))
                     mateCandidate = enemyKing - forward;
             }
             if (ACount) {
-                result += static_cast<std::uint64_t>(Count(allowed));
+                result += static_cast<std::uint64_t>(Count<APopCount, AGame>(allowed));
                 if (mateCandidate != 0 && PawnDropMates(mateCandidate, enemyKing, us))
                     --result;
                 continue;
             }
-            allowed.ForEach([&](std::int64_t t) {
+            ForEachSquare<AGame>(allowed, [&](std::int64_t t) {
                 if (t == mateCandidate && PawnDropMates(t, enemyKing, us))
                     return;
                 emit(t, t, piece, cEmptySquare, mkDrop);
@@ -439,11 +466,27 @@ std::uint64_t TShogiMoveGenerator::Run(TMove* AOut)
     return result;
 }
 
+template <bool ACount, bool APopCount>
+std::uint64_t TShogiMoveGenerator::RunGame(TMove* AOut)
+{
+    const TChessBoard& board = FShogiPosition->Board();
+    if (board.SqXC2() != FStride || board.SqYC() != FHeight || board.SqXC() != FWidth)
+        PrepareShogiTables();
+    switch (FRules.Game) {
+    case sgDobutsu:
+        return Run<ACount, APopCount, sgDobutsu>(AOut);
+    case sgMiniShogi:
+        return Run<ACount, APopCount, sgMiniShogi>(AOut);
+    default:
+        return Run<ACount, APopCount, sgShogi>(AOut);
+    }
+}
+
 TMoveList* TShogiMoveGenerator::Generate()
 {
     FMoveList = TMoveGenerator::Generate();
     TMove* start = FMoveList->AddPosition();
-    const std::uint64_t listed = Run<false>(start);
+    const std::uint64_t listed = RunGame<false, false>(start);
     FMoveList->Commit(start + listed);
     if (Evaluate())
         UpdateScore();
@@ -452,7 +495,7 @@ TMoveList* TShogiMoveGenerator::Generate()
 
 std::uint64_t TShogiMoveGenerator::CountMoves()
 {
-    return Run<true>(nullptr);
+    return PopCount() ? RunGame<true, true>(nullptr) : RunGame<true, false>(nullptr);
 }
 
 std::int64_t TShogiMoveGenerator::PieceValue(std::int8_t AKind) const

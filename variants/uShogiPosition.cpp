@@ -42,6 +42,7 @@ void TShogiPosition::Assign(const TPosition& ASource)
         FRules      = source->FRules;
         FOccupied   = source->FOccupied;
         FKingSquare = source->FKingSquare;
+        FPawns      = source->FPawns;
     } else {
         FHands.Clear();
         UpdateRules();
@@ -60,6 +61,7 @@ void TShogiPosition::UpdateRules()
     FRules       = TShogiRules::ForBoard(FBoard->SqXC(), FBoard->SqYC());
     FOccupied    = {};
     FKingSquare  = {};
+    FPawns       = {};
     const TSquares& squares = FBoard->Squares();
     for (std::int64_t i = 0; i < FBoard->UsedSquareCount(); ++i) {
         const std::int8_t square = FBoard->UsedSquares()[static_cast<std::size_t>(i)];
@@ -68,6 +70,8 @@ void TShogiPosition::UpdateRules()
             continue;
         const int side = piece > 0 ? 0 : 1;
         FOccupied[static_cast<std::size_t>(side)].Toggle(square);
+        if (Kind(piece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(square);
         if (Kind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
             FKingSquare[static_cast<std::size_t>(side)] = square;
     }
@@ -142,23 +146,29 @@ void TShogiPosition::DoMove(const TMove& AMove)
     const int                 side    = FSide;
     const std::int8_t         to      = AMove.ToSquare;
     const std::int8_t         piece   = AMove.MovingPiece;
+    // The key is worked on in a local: the stores to the position could alias the key tables.
+    THash                     hash    = FHash;
     if (AMove.Kind == mkDrop) {
         const std::int8_t kind  = Kind(piece);
         const std::int64_t count = FHands.Count(side, kind);
-        keys.SwapHandIncrement(FHash, side, kind, count - 1);
+        keys.SwapHandIncrement(hash, side, kind, count - 1);
         FHands.Remove(side, kind);
         squares[to] = piece;
-        keys.SwapSquare(FHash, piece, to);
+        keys.SwapSquare(hash, piece, to);
         FOccupied[static_cast<std::size_t>(side)].Toggle(to);
+        if (kind == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(to);
     } else {
         const std::int8_t from     = AMove.FromSquare;
         const std::int8_t captured = AMove.CapturedPiece;
         if (captured != 0) {
             const std::int8_t kind = ShogiUnpromoted(Kind(captured));
-            keys.SwapSquare(FHash, captured, to);
-            keys.SwapHandIncrement(FHash, side, kind, FHands.Count(side, kind));
+            keys.SwapSquare(hash, captured, to);
+            keys.SwapHandIncrement(hash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
             FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
+            if (Kind(captured) == cShogiPawn)
+                FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(to);
             if (kind == cShogiKing)
                 FKingSquare[static_cast<std::size_t>(side ^ 1)] = 0;
         }
@@ -167,15 +177,21 @@ void TShogiPosition::DoMove(const TMove& AMove)
         if (piece == cShogiKing || piece == -cShogiKing)
             FKingSquare[static_cast<std::size_t>(side)] = to;
         const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : OfSide(AMove.Kind, side);
-        keys.SwapSquare(FHash, piece, from);
-        keys.SwapSquare(FHash, placed, to);
+        if (Kind(piece) == cShogiPawn) {
+            FPawns[static_cast<std::size_t>(side)].Toggle(from);
+            if (placed == piece)
+                FPawns[static_cast<std::size_t>(side)].Toggle(to);
+        }
+        keys.SwapSquare(hash, piece, from);
+        keys.SwapSquare(hash, placed, to);
         squares[from] = cEmptySquare;
         squares[to]   = placed;
     }
     ++FLongDraw;
     ++FMoveIndex;
     FSide = static_cast<std::uint8_t>(side ^ 1);
-    keys.SwapSideToMove(FHash);
+    keys.SwapSideToMove(hash);
+    FHash = hash;
 }
 
 void TShogiPosition::MakeRevertableMove(const TMove& AMove)
@@ -183,7 +199,7 @@ void TShogiPosition::MakeRevertableMove(const TMove& AMove)
     auto* record     = static_cast<TChessUndoRecord*>(FStack.Add());
     record->Hash     = FHash;
     record->LongDraw = static_cast<std::uint16_t>(FLongDraw);
-    DoMove(AMove);
+    TShogiPosition::DoMove(AMove);
 }
 
 void TShogiPosition::RevertMove(const TMove& AMove)
@@ -201,17 +217,26 @@ void TShogiPosition::RevertMove(const TMove& AMove)
         squares[AMove.ToSquare] = cEmptySquare;
         FHands.Add(side, Kind(AMove.MovingPiece));
         FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
+        if (Kind(AMove.MovingPiece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
         return;
     }
     squares[AMove.FromSquare] = AMove.MovingPiece;
     squares[AMove.ToSquare]   = AMove.CapturedPiece;
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
+    if (Kind(AMove.MovingPiece) == cShogiPawn) {
+        FPawns[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
+        if (AMove.Kind == mkOrdinary)
+            FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
+    }
     if (AMove.MovingPiece == cShogiKing || AMove.MovingPiece == -cShogiKing)
         FKingSquare[static_cast<std::size_t>(side)] = AMove.FromSquare;
     if (AMove.CapturedPiece != 0) {
         FHands.Remove(side, ShogiUnpromoted(Kind(AMove.CapturedPiece)));
         FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
+        if (Kind(AMove.CapturedPiece) == cShogiPawn)
+            FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
         if (Kind(AMove.CapturedPiece) == cShogiKing)
             FKingSquare[static_cast<std::size_t>(side ^ 1)] = AMove.ToSquare;
     }

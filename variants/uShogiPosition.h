@@ -73,6 +73,9 @@ public:
     // The squares of ASide's pieces; where its king stands (0: none). Kept on every move.
     const TShogiSquareSet&      Occupied(int ASide) const { return FOccupied[static_cast<std::size_t>(ASide & 1)]; }
     std::int8_t                 KingSquare(int ASide) const { return FKingSquare[static_cast<std::size_t>(ASide & 1)]; }
+    // The squares of ASide's unpromoted pawns (the generator moves them together). Kept on
+    // every move; the other kinds have no set, which would cost every move more than it saves.
+    const TShogiSquareSet& Pawns(int ASide) const { return FPawns[static_cast<std::size_t>(ASide & 1)]; }
 
     // The promotion zone of ASide (its far ranks); whether a piece of ASide's kind AKind may
     // promote moving from AFrom to ATo, and whether it must (it could never move again).
@@ -90,5 +93,6 @@ private:
     TShogiRules               FRules;
     std::array<TShogiSquareSet, 2> FOccupied{};
     std::array<std::int8_t, 2>     FKingSquare{};
+    std::array<TShogiSquareSet, 2> FPawns{};
 };
 }  // namespace app

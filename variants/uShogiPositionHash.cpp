@@ -25,6 +25,14 @@ TShogiPositionHash::TShogiPositionHash()
             for (std::size_t count = 1; count < kind.size(); ++count)
                 draw(kind[count]);
     draw(FPlayer);
+    for (std::int64_t side = 0; side < 2; ++side)
+        for (std::int64_t kind = 0; kind < 16; ++kind)
+            for (std::int64_t count = 0; count <= cMaxHandCount; ++count) {
+                THash& step = FHandSteps[static_cast<std::size_t>(side)][static_cast<std::size_t>(kind)]
+                                        [static_cast<std::size_t>(count)];
+                step = HandKey(side, kind, count);
+                step.Swap(HandKey(side, kind, count + 1));
+            }
 }
 
 THash TShogiPositionHash::GetHash(const TShogiPosition& AShogiPosition) const

@@ -36,8 +36,9 @@ public:
     // Replaces the key of ACount pieces of AKind in ASide's hand with that of ACount + 1.
     void SwapHandIncrement(THash& AHash, std::int64_t ASide, std::int64_t AKind, std::int64_t ACount) const
     {
-        AHash.Swap(HandKey(ASide, AKind, ACount));
-        AHash.Swap(HandKey(ASide, AKind, ACount + 1));
+        const std::int64_t count = ACount < 0 ? 0 : ACount > cMaxHandCount ? cMaxHandCount : ACount;
+        AHash.Swap(FHandSteps[static_cast<std::size_t>(ASide & 1)][static_cast<std::size_t>(AKind & 15)]
+                             [static_cast<std::size_t>(count)]);
     }
     const THash& HandKey(std::int64_t ASide, std::int64_t AKind, std::int64_t ACount) const
     {
@@ -50,6 +51,8 @@ private:
     THash                                                     FPlayer{};
     std::array<std::array<THash, 128>, 29>                    FSquares{};  // code + 14 × square
     std::array<std::array<std::array<THash, cMaxHandCount + 1>, 16>, 2> FHands{};  // count 0 has no key
+    // The key of count n XOR that of n + 1: one step of a hand in one swap.
+    std::array<std::array<std::array<THash, cMaxHandCount + 1>, 16>, 2> FHandSteps{};
 };
 
 // The run's table, drawn on first use.

@@ -8,44 +8,46 @@
 #include <cstdint>
 
 namespace app {
-// A set of square indexes 0 … 127.
-struct TShogiSquareSet {
-    std::uint64_t Lo = 0;  // indexes 0 … 63
-    std::uint64_t Hi = 0;  // indexes 64 … 127
+// A set of square indexes 0 … 127: one bit per cell of the bordered board, so a step is a
+// shift by the cell's offset and the border cells fall out with one mask of the playable ones.
+__extension__ typedef unsigned __int128 TShogiBits;  // the compiler's 128-bit integer
 
-    void Toggle(std::int64_t ASquare)
-    {
-        const std::uint64_t bit = 1ULL << (ASquare & 63);
-        if (ASquare < 64)
-            Lo ^= bit;
-        else
-            Hi ^= bit;
-    }
-    void Set(std::int64_t ASquare)
-    {
-        const std::uint64_t bit = 1ULL << (ASquare & 63);
-        if (ASquare < 64)
-            Lo |= bit;
-        else
-            Hi |= bit;
-    }
+// Per index: the word of that square alone. A load costs less than shifting 128 bits.
+inline constexpr std::array<TShogiBits, 128> cShogiSquareBits = [] {
+    std::array<TShogiBits, 128> bits{};
+    for (std::size_t square = 0; square < bits.size(); ++square)
+        bits[square] = static_cast<TShogiBits>(1) << square;
+    return bits;
+}();
+
+struct TShogiSquareSet {
+    TShogiBits Bits = 0;
+
+    // The set of ASquare alone; an index of 128 or more wraps round.
+    static TShogiSquareSet Of(std::int64_t ASquare) { return {cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]}; }
+    void Toggle(std::int64_t ASquare) { Bits ^= cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]; }
+    void Set(std::int64_t ASquare) { Bits |= cShogiSquareBits[static_cast<std::size_t>(ASquare & 127)]; }
     // False for any index outside the set's range (a step off a 9 × 9 board reaches 130).
     bool Has(std::int64_t ASquare) const
     {
-        return static_cast<std::uint64_t>(ASquare) < 128 && (((ASquare < 64 ? Lo : Hi) >> (ASquare & 63)) & 1) != 0;
+        return static_cast<std::uint64_t>(ASquare) < 128 && ((Bits >> ASquare) & 1) != 0;
     }
-    bool Empty() const { return (Lo | Hi) == 0; }
-    TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Lo & AOther.Lo, Hi & AOther.Hi}; }
-    TShogiSquareSet operator|(const TShogiSquareSet& AOther) const { return {Lo | AOther.Lo, Hi | AOther.Hi}; }
+    bool Empty() const { return Bits == 0; }
+    std::uint64_t Lo() const { return static_cast<std::uint64_t>(Bits); }
+    std::uint64_t Hi() const { return static_cast<std::uint64_t>(Bits >> 64); }
+    TShogiSquareSet operator&(const TShogiSquareSet& AOther) const { return {Bits & AOther.Bits}; }
+    TShogiSquareSet operator|(const TShogiSquareSet& AOther) const { return {Bits | AOther.Bits}; }
+    // Every square moved by AOffset cells (towards higher indexes when positive).
+    TShogiSquareSet Shifted(std::int64_t AOffset) const { return {AOffset >= 0 ? Bits << AOffset : Bits >> -AOffset}; }
     // The squares of AOther not in this set.
-    TShogiSquareSet Complement(const TShogiSquareSet& AOther) const { return {AOther.Lo & ~Lo, AOther.Hi & ~Hi}; }
+    TShogiSquareSet Complement(const TShogiSquareSet& AOther) const { return {AOther.Bits & ~Bits}; }
     // Calls AAction with each square, lowest first.
     template <class TAction>
     void ForEach(TAction AAction) const
     {
-        for (std::uint64_t bits = Lo; bits != 0; bits &= bits - 1)
+        for (std::uint64_t bits = Lo(); bits != 0; bits &= bits - 1)
             AAction(static_cast<std::int64_t>(__builtin_ctzll(bits)));
-        for (std::uint64_t bits = Hi; bits != 0; bits &= bits - 1)
+        for (std::uint64_t bits = Hi(); bits != 0; bits &= bits - 1)
             AAction(static_cast<std::int64_t>(64 + __builtin_ctzll(bits)));
     }
 };
