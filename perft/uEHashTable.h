@@ -113,8 +113,7 @@ static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
 
 // One cache line of entries: a probe reads one line of memory and needs no division. Against a
 // window of 10 consecutive slots from the index modulo the slot count (a probe over up to four
-// lines, the home slot's division a fifth of the profile at depth 8) and the home slot
-// replaced, a start position count at depth 8 with the same 16 MiB table of small subtrees
+// lines) with the home slot replaced, a start position count at depth 8 with the same 16 MiB table of small subtrees
 // needed 414 M generator runs instead of 491 M.
 struct alignas(64) THashBucket {
     static constexpr std::size_t cSlots = 3;
