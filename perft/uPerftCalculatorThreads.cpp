@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -24,20 +23,20 @@ constexpr std::int64_t cMaxPerftThreads = 512;
 // 7 16 MiB took 1.70 s of processor time, 4 MiB 2.09 s (30.0 M generator runs against 23.6 M)
 // and 64 MiB 1.87 s; at depth 8 256 MiB needed 269 M generator runs, 64 MiB 294 M and 16 MiB
 // 414 M, 1 GiB no fewer than 256 MiB). It grows sixteenfold a ply from depth 7, as the
-// distinct positions of chess do, up to 1 GiB. Those figures are chess's, about 20 moves a ply: a game with fewer moves at the root (dobutsu shogi
-// has 4) holds far fewer small subtrees at the same depth, so its depth is first scaled down to
-// the chess depth of a tree as large (dobutsu at depth 10 took 5 times longer with 256 MiB
-// than with 4 MiB, the table's first touches costing more than the whole count).
+// distinct positions of chess do, up to 1 GiB. Those figures are chess's, about 20 moves a
+// ply: a game with fewer moves at the root (dobutsu shogi has 4) holds far fewer small subtrees
+// at the same depth, so its depth is first scaled down to the chess depth of a tree as large
+// (dobutsu at depth 10 took 5 times longer with 256 MiB than with 4 MiB, the table's first
+// touches costing more than the whole count).
 std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
 {
     constexpr double cChessMoves = 20.0;
     const double moves = std::max(2.0, static_cast<double>(ARootMoves));
     const double depth = static_cast<double>(ADepth) * std::min(1.0, std::log(moves) / std::log(cChessMoves));
-    std::int64_t size = 4;
-    for (std::int64_t d = 8; d <= depth && size < 256; ++d)
-        size *= 4;
-    if (const char* e = std::getenv("XSHALLOW")) return std::atoll(e);
-    return size;
+    std::int64_t size = depth < 7 ? 4 : 16;
+    for (std::int64_t d = 8; d <= depth && size < 1024; ++d)
+        size *= 16;
+    return std::min<std::int64_t>(size, 1024);
 }
 
 // The shallow table comes beside the big one, which is the memory the user gave perft: it
