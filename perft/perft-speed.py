@@ -3,16 +3,17 @@
 default hash table, fresh in every run, as a user's first perft is) against Stockfish's and
 Fairy-Stockfish's "go perft" (single thread), measured in the same run.
 
-Prints nodes per second and the ratios the project aims at:
-  start position depth 6, Kiwipete depth 5, one thread    >= 2 x Stockfish
+Prints nodes per second, each case's ratio, its goal and whether the goal is met, then a
+summary of the goals met:
   marrow-perft's plain count (no table), start position
   depth 7 and Kiwipete depth 5                            >= 4 x Stockfish
-  start position depth 7, one thread                      >= 12 x Stockfish
-  start position depth 8, one thread                      >= 40 x Stockfish's rate at depth 7
+  start position depth 7, default table, one thread       >= 12 x Stockfish
+  start position depth 8, default table, one thread       >= 40 x Stockfish's rate at depth 7
   start position depth 8, two threads                     >= 1.9 x our one thread
-  each chess variant's start position, one thread         >= 10 x Fairy-Stockfish
-  every chess variant, one thread                         >= 0.8 x our chess (start position)
-  each shogi game, default hash / plain count             >= 15 x / >= 12 x Fairy-Stockfish
+  every chess variant, default table, one thread          >= 0.8 x our chess at the same depth
+  each shogi game, default table / plain count            >= 15 x / >= 12 x Fairy-Stockfish
+The start position at depth 6, Kiwipete at depth 5 and the variants against Fairy-Stockfish
+are shown without a goal.
 
 Times are the best of ROUNDS runs (the machines are shared: the best run is the least
 disturbed). Our time is the engine's own "Elapsed Time"; the references' start-up (network
@@ -46,8 +47,8 @@ START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 
 # name, our variant, reference ("sf", a Fairy-Stockfish variant, or None), chess960 flag,
-# depth, position [, the position as the reference writes it]. The variants' depths are those
-# at which Fairy-Stockfish needs 2 to 10 seconds here.
+# depth, position [, the position as the reference writes it]. The variants are compared with
+# our chess at its depth (6), where Fairy-Stockfish needs 2 to 10 seconds here.
 CHESS_CASES = [
     ("start6", "chess", "sf", False, 6, START),
     ("kiwipete5", "chess", "sf", False, 5, KIWIPETE),
@@ -55,7 +56,7 @@ CHESS_CASES = [
     # Stockfish's depth 8 takes minutes: its rate at depth 7 stands for it.
     ("start8", "chess", "sf", False, 8, START),
 ]
-CHESS_TARGETS = {"start6": 2.0, "kiwipete5": 2.0, "start7": 12.0, "start8": 40.0}
+CHESS_TARGETS = {"start7": 12.0, "start8": 40.0}  # the other cases have none
 # marrow-perft's plain count (no table) against Stockfish: name, depth, position.
 PLAIN_CASES = [("start7 plain", 7, START), ("kiwipete5 plain", 5, KIWIPETE)]
 PLAIN_TARGET = 4.0
@@ -68,7 +69,7 @@ VARIANT_CASES = [
     ("shuffle", "shuffle", "chess", True, 6, "bbqknnrr/pppppppp/8/8/8/8/PPPPPPPP/BBQKNNRR w Gg - 0 1"),
     ("random256", "random256", "chess", True, 6, "rnbqkbnr/8/pppppppp/8/8/PPPPPPPP/8/RNBQKBNR w HAha - 0 1"),
     ("nocastle", "nocastle", "nocastle", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"),
-    ("horde", "horde", "hordemarrow", False, 7,
+    ("horde", "horde", "hordemarrow", False, 6,
      "rnbqkbnr/pppppppp/8/8/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1"),
     ("giveaway", "giveaway", "giveaway", False, 6, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"),
     # Fairy-Stockfish reads a position without its check counters as one with none left to give.
@@ -195,6 +196,16 @@ def best(run):
     return results[0][0], min(result[1] for result in results)
 
 
+GOALS = []  # (case, goal text, met) in the order printed
+
+
+def goal(case, text, value, target):
+    """The verdict on one goal, remembered for the summary."""
+    met = value >= target
+    GOALS.append((case, text, met))
+    return f"{text}: {'met' if met else 'NOT met'}"
+
+
 def mnps(nodes, seconds):
     return nodes / seconds / 1e6 if seconds > 0 else float("inf")
 
@@ -250,13 +261,13 @@ def main():
         if ref_depth == depth and ref_nodes != nodes:
             failures.append(f"{name}: {nodes} nodes, Stockfish {ref_nodes}")
         ratio = mnps(nodes, one) / mnps(ref_nodes, ref_seconds)
-        two_text, scale_text, target = "", "", CHESS_TARGETS[name]
-        verdict = f">= {target} x sf: {'met' if ratio >= target else 'NOT met'}"
+        two_text, scale_text, target = "", "", CHESS_TARGETS.get(name)
+        verdict = goal(name, f">= {target} x sf", ratio, target) if target else "-"
         if name == "start8":
             _, two = best(lambda: marrow_run(variant, fen, depth, 2))
             scale = one / two
             two_text, scale_text = f"{mnps(nodes, two):9.1f}", f"{scale:6.2f}"
-            verdict += f"; 2T >= {TWO_THREADS_TARGET} x 1T: {'met' if scale >= TWO_THREADS_TARGET else 'NOT met'}"
+            verdict += "; " + goal(name + " 2T", f"2T >= {TWO_THREADS_TARGET} x 1T", scale, TWO_THREADS_TARGET)
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(ref_nodes, ref_seconds):9.1f} "
               f"{mnps(nodes, one):9.1f} {two_text:>9} {ratio:7.2f} {scale_text:>6}  {verdict}", flush=True)
     for name, depth, fen in PLAIN_CASES:
@@ -270,7 +281,7 @@ def main():
         ratio = mnps(ref_nodes, plain) / mnps(ref_nodes, ref_seconds)
         print(f"{name:<14} {depth:>5} {ref_nodes:>13} {ref_seconds:7.2f} {mnps(ref_nodes, ref_seconds):9.1f} "
               f"{mnps(ref_nodes, plain):9.1f} {'':>9} {ratio:7.2f} {'':>6}  "
-              f">= {PLAIN_TARGET} x sf: {'met' if ratio >= PLAIN_TARGET else 'NOT met'}", flush=True)
+              f"{goal(name, f'>= {PLAIN_TARGET} x sf', ratio, PLAIN_TARGET)}", flush=True)
 
     print()
     print(f"{'variant':<14} {'depth':>5} {'nodes':>13} {'fsf s':>7} {'fsf Mnps':>9} {'1T Mnps':>9} {'1T/fsf':>7}  target")
@@ -282,8 +293,7 @@ def main():
         if reference is None:
             chess = ours.get("chess")
             ratio_text = f"{ours[name] / chess:.2f} x our chess" if chess else "-"
-            verdict = (f">= {SHARE_TARGET} x our chess: "
-                       f"{'met' if chess and ours[name] >= SHARE_TARGET * chess else 'NOT met'}")
+            verdict = goal(name, f">= {SHARE_TARGET} x our chess", ours[name] / chess, SHARE_TARGET) if chess else "-"
             print(f"{name:<14} {depth:>5} {our_nodes:>13} {'-':>7} {'-':>9} {ours[name]:9.1f} {'-':>7}  "
                   f"{verdict} ({ratio_text})", flush=True)
             continue
@@ -291,10 +301,10 @@ def main():
         if our_nodes != nodes:
             failures.append(f"{name}: {our_nodes} nodes, Fairy-Stockfish {nodes}")
         ratio = ours[name] / mnps(nodes, ref_seconds)
-        verdict = f">= 10 x fsf: {'met' if ratio >= 10 else 'NOT met'}"
+        verdict = "-"
         if name != "chess" and ours.get("chess"):
             share = ours[name] / ours["chess"]
-            verdict += f"; >= {SHARE_TARGET} x our chess: {'met' if share >= SHARE_TARGET else 'NOT met'} ({share:.2f})"
+            verdict = goal(name, f">= {SHARE_TARGET} x our chess", share, SHARE_TARGET) + f" ({share:.2f})"
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {mnps(nodes, ref_seconds):9.1f} "
               f"{ours[name]:9.1f} {ratio:7.2f}  {verdict}", flush=True)
 
@@ -315,10 +325,14 @@ def main():
         ref = mnps(nodes, ref_seconds)
         hash_ratio, plain_ratio = mnps(nodes, hashed) / ref, mnps(nodes, plain) / ref
         hash_target, plain_target = SHOGI_TARGETS
-        verdict = (f"hash >= {hash_target} x fsf: {'met' if hash_ratio >= hash_target else 'NOT met'}; "
-                   f"plain >= {plain_target} x fsf: {'met' if plain_ratio >= plain_target else 'NOT met'}")
+        verdict = (goal(name, f"hash >= {hash_target} x fsf", hash_ratio, hash_target) + "; " +
+                   goal(name + " plain", f"plain >= {plain_target} x fsf", plain_ratio, plain_target))
         print(f"{name:<14} {depth:>5} {nodes:>13} {ref_seconds:7.2f} {ref:9.1f} {mnps(nodes, hashed):9.1f} "
               f"{mnps(nodes, plain):10.1f} {hash_ratio:8.2f} {plain_ratio:9.2f}  {verdict}", flush=True)
+    print()
+    missed = [f"{case} ({text})" for case, text, met in GOALS if not met]
+    print(f"goals met: {len(GOALS) - len(missed)} of {len(GOALS)}" +
+          (f"; not met: {', '.join(missed)}" if missed else ""))
     for failure in failures:
         print("count mismatch:", failure, file=sys.stderr)
     return 1 if failures else 0

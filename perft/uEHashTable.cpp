@@ -120,7 +120,7 @@ TBlockReleaser& BlockReleaser()
 }
 }  // namespace
 
-void THashTable::TFreeBlock::operator()(THashEntry* AData) const
+void THashTable::TFreeBlock::operator()(THashBucket* AData) const
 {
     if (AData != nullptr)
         BlockReleaser().Release(AData, MappedSize);
@@ -164,8 +164,8 @@ void THashTable::UnallocateMemory()
     if (logged)
         MainLogAdd("Free Hash", mlInformation);
     FAllocatedData.reset();
-    FAllocatedItems  = 0;
-    FActiveItems     = 0;
+    FAllocatedBuckets = 0;
+    FActiveBuckets    = 0;
     FHugeAdvisedSize = 0;
     FAllocatedSize   = 0;
     FStatistics.Clear();
@@ -176,13 +176,13 @@ void THashTable::UnallocateMemory()
 void THashTable::ReallocateMemory()
 {
     const auto          megabytes = static_cast<std::uint64_t>(std::max<std::int64_t>(FSizeInMB.Value(), 0));
-    const std::uint64_t count     = megabytes * 1048576 / FItemSize;
-    if (count == FAllocatedItems)
+    const std::uint64_t count     = megabytes * 1048576 / sizeof(THashBucket);
+    if (count == FAllocatedBuckets)
         return;
     FStopwatch.Restart();
     UnallocateMemory();
     if (count > 0) {
-        const std::uint64_t size = count * FItemSize;
+        const std::uint64_t size = count * sizeof(THashBucket);
         if (MainLogInformation())
             MainLogAdd("Allocate Hash of size " + FormatByteSize(size), mlInformation);
         // Fresh zero pages from the system, on a huge-page boundary so that the active part
@@ -202,12 +202,12 @@ void THashTable::ReallocateMemory()
         if (data + mapped != start + mapped + cHugePage)
             munmap(data + mapped, static_cast<std::size_t>(start + mapped + cHugePage - (data + mapped)));
         madvise(data, mapped, MADV_NOHUGEPAGE);
-        FAllocatedData = std::unique_ptr<THashEntry[], TFreeBlock>(reinterpret_cast<THashEntry*>(data),
-                                                                   TFreeBlock(static_cast<std::size_t>(mapped)));
-        FAllocatedItems  = count;
-        FAllocatedSize   = size;
-        FActiveItems     = count;
-        FHugeAdvisedSize = 0;
+        FAllocatedData = std::unique_ptr<THashBucket[], TFreeBlock>(reinterpret_cast<THashBucket*>(data),
+                                                                    TFreeBlock(static_cast<std::size_t>(mapped)));
+        FAllocatedBuckets = count;
+        FAllocatedSize    = size;
+        FActiveBuckets    = count;
+        FHugeAdvisedSize  = 0;
         if (MainLogInformation())
             MainLogAdd("Allocated", mlInformation);
     }
@@ -216,10 +216,11 @@ void THashTable::ReallocateMemory()
 
 void THashTable::SetActiveItems(std::uint64_t AValue)
 {
-    if (FAllocatedItems == 0)
+    if (FAllocatedBuckets == 0)
         return;
-    FActiveItems = std::clamp<std::uint64_t>(AValue, 1, FAllocatedItems);
-    const std::uint64_t huge = RoundUp(FActiveItems * sizeof(THashEntry), cHugePage);
+    FActiveBuckets = std::clamp<std::uint64_t>(RoundUp(AValue, THashBucket::cSlots) / THashBucket::cSlots, 1,
+                                               FAllocatedBuckets);
+    const std::uint64_t huge = RoundUp(FActiveBuckets * sizeof(THashBucket), cHugePage);
     if (huge > FHugeAdvisedSize) {
         madvise(reinterpret_cast<std::uint8_t*>(FAllocatedData.get()) + FHugeAdvisedSize, huge - FHugeAdvisedSize,
                 MADV_HUGEPAGE);
@@ -232,7 +233,7 @@ void THashTable::Prefault(const std::atomic<bool>& AStop)
     // One word per small page; adding 0 writes without changing what a worker stored there.
     constexpr std::uint64_t cPage  = 4096;
     auto* const             words  = reinterpret_cast<std::uint32_t*>(FAllocatedData.get());
-    const std::uint64_t     size   = FActiveItems * sizeof(THashEntry);
+    const std::uint64_t     size   = FActiveBuckets * sizeof(THashBucket);
     for (std::uint64_t offset = 0; offset < size; offset += cPage) {
         if (AStop.load(std::memory_order_relaxed))
             return;
@@ -242,56 +243,53 @@ void THashTable::Prefault(const std::atomic<bool>& AStop)
 
 THashEntry* THashTable::Find(std::uint32_t AHashIndex, std::uint64_t AHashCode, THashStat& AStatistics)
 {
-    const std::uint64_t items = FActiveItems;
-    if (items == 0)
+    if (FActiveBuckets == 0)
         return nullptr;
-    std::uint64_t slot = HomeSlot(AHashIndex, items);
-    for (std::int64_t i = 0; i < FSlotCount; ++i) {
-        THashEntry&         entry = FAllocatedData[slot];
-        const std::uint64_t code  = entry.Code();
-        if (code == AHashCode) {
+    THashBucket& bucket = FAllocatedData[BucketOf(AHashIndex)];
+    for (THashEntry& entry : bucket.Entries)
+        if (entry.Code() == AHashCode) {
             AStatistics.Found.Increment();
             return &entry;
         }
-        if (code == 0)
-            break;
-        if (++slot == items)
-            slot = 0;
-    }
     AStatistics.Missed.Increment();
     return nullptr;
 }
 
 THashEntry* THashTable::Add(std::uint32_t AHashIndex, std::uint64_t AHashCode, THashStat& AStatistics)
 {
-    const std::uint64_t items = FActiveItems;
-    if (items == 0)
+    if (FActiveBuckets == 0)
         return nullptr;
-    const std::uint64_t home = HomeSlot(AHashIndex, items);
-    std::uint64_t       slot = home;
-    for (std::int64_t i = 0; i < FSlotCount; ++i) {
-        THashEntry&         entry = FAllocatedData[slot];
-        const std::uint64_t code  = entry.Code();
-        if (code == 0) {
-            entry.SetCode(AHashCode);
-            AStatistics.New.Increment();
-            AStatistics.Added.Increment();
-            return &entry;
-        }
+    THashBucket& bucket = FAllocatedData[BucketOf(AHashIndex)];
+    THashEntry*  empty  = nullptr;
+    THashEntry*  least  = nullptr;
+    std::uint64_t leastCount = 0;
+    for (THashEntry& entry : bucket.Entries) {
+        const std::uint64_t code = entry.Code();
         if (code == AHashCode) {
             AStatistics.Updated.Increment();
             AStatistics.Added.Increment();
             return &entry;
         }
-        if (++slot == items)
-            slot = 0;
+        if (code == 0) {
+            if (empty == nullptr)
+                empty = &entry;
+        } else if (least == nullptr || entry.Count() < leastCount) {
+            least      = &entry;
+            leastCount = entry.Count();
+        }
+    }
+    if (empty != nullptr) {
+        empty->SetCode(AHashCode);
+        AStatistics.New.Increment();
+        AStatistics.Added.Increment();
+        return empty;
     }
     if (!FAllowReplace)
         return nullptr;
-    FAllocatedData[home].SetCode(AHashCode);
+    least->SetCode(AHashCode);
     AStatistics.Replaced.Increment();
     AStatistics.Added.Increment();
-    return &FAllocatedData[home];
+    return least;
 }
 
 void THashTable::Clear()
@@ -308,8 +306,8 @@ void THashTable::Refresh()
 {
     FStopwatch.Restart();
     std::uint32_t sum = 0;
-    for (std::uint64_t i = 0; i < FAllocatedItems; ++i)
-        sum ^= FAllocatedData[i].Check();
+    for (std::uint64_t i = 0; i < AllocatedItems(); ++i)
+        sum ^= Item(i).Check();
     // Keeps the reads from being dropped as unused.
     static std::atomic<std::uint32_t> sink {0};
     sink.store(sum, std::memory_order_relaxed);
@@ -318,11 +316,12 @@ void THashTable::Refresh()
 
 std::string THashTable::StateToString() const
 {
-    if (FAllocatedItems == 0)
+    const std::uint64_t items = AllocatedItems();
+    if (items == 0)
         return "N/A";
-    const double usage = std::round(static_cast<double>(FStatistics.New.Value()) * 10000.0 /
-                                    static_cast<double>(FAllocatedItems));
-    return "Allocated Items: " + DecimalUnitText(FAllocatedItems, smRegional) + "\n" +
+    const double usage =
+        std::round(static_cast<double>(FStatistics.New.Value()) * 10000.0 / static_cast<double>(items));
+    return "Allocated Items: " + DecimalUnitText(items, smRegional) + "\n" +
            "Allocated Size: " + FormatByteSize(FAllocatedSize) + "\n" +
            "Usage: " + DisplayNumber(static_cast<std::int64_t>(usage), 2) + " %\n" +
            "Usage Details: " + FStatistics.ToString();

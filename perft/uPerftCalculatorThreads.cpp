@@ -18,22 +18,32 @@ namespace app {
 namespace {
 constexpr std::int64_t cMaxPerftThreads = 512;
 
-// The run's table of small subtrees: every page of it is touched soon, so it is kept small
-// (measured: from 2 to 32 MiB the same speed at depth 7, 2 to 4 MiB best at depth 6), and grows
-// with the depths beyond 7, whose runs hold about four times the small subtrees per ply. Those
-// figures are chess's, about 20 moves a ply: a game with fewer moves at the root (dobutsu shogi
-// has 4) holds far fewer small subtrees at the same depth, so its depth is first scaled down to
-// the chess depth of a tree as large (dobutsu at depth 10 took 5 times longer with 256 MiB
-// than with 4 MiB, the table's first touches costing more than the whole count).
+// The run's table of small subtrees: every page of it is touched soon, so it is kept as small
+// as its counts allow (measured on chess with one thread: 2 to 4 MiB best at depth 6; at depth
+// 7 16 MiB took 1.70 s of processor time, 4 MiB 2.09 s (30.0 M generator runs against 23.6 M)
+// and 64 MiB 1.87 s; at depth 8 256 MiB needed 269 M generator runs, 64 MiB 294 M and 16 MiB
+// 414 M, 1 GiB no fewer than 256 MiB). It grows sixteenfold a ply from depth 7, as the
+// distinct positions of chess do, up to 1 GiB. Those figures are chess's, about 20 moves a
+// ply: a game with fewer moves at the root (dobutsu shogi has 4) holds far fewer small subtrees
+// at the same depth, so its depth is first scaled down to the chess depth of a tree as large
+// (dobutsu at depth 10 took 5 times longer with 256 MiB than with 4 MiB, the table's first
+// touches costing more than the whole count).
 std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
 {
     constexpr double cChessMoves = 20.0;
     const double moves = std::max(2.0, static_cast<double>(ARootMoves));
     const double depth = static_cast<double>(ADepth) * std::min(1.0, std::log(moves) / std::log(cChessMoves));
-    std::int64_t size = 4;
-    for (std::int64_t d = 8; d <= depth && size < 256; ++d)
-        size *= 4;
-    return size;
+    std::int64_t size = depth < 7 ? 4 : 16;
+    for (std::int64_t d = 8; d <= depth && size < 1024; ++d)
+        size *= 16;
+    return std::min<std::int64_t>(size, 1024);
+}
+
+// The shallow table comes beside the big one, which is the memory the user gave perft: it
+// takes no more than a quarter of that (and at least one huge page).
+std::int64_t ShallowHashCapMiB(const uEHashTable::THashTable& ABig)
+{
+    return std::max<std::int64_t>(2, static_cast<std::int64_t>(ABig.AllocatedSize() >> 20) / 4);
 }
 
 // The slots of a table for about AEntries counts with AFactor slots each, at least 2 MiB (a huge
@@ -42,9 +52,9 @@ std::int64_t ShallowHashMiB(std::int64_t ADepth, std::uint64_t ARootMoves)
 // (dobutsu at depth 10: 8,000 counts stored, a third of its time in the system).
 std::uint64_t ActiveItemsFor(double AEntries, double AFactor)
 {
-    const double bytes = std::max(2.0 * 1048576, AFactor * AEntries * sizeof(uEHashTable::THashEntry));
-    return bytes >= 1e18 ? std::numeric_limits<std::uint64_t>::max()
-                         : static_cast<std::uint64_t>(bytes) / sizeof(uEHashTable::THashEntry);
+    constexpr double cEntryBytes = static_cast<double>(sizeof(uEHashTable::THashBucket)) / uEHashTable::THashBucket::cSlots;
+    const double bytes = std::max(2.0 * 1048576, AFactor * AEntries * cEntryBytes);
+    return bytes >= 1e18 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes / cEntryBytes);
 }
 
 // Generator runs that a probe must save to be made, in the shallow and in the big table.
@@ -269,8 +279,9 @@ void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveLis
     if (FMaximalDepth - 3 >= FFirstShallowDepth) {
         const double  entries = std::pow(branching, static_cast<double>(FMaximalDepth - FFirstShallowDepth));
         const std::int64_t megabytes =
-            std::min<std::int64_t>(ShallowHashMiB(FMaximalDepth, ARootMoves.Count),
-                                   static_cast<std::int64_t>(ActiveItemsFor(entries, 2) * sizeof(uEHashTable::THashEntry) >> 20));
+            std::min<std::int64_t>({ShallowHashMiB(FMaximalDepth, ARootMoves.Count), ShallowHashCapMiB(*FHashTable),
+                                    static_cast<std::int64_t>(ActiveItemsFor(entries, 2) * sizeof(uEHashTable::THashBucket) /
+                                                              uEHashTable::THashBucket::cSlots >> 20)});
         FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
         FShallowHashTable->SizeInMB().SetValue(megabytes);
         FShallowHashTable->ReallocateMemory();

@@ -158,7 +158,7 @@ TEST_F(PerftEngineTest, OnlyACountThatUsesTheTableSetsItUp)
     FEngine->Stop();
     const Lines lines = RunLines(FOutput.Messages());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info: Nodes Searched: 4865609"), lines.end());
-    EXPECT_EQ(FEngine->HashTable().AllocatedItems(), (4u << 20) / 20);
+    EXPECT_EQ(FEngine->HashTable().AllocatedItems(), (4u << 20) / 64 * 3);  // buckets of three
 }
 
 TEST_F(PerftEngineTest, DebugModeAddsMoveStatisticsAndTheTableState)

@@ -210,7 +210,7 @@ TEST_F(TPerftCalculatorThreadsTest, DebugModeAddsMoveStatisticsAndTableState)
     const std::vector<std::string> lines = Run(2, 1, true);
     ASSERT_EQ(lines.size(), 2U * 20 + 4);
     EXPECT_EQ(lines[1], "D: 1 generator runs, average moves: 20 (20..20)");
-    EXPECT_EQ(lines[40].rfind("D: Allocated Items: 838,860\nAllocated Size: 16 MiB\nUsage: ", 0), 0U) << lines[40];
+    EXPECT_EQ(lines[40].rfind("D: Allocated Items: 786,432\nAllocated Size: 16 MiB\nUsage: ", 0), 0U) << lines[40];
     EXPECT_EQ(lines[41], "I: Nodes Searched: 400");
 }
 

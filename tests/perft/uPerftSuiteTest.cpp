@@ -195,7 +195,7 @@ TEST(TPerftSuite, ThreadedCountsEqualPlainCounts)
     EXPECT_EQ(plain.Summary(), "25 passed, 0 failed") << plainOutput.str();
     EXPECT_EQ(threaded.Summary(), plain.Summary()) << threadedOutput.str();
     EXPECT_EQ(WithoutTimes(threadedOutput.str()), WithoutTimes(plainOutput.str()));
-    EXPECT_EQ(threaded.HashTable().AllocatedSize(), (16u << 20) / 20 * 20);
+    EXPECT_EQ(threaded.HashTable().AllocatedSize(), 16u << 20);
     EXPECT_EQ(plain.HashTable().AllocatedSize(), 0u);  // the plain count takes no table
 }
 
