@@ -80,6 +80,7 @@ TMoveList* TChessMoveGenerator::Generate()
     FRemove     = {};
     FKingPos    = {};
     FCheckingPiecePosition = {};
+    FListedWithoutChecks   = false;
     CollectPieces();
     if (CanGenerateFast() && GenerateFast())
         return FMoveList;

@@ -136,6 +136,15 @@ protected:
     // Set by a variant whose game can end otherwise than by running out of moves: generating
     // and counting ask Decided first, and a decided position has no moves.
     bool                                       FMayBeDecided = false;
+    // With FMayBeDecided, on 8 × 8 boards: the squares a king must stand on for the game to
+    // be decided (king of the hill's centre, racing kings' last rank), so that a count asks
+    // Decided only then; 0: it always asks.
+    std::uint64_t                              FDecisiveKingSquares = 0;
+    // Set by a variant where no move may give check (racing kings). The fast routine leaves
+    // such moves but castling out of the list where it can (FListedWithoutChecks after
+    // Generate); the variant tests castling, and every move where it could not.
+    bool                                       FNoChecks            = false;
+    bool                                       FListedWithoutChecks = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
@@ -145,8 +154,12 @@ private:
     // check. cNotCounted where the general generator must decide.
     template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks> class TLegalMoves;
     template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-    std::uint64_t RunLegalMoves(const TChessBits& ABits);
+    static std::uint64_t RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits);
     bool CanGenerateFast() const;
+    // Whether the routine can leave out the moves that give check for side AUs: not with
+    // pawns (promotions, en passant), which it does not test; counting (AList off), not where
+    // the king may castle either. A list leaves its castlings to the variant's own test.
+    bool CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const;
     // Lists the moves with the routine above; false where the general generator must.
     bool GenerateFast();
     void RecordChecks(const TCheckInfo& AInfo, int AUs);

@@ -11,6 +11,8 @@
 
 #include "game/uChessMoveGenerator.h"
 
+#include <utility>
+
 #include "game/uChessCheckInfo.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessPosition.h"
@@ -89,6 +91,7 @@ private:
     TMove* ListPawn(TMove* AOut, int AFrom);
     TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
     template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    template <std::size_t ADirection> void ListRay(TMove*& AOut, int AFrom, std::uint64_t ATargets, std::int8_t APiece);
     TMove* ListKnight(TMove* AOut, int AFrom, std::uint64_t ATargets);
     static TMove* Put(TMove* AOut, int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
     {
@@ -121,9 +124,12 @@ private:
     const bool            FRoyal;
     std::uint64_t         FOurs = 0, FOccupied = 0, FEmpty = 0;
     std::uint64_t         FTarget   = 0;  // where a piece but the king may land
+    // The en-passant square where a pawn of theirs stands to be taken (each taker still tested).
+    std::uint64_t         FEnPassant = 0;
     bool                  FQuiets   = true;
     std::uint64_t         FKnightSafe = ~std::uint64_t(0), FDiagonalSafe = ~std::uint64_t(0), FLineSafe = ~std::uint64_t(0);
-    TLoneBlockers         FUncovering;
+    std::uint64_t         FUncovering = 0;  // racing kings: ours between a slider of ours and their king
+    int                   FTheirKing  = 0;
 };
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -132,6 +138,11 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     FQuiets = !AOnlyCaptures;
     FTarget = (AOnlyCaptures ? FThem.Theirs : ~FOurs) & FInfo.Evasion;
     if constexpr (AList) {
+        if (const std::int8_t ep = FGenerator.FChessPosition->EnPassant(); ep != 0) {
+            const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(ep)];
+            if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0)
+                FEnPassant = Bit(to);
+        }
         TMoveList* list  = FGenerator.FMoveList;
         TMove*     first = list->AddPosition();
         TMove*     out   = first;
@@ -214,7 +225,8 @@ inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<ALis
     if (!FQuiets || FInfo.InCheck() || (castles[AUs * 3 + caKingRook] == 0 && castles[AUs * 3 + caQueenRook] == 0))
         return;
     const std::uint64_t lifted = FOccupied & ~Bit(AKing);
-    Castle(FSquares, cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
+    // A count leaves the generator's cells unset: they are read here, where castling may be.
+    Castle(FGenerator.FChessPosition->Board().Squares().data(), cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
            [&](int ASquare) {
                return FRoyal &&
                       FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
@@ -260,18 +272,25 @@ inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount,
                                                                                                      std::uint64_t ATargets)
 {
     const std::int8_t piece = Cell(AFrom);
-    for (std::size_t d = AFirst; d <= ALast && ATargets != 0; ++d) {
-        const std::size_t white = cBitSteps.WhiteDirection[AUs][d];
-        std::uint64_t     ray   = ATargets & cBitGeometry.Rays[white][static_cast<std::size_t>(AFrom)];
-        ATargets &= ~ray;
-        // Rays towards higher bits meet their squares in rising order.
-        const bool upward = white == 0 || white == 1 || white == 4 || white == 6;
-        for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
-            const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
-            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
-        }
-    }
+    [&]<std::size_t... ADirections>(std::index_sequence<ADirections...>) {
+        (ListRay<AFirst + ADirections>(AOut, AFrom, ATargets, piece), ...);
+    }(std::make_index_sequence<ALast - AFirst + 1>());
     return AOut;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+template <std::size_t ADirection>
+inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListRay(
+    TMove*& AOut, int AFrom, std::uint64_t ATargets, std::int8_t APiece)
+{
+    constexpr std::size_t white = cBitSteps.WhiteDirection[AUs][ADirection];
+    // Rays towards higher bits meet their squares in rising order.
+    constexpr bool upward = white == 0 || white == 1 || white == 4 || white == 6;
+    std::uint64_t  ray    = ATargets & cBitGeometry.Rays[white][static_cast<std::size_t>(AFrom)];
+    for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
+        const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
+        AOut         = Put(AOut, AFrom, to, APiece, Cell(to), mkOrdinary);
+    }
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -308,20 +327,14 @@ TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChe
     const std::int8_t   piece   = Cell(AFrom);
     const std::uint64_t pin     = FInfo.PinMask(AFrom);
     const std::uint64_t attacks = cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(AFrom)];
-    const std::int8_t   ep      = FGenerator.FChessPosition->EnPassant();
-    const int           epBit   = ep != 0 ? cBitGeometry.SquareBit[static_cast<std::size_t>(ep)] : -1;
-    const std::uint64_t takes   = attacks & FThem.Theirs & FTarget & pin;
-    for (std::size_t d = 0; d < 2; ++d) {
-        // A pawn on the edge file steps off the board here (a2's capture to the west is -1).
-        const int to = AFrom + cBitSteps.Step[AUs][d];
-        if (to < 0 || to > 63 || (attacks >> to & 1) == 0)
-            continue;
-        if (to == epBit) {
-            if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0 && EnPassantLegal(AFrom))
-                AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
-        } else if ((takes >> to & 1) != 0) {
+    // Both sides list the capture towards the lower bit first (White's direction 0 is +7,
+    // Black's -9).
+    for (std::uint64_t takes = attacks & ((FThem.Theirs & FTarget & pin) | FEnPassant); takes != 0; takes &= takes - 1) {
+        const int to = Lowest(takes);
+        if ((FEnPassant >> to & 1) == 0)
             AOut = ListPawnTo(AOut, AFrom, to, piece);
-        }
+        else if (EnPassantLegal(AFrom))
+            AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
     }
     const std::uint64_t push = Forward(Bit(AFrom)) & FEmpty;
     if (!FQuiets || push == 0)
@@ -341,7 +354,7 @@ template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool A
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPawns() const
 {
     const std::uint64_t pawns  = FOurs & FBits.ByKind[cPawn];
-    const std::uint64_t pinned = FInfo.Pinned.Pieces;
+    const std::uint64_t pinned = FInfo.Pinned;
     // Pawns that are not pinned, all at once.
     const std::uint64_t free   = pawns & ~pinned;
     const std::uint64_t takes  = FThem.Theirs & FTarget;
@@ -374,7 +387,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPieces() const
 {
-    const std::uint64_t free    = FOurs & ~FInfo.Pinned.Pieces;
+    const std::uint64_t free    = FOurs & ~FInfo.Pinned;
     const std::uint64_t queens  = FBits.ByKind[cQueen];
     const std::uint64_t diag    = FOurs & (FBits.ByKind[cBishop] | queens);
     const std::uint64_t line    = FOurs & (FBits.ByKind[cRook] | queens);
@@ -391,7 +404,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     // Pinned sliders along their line; a pinned knight never moves.
     if (FInfo.InCheck())
         return result;  // a pinned piece never answers a check
-    for (std::uint64_t rest = (diag | line) & FInfo.Pinned.Pieces; rest != 0; rest &= rest - 1) {
+    for (std::uint64_t rest = (diag | line) & FInfo.Pinned; rest != 0; rest &= rest - 1) {
         const int from = Lowest(rest);
         result += Count(((diag >> from & 1 ? Bishop(from, FOccupied) : 0) | (line >> from & 1 ? Rook(from, FOccupied) : 0)) &
                         target & FInfo.PinLine(from) & SliderSafe(from));
@@ -429,10 +442,11 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
     FKnightSafe                = ~cBitGeometry.Knight[static_cast<std::size_t>(target)];
     FDiagonalSafe              = ~Bishop(target, FOccupied);
     FLineSafe                  = ~Rook(target, FOccupied);
-    FindLoneBlockers(FUncovering, target,
-                     (Bishop(target, FThem.Theirs) & FOurs & (FBits.ByKind[cBishop] | queens)) |
-                         (Rook(target, FThem.Theirs) & FOurs & (FBits.ByKind[cRook] | queens)),
-                     FOccupied, FOurs);
+    FTheirKing                 = target;
+    FUncovering                = LoneBlockers(target,
+                                              (Bishop(target, FThem.Theirs) & FOurs & (FBits.ByKind[cBishop] | queens)) |
+                                                  (Rook(target, FThem.Theirs) & FOurs & (FBits.ByKind[cRook] | queens)),
+                                              FOccupied, FOurs);
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -441,12 +455,9 @@ inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APo
 {
     if constexpr (!ANoChecks)
         return ~std::uint64_t(0);
-    std::uint64_t result = AKindSafe;
-    if ((FUncovering.Pieces >> AFrom & 1) != 0)
-        for (int i = 0; i < FUncovering.Count; ++i)
-            if (FUncovering.Squares[i] == AFrom)
-                result &= FUncovering.Lines[i];
-    return result;
+    return (FUncovering >> AFrom & 1) != 0
+               ? AKindSafe & cBitTables.Line[static_cast<std::size_t>(FTheirKing)][static_cast<std::size_t>(AFrom)]
+               : AKindSafe;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -470,20 +481,20 @@ bool TChessMoveGenerator::CanGenerateFast() const
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-std::uint64_t TChessMoveGenerator::RunLegalMoves(const TChessBits& ABits)
+std::uint64_t TChessMoveGenerator::RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits)
 {
-    const TAttackers them(ABits, AUs);
+    const TAttackers    them(ABits, AUs);
     const std::uint64_t ours  = ABits.ByColor[AUs];
     const std::uint64_t kings = ours & ABits.ByKind[cKing];
     TCheckInfo          info;
-    if (FMateKing) {
+    if (AGenerator.FMateKing) {
         if ((kings & (kings - 1)) != 0)
             return cNotCounted;  // with several royal kings the general generator decides
-        SetCheckInfo<AIndexing>(info, *FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
+        SetCheckInfo<AIndexing>(info, *AGenerator.FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
     }
-    RecordChecks(info, AUs);
-    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(*this, ABits, them, info, FMateKing);
-    if (!FMustCapture)
+    AGenerator.RecordChecks(info, AUs);
+    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(AGenerator, ABits, them, info, AGenerator.FMateKing);
+    if (!AGenerator.FMustCapture)
         return moves.Run(false);
     // Giveaway: a capture, where there is one.
     const std::uint64_t captures = moves.Run(true);
@@ -492,13 +503,28 @@ std::uint64_t TChessMoveGenerator::RunLegalMoves(const TChessBits& ABits)
 
 void TChessMoveGenerator::RecordChecks(const TCheckInfo& AInfo, int AUs)
 {
+    if (AInfo.Checkers == 0)
+        return;  // the callers have cleared the records
     std::int8_t   found[2] = {0, 0};
     std::uint64_t rest     = AInfo.Checkers;
     for (int i = 0; i < 2 && rest != 0; ++i, rest &= rest - 1)
         found[i] = cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(rest))];
     FCheckingPiecePosition[static_cast<std::size_t>(AUs)] = {found[0], found[1]};
-    FKingPos[static_cast<std::size_t>(AUs)] =
-        AInfo.Checkers != 0 ? cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)] : std::int8_t(0);
+    FKingPos[static_cast<std::size_t>(AUs)] = cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)];
+}
+
+bool TChessMoveGenerator::CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const
+{
+    if (ABits.Pieces(AUs, cPawn) != 0)
+        return false;
+    if (AList)
+        return true;
+    const TCastles&     castles = FChessPosition->Castles();
+    const std::size_t   base    = static_cast<std::size_t>(AUs * 3);
+    const std::uint64_t kings   = ABits.Pieces(AUs, cKing);
+    // Castling needs the king on its castling square, whatever rights the string gave.
+    return (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0) || kings == 0 ||
+           castles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))];
 }
 
 bool TChessMoveGenerator::GenerateFast()
@@ -506,15 +532,23 @@ bool TChessMoveGenerator::GenerateFast()
     const TChessBits* bits = FChessPosition->Bits();
     if (bits == nullptr)
         return false;
-    using TLister = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
-    // [side][pext]
-    static constexpr TLister listers[2][2] = {
-        {&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
-         &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
-        {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
-         &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}};
-    return (this->*listers[FChessPosition->Side() & 1][FSliders->Indexing() == TSliderIndexing::Pext])(*bits) !=
-           cNotCounted;
+    const int us         = FChessPosition->Side() & 1;
+    FListedWithoutChecks = FNoChecks && CanLeaveChecksOut(*bits, us, true);
+    using TLister = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&);
+    // [without checks][side][pext]
+    static constexpr TLister listers[2][2][2] = {
+        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
+          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
+         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
+          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}},
+        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, true>,
+          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, true>},
+         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, true>,
+          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, true>}}};
+    if (listers[FListedWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext](*this, *bits) != cNotCounted)
+        return true;
+    FListedWithoutChecks = false;  // the general generator lists
+    return false;
 }
 
 std::uint64_t TChessMoveGenerator::CountMoves()
@@ -528,25 +562,23 @@ std::uint64_t TChessMoveGenerator::CountMoves()
 
 bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks)
 {
-    if (FMayBeDecided && Decided()) {
-        ACount = 0;
-        return true;
-    }
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
     const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (FMayBeDecided && (FDecisiveKingSquares == 0 || bits == nullptr || (bits->ByKind[cKing] & FDecisiveKingSquares) != 0) &&
+        Decided()) {
+        ACount = 0;
+        return true;
+    }
     if (bits == nullptr)
         return false;
     const int us = FChessPosition->Side() & 1;
-    // Without checks, pawns (promotions, en passant) and castling are left to the list.
-    if (AWithoutChecks && ((bits->Pieces(us, cPawn)) != 0 || FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caKingRook)] != 0 ||
-                           FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caQueenRook)] != 0))
+    if (AWithoutChecks && !CanLeaveChecksOut(*bits, us, false))
         return false;
-    Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    using TCounter = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
+    using TCounter = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&);
     // [without checks][side][pext][popcnt]
     static constexpr TCounter counters[2][2][2][2] = {
         {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>,
@@ -565,7 +597,7 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, true>},
           {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, true>,
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, true>}}}};
-    ACount = (this->*counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount])(*bits);
+    ACount = counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount](*this, *bits);
     return ACount != cNotCounted;
 }
 }  // namespace app

@@ -140,7 +140,7 @@ THash TChessPosition::GetHash() const
 // ---------------------------------------------------------------------------------------------
 // Moves
 
-void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
+inline __attribute__((always_inline)) void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
 {
     if (FCastles[static_cast<std::size_t>(AOpponent * 3 + caKingRook)] == AToSquare)
         ClearCastleRight(AOpponent, caKingSide);
