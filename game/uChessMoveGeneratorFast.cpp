@@ -49,10 +49,11 @@ constexpr TBitSteps cBitSteps;
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 class TChessMoveGenerator::TLegalMoves {
 public:
+    // AEnPassant (a cell, 0 for none) and ACastles: the position's, or a child's in a two-ply count.
     TLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, const TAttackers& AThem,
-                const TCheckInfo& AInfo, bool ARoyal)
+                const TCheckInfo& AInfo, bool ARoyal, std::int8_t AEnPassant, const TCastles& ACastles)
         : FGenerator(AGenerator), FBits(ABits), FThem(AThem), FInfo(AInfo), FSliders(*AGenerator.FSliders),
-          FSquares(AGenerator.Squares), FRoyal(ARoyal)
+          FSquares(AGenerator.Squares), FRoyal(ARoyal), FEnPassantSquare(AEnPassant), FCastles(ACastles)
     {
         FOurs     = ABits.ByColor[AUs];
         FOccupied = AThem.Occupied;
@@ -108,6 +109,10 @@ private:
 
     // Calls AAdd(destination, kind) for each castling of the king on AKing.
     template <typename TAdd> void Castling(int AKing, TAdd AAdd) const;
+    // Whether their rook or queen behind the castling rook on ARook would reach the king's
+    // path or destination once the rook has left (Chess960).
+    bool RookShields(int AKing, int ARook, int ADestination) const;
+    static TCastlingPaths CastlingPaths(int AKing, int ARook, int ADestination, bool AKingSide);
 
     // Racing kings: per kind the squares from which a piece would not attack their king, and
     // the pieces whose leaving their line would uncover an attack by one of ours.
@@ -122,6 +127,8 @@ private:
     const TSliderAttacks& FSliders;
     std::int8_t* const    FSquares;
     const bool            FRoyal;
+    const std::int8_t     FEnPassantSquare;
+    const TCastles&       FCastles;
     std::uint64_t         FOurs = 0, FOccupied = 0, FEmpty = 0;
     std::uint64_t         FTarget   = 0;  // where a piece but the king may land
     // The en-passant square where a pawn of theirs stands to be taken (each taker still tested).
@@ -138,7 +145,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     FQuiets = !AOnlyCaptures;
     FTarget = (AOnlyCaptures ? FThem.Theirs : ~FOurs) & FInfo.Evasion;
     if constexpr (AList) {
-        if (const std::int8_t ep = FGenerator.FChessPosition->EnPassant(); ep != 0) {
+        if (const std::int8_t ep = FEnPassantSquare; ep != 0) {
             const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(ep)];
             if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0)
                 FEnPassant = Bit(to);
@@ -209,29 +216,82 @@ inline __attribute__((always_inline)) bool TChessMoveGenerator::TLegalMoves<ALis
 {
     if (!FRoyal || FInfo.King < 0)
         return true;
-    const int           to     = cBitGeometry.SquareBit[static_cast<std::size_t>(FGenerator.FChessPosition->EnPassant())];
+    const int           to     = cBitGeometry.SquareBit[static_cast<std::size_t>(FEnPassantSquare)];
     const std::uint64_t victim = Bit(AUs == 0 ? to - 8 : to + 8);
     const std::uint64_t after  = (FOccupied ^ Bit(AFrom) ^ victim) | Bit(to);
     return (FInfo.Checkers & ~victim & ~(FThem.Diagonal | FThem.Line)) == 0 &&
            (Bishop(FInfo.King, after) & FThem.Diagonal) == 0 && (Rook(FInfo.King, after) & FThem.Line) == 0;
 }
 
-// Castling of the king on AKing: never out of check, never through an attacked square.
+// Castling of the king on AKing: never out of check, never through an attacked square; king
+// side first. Both paths, each up to its destination, must be free but for king and rook.
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 template <typename TAdd>
 inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Castling(int AKing, TAdd AAdd) const
 {
-    const TCastles& castles = FGenerator.FChessPosition->Castles();
-    if (!FQuiets || FInfo.InCheck() || (castles[AUs * 3 + caKingRook] == 0 && castles[AUs * 3 + caQueenRook] == 0))
+    constexpr std::size_t base = AUs * 3;
+    if (!FQuiets || FInfo.InCheck() || FCastles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(AKing)] ||
+        (FCastles[base + caKingRook] == 0 && FCastles[base + caQueenRook] == 0))
         return;
     const std::uint64_t lifted = FOccupied & ~Bit(AKing);
-    // A count leaves the generator's cells unset: they are read here, where castling may be.
-    Castle(FGenerator.FChessPosition->Board().Squares().data(), cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
-           [&](int ASquare) {
-               return FRoyal &&
-                      FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
-           },
-           AAdd);
+    for (int type = caKingSide; type <= caQueenSide; ++type) {
+        const std::int8_t rookSquare = FCastles[base + static_cast<std::size_t>(type)];
+        if (rookSquare == 0)
+            continue;
+        const std::int8_t target = FGenerator.FFinalKPos[static_cast<std::size_t>(AUs * 2 + type)];
+        const int         rook   = cBitGeometry.SquareBit[static_cast<std::size_t>(rookSquare)];
+        TCastlingPaths&   paths  = FGenerator.FCastlingPaths[static_cast<std::size_t>(AUs * 2 + type)];
+        if (paths.King != FCastles[base + caKing] || paths.Rook != rookSquare)
+            paths = CastlingPaths(AKing, rook, cBitGeometry.SquareBit[static_cast<std::size_t>(target)], type == caKingSide);
+        if (!paths.Reachable || (paths.RookPath & lifted) != 0 || (paths.KingPath & FOccupied & ~Bit(rook)) != 0)
+            continue;
+        const std::uint64_t kingPath = paths.KingPath;
+        if (FRoyal) {
+            bool attacked = false;
+            for (std::uint64_t rest = kingPath; rest != 0 && !attacked; rest &= rest - 1)
+                attacked = FThem.Attack<AIndexing>(FSliders, Lowest(rest), lifted);
+            if (attacked || RookShields(AKing, rook, cBitGeometry.SquareBit[static_cast<std::size_t>(target)]))
+                continue;
+        }
+        AAdd(target, static_cast<std::int8_t>(type == caKingSide ? mkKingSideCastle : mkQueenSideCastle));
+    }
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+TChessMoveGenerator::TCastlingPaths TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CastlingPaths(
+    int AKing, int ARook, int ADestination, bool AKingSide)
+{
+    const int      rookTarget = AKingSide ? ADestination - 1 : ADestination + 1;
+    const auto     path       = [](int AFrom, int ATo) {
+        return AFrom == ATo ? 0 : cBitTables.Between[static_cast<std::size_t>(AFrom)][static_cast<std::size_t>(ATo)] | Bit(ATo);
+    };
+    TCastlingPaths result;
+    result.King = cBitGeometry.Square[static_cast<std::size_t>(AKing)];
+    result.Rook = cBitGeometry.Square[static_cast<std::size_t>(ARook)];
+    // Both walk along their rank: a destination on another rank (a king or rook that left its
+    // back rank, as racing kings' rights allow) is never reached.
+    result.Reachable = (AKing >> 3) == (ADestination >> 3) && (ARook >> 3) == (rookTarget >> 3);
+    result.RookPath  = path(ARook, rookTarget);
+    result.KingPath  = path(AKing, ADestination);
+    return result;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::RookShields(int AKing, int ARook,
+                                                                                                int ADestination) const
+{
+    // Directions 5 and 6 run west and east along the rank.
+    const bool          east   = ARook > AKing;
+    const std::uint64_t beyond = cBitGeometry.Rays[east ? 6 : 5][static_cast<std::size_t>(ARook)] & FOccupied;
+    if (beyond == 0 || (FThem.Line >> (east ? Lowest(beyond) : 63 - __builtin_clzll(beyond)) & 1) == 0)
+        return false;  // the usual case: the rook stands at the edge or nothing sees through it
+    // Inward from the rook: is the first square that matters on the king's way, or a piece?
+    const int           low    = AKing < ADestination ? AKing : ADestination;
+    const int           high   = AKing < ADestination ? ADestination : AKing;
+    const std::uint64_t way    = ((cBitTables.Between[static_cast<std::size_t>(low)][static_cast<std::size_t>(high)] | Bit(low) |
+                                   Bit(high)) & ~Bit(AKing)) | Bit(ADestination);
+    const std::uint64_t inward = cBitGeometry.Rays[east ? 5 : 6][static_cast<std::size_t>(ARook)] & (way | (FOccupied & ~Bit(AKing)));
+    return inward != 0 && (way >> (east ? 63 - __builtin_clzll(inward) : Lowest(inward)) & 1) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +475,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountEnPassant() const
 {
-    const int enPassant = FGenerator.FChessPosition->EnPassant();
+    const int enPassant = FEnPassantSquare;
     if (enPassant == 0)
         return 0;
     const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
@@ -481,7 +541,8 @@ bool TChessMoveGenerator::CanGenerateFast() const
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-std::uint64_t TChessMoveGenerator::RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits)
+std::uint64_t TChessMoveGenerator::RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, std::int8_t AEnPassant,
+                                                 const TCastles& ACastles)
 {
     const TAttackers    them(ABits, AUs);
     const std::uint64_t ours  = ABits.ByColor[AUs];
@@ -493,7 +554,8 @@ std::uint64_t TChessMoveGenerator::RunLegalMoves(TChessMoveGenerator& AGenerator
         SetCheckInfo<AIndexing>(info, *AGenerator.FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
     }
     AGenerator.RecordChecks(info, AUs);
-    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(AGenerator, ABits, them, info, AGenerator.FMateKing);
+    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(AGenerator, ABits, them, info, AGenerator.FMateKing,
+                                                                   AEnPassant, ACastles);
     if (!AGenerator.FMustCapture)
         return moves.Run(false);
     // Giveaway: a capture, where there is one.
@@ -534,7 +596,7 @@ bool TChessMoveGenerator::GenerateFast()
         return false;
     const int us         = FChessPosition->Side() & 1;
     FListedWithoutChecks = FNoChecks && CanLeaveChecksOut(*bits, us, true);
-    using TLister = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&);
+    using TLister = TLegalMovesRunner;
     // [without checks][side][pext]
     static constexpr TLister listers[2][2][2] = {
         {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
@@ -545,7 +607,8 @@ bool TChessMoveGenerator::GenerateFast()
           &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, true>},
          {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, true>,
           &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, true>}}};
-    if (listers[FListedWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext](*this, *bits) != cNotCounted)
+    if (listers[FListedWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext](*this, *bits, FChessPosition->EnPassant(),
+                                                                                         FChessPosition->Castles()) != cNotCounted)
         return true;
     FListedWithoutChecks = false;  // the general generator lists
     return false;
@@ -578,7 +641,7 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
         return false;
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    using TCounter = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&);
+    using TCounter = TLegalMovesRunner;
     // [without checks][side][pext][popcnt]
     static constexpr TCounter counters[2][2][2][2] = {
         {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>,
@@ -597,7 +660,56 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, true>},
           {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, true>,
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, true>}}}};
-    ACount = counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount](*this, *bits);
+    ACount = counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount](*this, *bits, FChessPosition->EnPassant(),
+                                                                                          FChessPosition->Castles());
     return ACount != cNotCounted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two plies
+
+std::uint64_t TChessMoveGenerator::CountTwoPlies()
+{
+    if (!FPlainChess)
+        return cNotCounted;
+    const TChessBoard& board = FChessPosition->Board();
+    if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
+        PrepareTables();
+    const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (bits == nullptr)
+        return cNotCounted;
+    const int us = FChessPosition->Side() & 1;
+    // [replying side][pext][popcnt]
+    static constexpr TLegalMovesRunner counters[2][2][2] = {
+        {{&RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Magic, true, false>},
+         {&RunLegalMoves<false, 0, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Pext, true, false>}},
+        {{&RunLegalMoves<false, 1, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Magic, true, false>},
+         {&RunLegalMoves<false, 1, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Pext, true, false>}}};
+    const TLegalMovesRunner counter = counters[us ^ 1][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount];
+    const TChessBits        before  = *bits;  // each child starts from a copy
+    TMoveListScope          scope(*this);
+    const TMoveList&        list   = scope.List();
+    const TMove*            moves  = list.Moves();
+    std::uint64_t           sum    = 0;
+    // Their pawns beside a double step's destination make its passed square an en-passant one.
+    const std::uint64_t     theirPawns = before.Pieces(us ^ 1, cPawn);
+    for (std::uint64_t i = 0; i < list.Count; ++i) {
+        const TMove& move  = moves[i];
+        TChessBits   child = before;
+        FChessPosition->ToggleMoveBits(child, move);
+        TCastles castles = FChessPosition->Castles();
+        TChessPosition::UpdateCastles(castles, move, us);
+        std::int8_t enPassant = 0;
+        if (move.Kind == mkDoubleStep) {
+            const std::uint64_t to = std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(move.ToSquare)];
+            if ((((to & ~cFileA) >> 1 | (to & ~cFileH) << 1) & theirPawns) != 0)
+                enPassant = static_cast<std::int8_t>((move.FromSquare + move.ToSquare) / 2);
+        }
+        const std::uint64_t replies = counter(*this, child, enPassant, castles);
+        if (replies == cNotCounted)
+            return cNotCounted;  // several royal kings: the caller makes the moves
+        sum += replies;
+    }
+    return sum;
 }
 }  // namespace app

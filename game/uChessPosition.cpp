@@ -148,41 +148,37 @@ inline __attribute__((always_inline)) void TChessPosition::UpdateOpponentCastles
         ClearCastleRight(AOpponent, caQueenSide);
 }
 
-inline __attribute__((always_inline)) void TChessPosition::ToggleMoveBits(const TMove& AMove)
+void TChessPosition::UpdateCastles(TCastles& ACastles, const TMove& AMove, int ASide)
 {
-    const std::int8_t piece = AMove.MovingPiece;
-    if (piece == cEmptySquare)
-        return;  // the null move
-    const std::int8_t from = AMove.FromSquare;
-    const std::int8_t to   = AMove.ToSquare;
+    const std::size_t own   = static_cast<std::size_t>(ASide * 3);
+    const std::size_t other = static_cast<std::size_t>((ASide ^ 1) * 3);
+    const std::int8_t kind  = AMove.MovingPiece < 0 ? static_cast<std::int8_t>(-AMove.MovingPiece) : AMove.MovingPiece;
     switch (AMove.Kind) {
-    case mkDrop:
-        FBits.Toggle(to, piece);
-        break;
     case mkKingSideCastle:
-    case mkQueenSideCastle: {
-        const auto [rookFrom, rookTo] = CastlingRook(AMove);
-        const std::int8_t rook        = piece > 0 ? cRook : static_cast<std::int8_t>(-cRook);
-        FBits.Toggle(from, piece);
-        FBits.Toggle(rookFrom, rook);
-        FBits.Toggle(rookTo, rook);
-        FBits.Toggle(to, piece);
+    case mkQueenSideCastle:
+        ACastles[own + caKingRook]  = 0;
+        ACastles[own + caQueenRook] = 0;
+        return;
+    case mkOrdinary:
+        if (kind == cRook) {
+            for (const std::size_t right : {own + caKingRook, own + caQueenRook})
+                if (ACastles[right] == AMove.FromSquare)
+                    ACastles[right] = 0;
+        } else if (kind == cKing && ACastles[own + caKing] == AMove.FromSquare) {
+            ACastles[own + caKingRook]  = 0;
+            ACastles[own + caQueenRook] = 0;
+        }
+        break;
+    case mkDrop:
+    case mkEnPassant:
+    case mkDoubleStep:
+        return;
+    default:  // promotion
         break;
     }
-    case mkEnPassant: {
-        const std::int64_t stride = FBoard->SqXC2();
-        FBits.Toggle(from, piece);
-        FBits.Toggle(to, piece);
-        FBits.Toggle(static_cast<int>(from < to ? to - stride : to + stride), static_cast<std::int8_t>(-piece));
-        break;
-    }
-    default:
-        if (AMove.CapturedPiece != cEmptySquare)
-            FBits.Toggle(to, AMove.CapturedPiece);
-        FBits.Toggle(from, piece);
-        FBits.Toggle(to, PlacedPiece(AMove));
-        break;
-    }
+    for (const std::size_t right : {other + caKingRook, other + caQueenRook})
+        if (ACastles[right] == AMove.ToSquare)
+            ACastles[right] = 0;
 }
 
 const TChessBits* TChessPosition::BuildBits()
