@@ -150,6 +150,8 @@ public:
     void ToggleMoveBits(TChessBits& ABits, const TMove& AMove) const;
     // The castling rights of ACastles as AMove of ASide leaves them: a king or rook that moves,
     // and a rook that is taken, takes its rights along (castling clears both of the mover's).
+    // DoMove applies the same rule as it goes, swapping each right's key: calling this there
+    // cost 2.5 % of a start-position count, so the two are kept side by side.
     static void UpdateCastles(TCastles& ACastles, const TMove& AMove, int ASide);
 
 protected:
