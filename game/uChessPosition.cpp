@@ -148,39 +148,6 @@ inline __attribute__((always_inline)) void TChessPosition::UpdateOpponentCastles
         ClearCastleRight(AOpponent, caQueenSide);
 }
 
-void TChessPosition::UpdateCastles(TCastles& ACastles, const TMove& AMove, int ASide)
-{
-    const std::size_t own   = static_cast<std::size_t>(ASide * 3);
-    const std::size_t other = static_cast<std::size_t>((ASide ^ 1) * 3);
-    const std::int8_t kind  = AMove.MovingPiece < 0 ? static_cast<std::int8_t>(-AMove.MovingPiece) : AMove.MovingPiece;
-    switch (AMove.Kind) {
-    case mkKingSideCastle:
-    case mkQueenSideCastle:
-        ACastles[own + caKingRook]  = 0;
-        ACastles[own + caQueenRook] = 0;
-        return;
-    case mkOrdinary:
-        if (kind == cRook) {
-            for (const std::size_t right : {own + caKingRook, own + caQueenRook})
-                if (ACastles[right] == AMove.FromSquare)
-                    ACastles[right] = 0;
-        } else if (kind == cKing && ACastles[own + caKing] == AMove.FromSquare) {
-            ACastles[own + caKingRook]  = 0;
-            ACastles[own + caQueenRook] = 0;
-        }
-        break;
-    case mkDrop:
-    case mkEnPassant:
-    case mkDoubleStep:
-        return;
-    default:  // promotion
-        break;
-    }
-    for (const std::size_t right : {other + caKingRook, other + caQueenRook})
-        if (ACastles[right] == AMove.ToSquare)
-            ACastles[right] = 0;
-}
-
 const TChessBits* TChessPosition::BuildBits()
 {
     FBitsState = bsNone;
