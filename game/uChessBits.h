@@ -104,17 +104,25 @@ struct TBitTables {
     std::array<std::array<std::uint64_t, 64>, 2> PawnAttacks{};
     // The squares strictly between two squares on one row, column or diagonal; 0 otherwise.
     std::array<std::array<std::uint64_t, 64>, 64> Between{};
+    // The whole row, column or diagonal through two squares, edge to edge; 0 where they share
+    // none. A piece pinned to its king moves only along the line through both.
+    std::array<std::array<std::uint64_t, 64>, 64> Line{};
     constexpr TBitTables()
     {
         for (std::size_t bit = 0; bit < 64; ++bit) {
             const std::uint64_t b = std::uint64_t(1) << bit;
             PawnAttacks[0][bit]   = ((b & ~cFileA) << 7) | ((b & ~cFileH) << 9);
             PawnAttacks[1][bit]   = ((b & ~cFileA) >> 9) | ((b & ~cFileH) >> 7);
-            for (std::size_t d = 0; d < 8; ++d)
+            for (std::size_t d = 0; d < 8; ++d) {
+                // Directions 0 and 3, 1 and 2, 4 and 7, 5 and 6 are opposite.
+                const std::size_t   opposite = d < 4 ? 3 - d : 11 - d;
+                const std::uint64_t line     = cBitGeometry.Rays[d][bit] | cBitGeometry.Rays[opposite][bit] | b;
                 for (std::uint64_t ray = cBitGeometry.Rays[d][bit]; ray != 0; ray &= ray - 1) {
                     const auto to = static_cast<std::size_t>(__builtin_ctzll(ray));
                     Between[bit][to] = cBitGeometry.Rays[d][bit] & ~cBitGeometry.Rays[d][to] & ~(std::uint64_t(1) << to);
+                    Line[bit][to]    = line;
                 }
+            }
         }
     }
 };
@@ -122,28 +130,17 @@ inline constexpr TBitTables cBitTables;
 
 // The pieces of AOurs that stand alone between ATarget and one of ASliders (the sliders that
 // see ATarget once AOurs are lifted off): seen from our king, the pinned pieces; seen from
-// theirs, the pieces whose leaving uncovers a check. Each with its square and its line: the
-// squares between and the slider's own, which a pinned piece may take.
-struct TLoneBlockers {
-    std::uint64_t Pieces = 0;
-    int           Count  = 0;
-    int           Squares[8];  // a square is seen along at most eight lines
-    std::uint64_t Lines[8];
-};
-
-inline void FindLoneBlockers(TLoneBlockers& AResult, int ATarget, std::uint64_t ASliders, std::uint64_t AOccupied,
-                             std::uint64_t AOurs)
+// theirs, the pieces whose leaving uncovers a check. Such a piece keeps the line closed only
+// on cBitTables.Line[ATarget][its square].
+inline std::uint64_t LoneBlockers(int ATarget, std::uint64_t ASliders, std::uint64_t AOccupied, std::uint64_t AOurs)
 {
-    const auto& between = cBitTables.Between[static_cast<std::size_t>(ATarget)];
+    const auto&   between = cBitTables.Between[static_cast<std::size_t>(ATarget)];
+    std::uint64_t result  = 0;
     for (; ASliders != 0; ASliders &= ASliders - 1) {
-        const int           slider = __builtin_ctzll(ASliders);
-        const std::uint64_t line   = between[static_cast<std::size_t>(slider)];
-        const std::uint64_t inside = line & AOccupied;
-        if (inside != 0 && (inside & (inside - 1)) == 0 && (inside & AOurs) != 0) {
-            AResult.Pieces |= inside;
-            AResult.Squares[AResult.Count] = __builtin_ctzll(inside);
-            AResult.Lines[AResult.Count++] = line | (std::uint64_t(1) << slider);
-        }
+        const std::uint64_t inside = between[static_cast<std::size_t>(__builtin_ctzll(ASliders))] & AOccupied;
+        if ((inside & (inside - 1)) == 0)
+            result |= inside & AOurs;
     }
+    return result;
 }
 }  // namespace app

@@ -32,6 +32,15 @@ struct TAttackers {
         Pawns    = Theirs & ABits.ByKind[cPawn];
         King     = AKingsAttack ? Theirs & ABits.ByKind[cKing] : 0;
     }
+    // Their pieces that attack ABit while the squares of AOccupied are taken.
+    template <TSliderIndexing AIndexing>
+    __attribute__((always_inline)) std::uint64_t AttackersOf(const TSliderAttacks& ASliders, int ABit, std::uint64_t AOccupied) const
+    {
+        const auto b = static_cast<std::size_t>(ABit);
+        return (cBitTables.PawnAttacks[static_cast<std::size_t>(Us)][b] & Pawns) | (cBitGeometry.Knight[b] & Knights) |
+               (cBitGeometry.King[b] & King) | (ASliders.Bishop<AIndexing>(ABit, AOccupied) & Diagonal) |
+               (ASliders.Rook<AIndexing>(ABit, AOccupied) & Line);
+    }
     // Whether they attack ABit while the squares of AOccupied are taken.
     template <TSliderIndexing AIndexing>
     __attribute__((always_inline)) bool Attack(const TSliderAttacks& ASliders, int ABit, std::uint64_t AOccupied) const
@@ -52,22 +61,17 @@ struct TCheckInfo {
     // checker and the squares between it and the king in check, nowhere in double check.
     std::uint64_t Evasion = ~std::uint64_t(0);
     std::uint64_t Danger  = 0;  // the king's neighbours that are attacked once it has left its square
-    TLoneBlockers Pinned;       // with the pinner's square in each line
+    std::uint64_t Pinned  = 0;  // our pieces pinned to the king
 
     bool          InCheck() const { return Checkers != 0; }
     bool          DoubleCheck() const { return (Checkers & (Checkers - 1)) != 0; }
-    // REQUIRES: the piece on ABit is pinned.
+    // REQUIRES: the piece on ABit is pinned. The line through it and the king.
     std::uint64_t PinLine(int ABit) const
     {
-        for (int i = 0;; ++i)
-            if (Pinned.Squares[i] == ABit)
-                return Pinned.Lines[i];
+        return cBitTables.Line[static_cast<std::size_t>(King)][static_cast<std::size_t>(ABit)];
     }
     // The squares a piece on ABit may move to as far as its pin allows.
-    std::uint64_t PinMask(int ABit) const
-    {
-        return (Pinned.Pieces >> ABit & 1) != 0 ? PinLine(ABit) : ~std::uint64_t(0);
-    }
+    std::uint64_t PinMask(int ABit) const { return (Pinned >> ABit & 1) != 0 ? PinLine(ABit) : ~std::uint64_t(0); }
 };
 
 // Fills AInfo for the king on AKing (a bit; -1 for none) of the side AAttackers attack, whose
@@ -81,20 +85,32 @@ inline __attribute__((always_inline)) void SetCheckInfo(TCheckInfo& AInfo, const
         return;
     const auto          k        = static_cast<std::size_t>(AKing);
     const std::uint64_t occupied = AAttackers.Occupied;
-    AInfo.Checkers = (cBitTables.PawnAttacks[static_cast<std::size_t>(AAttackers.Us)][k] & AAttackers.Pawns) |
-                     (cBitGeometry.Knight[k] & AAttackers.Knights) |
-                     (ASliders.Bishop<AIndexing>(AKing, occupied) & AAttackers.Diagonal) |
-                     (ASliders.Rook<AIndexing>(AKing, occupied) & AAttackers.Line);
-    if (AInfo.Checkers != 0)
-        AInfo.Evasion = AInfo.DoubleCheck()
+    std::uint64_t       checkers = (cBitTables.PawnAttacks[static_cast<std::size_t>(AAttackers.Us)][k] & AAttackers.Pawns) |
+                             (cBitGeometry.Knight[k] & AAttackers.Knights);
+    // Their sliders that see the king through our pieces alone: with nothing between they
+    // check, with one of ours between it is pinned. Looked up only where one stands on the
+    // king's lines at all.
+    const std::uint64_t theirs  = AAttackers.Theirs;
+    std::uint64_t       snipers = 0;
+    if ((cBitGeometry.Diagonals[k] & AAttackers.Diagonal) != 0)
+        snipers = ASliders.Bishop<AIndexing>(AKing, theirs) & AAttackers.Diagonal;
+    if ((cBitGeometry.Lines[k] & AAttackers.Line) != 0)
+        snipers |= ASliders.Rook<AIndexing>(AKing, theirs) & AAttackers.Line;
+    std::uint64_t pinned = 0;
+    for (; snipers != 0; snipers &= snipers - 1) {
+        const int           sniper = __builtin_ctzll(snipers);
+        const std::uint64_t inside = cBitTables.Between[k][static_cast<std::size_t>(sniper)] & occupied;
+        if (inside == 0)
+            checkers |= std::uint64_t(1) << sniper;
+        else if ((inside & (inside - 1)) == 0)
+            pinned |= inside & AOurs;
+    }
+    AInfo.Checkers = checkers;
+    AInfo.Pinned   = pinned;
+    if (checkers != 0)
+        AInfo.Evasion = (checkers & (checkers - 1)) != 0
                             ? 0
-                            : AInfo.Checkers | cBitTables.Between[k][static_cast<std::size_t>(__builtin_ctzll(AInfo.Checkers))];
-    // Their sliders that see the king through our pieces alone.
-    const std::uint64_t theirs = AAttackers.Theirs;
-    FindLoneBlockers(AInfo.Pinned, AKing,
-                     (ASliders.Bishop<AIndexing>(AKing, theirs) & AAttackers.Diagonal) |
-                         (ASliders.Rook<AIndexing>(AKing, theirs) & AAttackers.Line),
-                     occupied, AOurs);
+                            : checkers | cBitTables.Between[k][static_cast<std::size_t>(__builtin_ctzll(checkers))];
     if (!AKingDanger)
         return;
     // The king lifted, so that a square behind it on a checking line counts as attacked.

@@ -29,6 +29,7 @@ void TChessMoveGenerator::SetPosition(TPosition* APosition)
 void TChessMoveGenerator::PrepareTables()
 {
     const TChessBoard& board = FChessPosition->Board();
+    FCastlingPaths           = {};  // the destinations may move with the board
     if (!FEvaluation)
         FEvaluation = std::make_unique<TChessEvaluation>();
     FEvaluation->SetSquaredBoard(&board);
@@ -80,6 +81,7 @@ TMoveList* TChessMoveGenerator::Generate()
     FRemove     = {};
     FKingPos    = {};
     FCheckingPiecePosition = {};
+    FListedWithoutChecks   = false;
     CollectPieces();
     if (CanGenerateFast() && GenerateFast())
         return FMoveList;

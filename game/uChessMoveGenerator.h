@@ -58,6 +58,10 @@ public:
     // Fast for the chess generator itself without evaluation and for variants that count
     // on their own; otherwise it generates.
     virtual std::uint64_t    CountMoves();
+    // Plain chess, perft's last two plies: for each legal move the replies, counted on a copy
+    // of the bit sets, castling rights and en-passant square, without making the move.
+    // cNotCounted where the caller must make the moves (a variant, no fast routine).
+    std::uint64_t            CountTwoPlies();
     // CountMoves uses the processor's popcnt instruction when it has one; off, the portable
     // count runs (tests switch it off to check both).
     bool                     PopCount() const { return FPopCount; }
@@ -136,6 +140,15 @@ protected:
     // Set by a variant whose game can end otherwise than by running out of moves: generating
     // and counting ask Decided first, and a decided position has no moves.
     bool                                       FMayBeDecided = false;
+    // With FMayBeDecided, on 8 × 8 boards: the squares a king must stand on for the game to
+    // be decided (king of the hill's centre, racing kings' last rank), so that a count asks
+    // Decided only then; 0: it always asks.
+    std::uint64_t                              FDecisiveKingSquares = 0;
+    // Set by a variant where no move may give check (racing kings). The fast routine leaves
+    // such moves but castling out of the list where it can (FListedWithoutChecks after
+    // Generate); the variant tests castling, and every move where it could not.
+    bool                                       FNoChecks            = false;
+    bool                                       FListedWithoutChecks = false;
 
 private:
     // The passes and their routines; AMovePass = the side to move, AEvaluate = accumulate the score.
@@ -145,8 +158,14 @@ private:
     // check. cNotCounted where the general generator must decide.
     template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks> class TLegalMoves;
     template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-    std::uint64_t RunLegalMoves(const TChessBits& ABits);
+    static std::uint64_t RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, std::int8_t AEnPassant,
+                                       const TCastles& ACastles);
+    using TLegalMovesRunner = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&, std::int8_t, const TCastles&);
     bool CanGenerateFast() const;
+    // Whether the routine can leave out the moves that give check for side AUs: not with
+    // pawns (promotions, en passant), which it does not test; counting (AList off), not where
+    // the king may castle either. A list leaves its castlings to the variant's own test.
+    bool CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const;
     // Lists the moves with the routine above; false where the general generator must.
     bool GenerateFast();
     void RecordChecks(const TCheckInfo& AInfo, int AUs);
@@ -170,6 +189,14 @@ private:
     template <bool AEvaluate> void RecordCheck(std::int8_t AAttacker, std::int8_t AKingSquare, std::int8_t APiece);
     bool        EnPassantExposesKing(std::int8_t AFrom, std::int8_t ATo) const;
 
+    // Per side and castling (king side, queen side) on 8 × 8 boards, the squares king and rook
+    // cross as bit sets, worked out for the king and rook cells they were last asked for.
+    struct TCastlingPaths {
+        std::int8_t   King = 0, Rook = 0;  // 0: not worked out
+        bool          Reachable = false;   // both destinations on the rank the walk follows
+        std::uint64_t RookPath = 0, KingPath = 0;
+    };
+    std::array<TCastlingPaths, 4> FCastlingPaths{};
     // Per side: the squares of its pieces in used-square order (8 spare bytes for row writes).
     std::array<std::array<std::int8_t, 136>, 2> FPieceSquares{};
     std::array<std::int64_t, 2>                 FPieceCount{};

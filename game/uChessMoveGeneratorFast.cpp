@@ -11,6 +11,8 @@
 
 #include "game/uChessMoveGenerator.h"
 
+#include <utility>
+
 #include "game/uChessCheckInfo.h"
 #include "game/uChessGeometry.h"
 #include "game/uChessPosition.h"
@@ -47,10 +49,11 @@ constexpr TBitSteps cBitSteps;
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 class TChessMoveGenerator::TLegalMoves {
 public:
+    // AEnPassant (a cell, 0 for none) and ACastles: the position's, or a child's in a two-ply count.
     TLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, const TAttackers& AThem,
-                const TCheckInfo& AInfo, bool ARoyal)
+                const TCheckInfo& AInfo, bool ARoyal, std::int8_t AEnPassant, const TCastles& ACastles)
         : FGenerator(AGenerator), FBits(ABits), FThem(AThem), FInfo(AInfo), FSliders(*AGenerator.FSliders),
-          FSquares(AGenerator.Squares), FRoyal(ARoyal)
+          FSquares(AGenerator.Squares), FRoyal(ARoyal), FEnPassantSquare(AEnPassant), FCastles(ACastles)
     {
         FOurs     = ABits.ByColor[AUs];
         FOccupied = AThem.Occupied;
@@ -89,6 +92,7 @@ private:
     TMove* ListPawn(TMove* AOut, int AFrom);
     TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
     template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
+    template <std::size_t ADirection> void ListRay(TMove*& AOut, int AFrom, std::uint64_t ATargets, std::int8_t APiece);
     TMove* ListKnight(TMove* AOut, int AFrom, std::uint64_t ATargets);
     static TMove* Put(TMove* AOut, int AFrom, int ATo, std::int8_t APiece, std::int8_t ACaptured, std::int8_t AKind)
     {
@@ -105,6 +109,10 @@ private:
 
     // Calls AAdd(destination, kind) for each castling of the king on AKing.
     template <typename TAdd> void Castling(int AKing, TAdd AAdd) const;
+    // Whether their rook or queen behind the castling rook on ARook would reach the king's
+    // path or destination once the rook has left (Chess960).
+    bool RookShields(int AKing, int ARook, int ADestination) const;
+    static TCastlingPaths CastlingPaths(int AKing, int ARook, int ADestination, bool AKingSide);
 
     // Racing kings: per kind the squares from which a piece would not attack their king, and
     // the pieces whose leaving their line would uncover an attack by one of ours.
@@ -119,11 +127,16 @@ private:
     const TSliderAttacks& FSliders;
     std::int8_t* const    FSquares;
     const bool            FRoyal;
+    const std::int8_t     FEnPassantSquare;
+    const TCastles&       FCastles;
     std::uint64_t         FOurs = 0, FOccupied = 0, FEmpty = 0;
     std::uint64_t         FTarget   = 0;  // where a piece but the king may land
+    // The en-passant square where a pawn of theirs stands to be taken (each taker still tested).
+    std::uint64_t         FEnPassant = 0;
     bool                  FQuiets   = true;
     std::uint64_t         FKnightSafe = ~std::uint64_t(0), FDiagonalSafe = ~std::uint64_t(0), FLineSafe = ~std::uint64_t(0);
-    TLoneBlockers         FUncovering;
+    std::uint64_t         FUncovering = 0;  // racing kings: ours between a slider of ours and their king
+    int                   FTheirKing  = 0;
 };
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -132,6 +145,11 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     FQuiets = !AOnlyCaptures;
     FTarget = (AOnlyCaptures ? FThem.Theirs : ~FOurs) & FInfo.Evasion;
     if constexpr (AList) {
+        if (const std::int8_t ep = FEnPassantSquare; ep != 0) {
+            const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(ep)];
+            if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0)
+                FEnPassant = Bit(to);
+        }
         TMoveList* list  = FGenerator.FMoveList;
         TMove*     first = list->AddPosition();
         TMove*     out   = first;
@@ -198,28 +216,82 @@ inline __attribute__((always_inline)) bool TChessMoveGenerator::TLegalMoves<ALis
 {
     if (!FRoyal || FInfo.King < 0)
         return true;
-    const int           to     = cBitGeometry.SquareBit[static_cast<std::size_t>(FGenerator.FChessPosition->EnPassant())];
+    const int           to     = cBitGeometry.SquareBit[static_cast<std::size_t>(FEnPassantSquare)];
     const std::uint64_t victim = Bit(AUs == 0 ? to - 8 : to + 8);
     const std::uint64_t after  = (FOccupied ^ Bit(AFrom) ^ victim) | Bit(to);
     return (FInfo.Checkers & ~victim & ~(FThem.Diagonal | FThem.Line)) == 0 &&
            (Bishop(FInfo.King, after) & FThem.Diagonal) == 0 && (Rook(FInfo.King, after) & FThem.Line) == 0;
 }
 
-// Castling of the king on AKing: never out of check, never through an attacked square.
+// Castling of the king on AKing: never out of check, never through an attacked square; king
+// side first. Both paths, each up to its destination, must be free but for king and rook.
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 template <typename TAdd>
 inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::Castling(int AKing, TAdd AAdd) const
 {
-    const TCastles& castles = FGenerator.FChessPosition->Castles();
-    if (!FQuiets || FInfo.InCheck() || (castles[AUs * 3 + caKingRook] == 0 && castles[AUs * 3 + caQueenRook] == 0))
+    constexpr std::size_t base = AUs * 3;
+    if (!FQuiets || FInfo.InCheck() || FCastles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(AKing)] ||
+        (FCastles[base + caKingRook] == 0 && FCastles[base + caQueenRook] == 0))
         return;
     const std::uint64_t lifted = FOccupied & ~Bit(AKing);
-    Castle(FSquares, cBitGeometry.Square[static_cast<std::size_t>(AKing)], castles, AUs, FGenerator.FFinalKPos, FRoyal,
-           [&](int ASquare) {
-               return FRoyal &&
-                      FThem.Attack<AIndexing>(FSliders, cBitGeometry.SquareBit[static_cast<std::size_t>(ASquare)], lifted);
-           },
-           AAdd);
+    for (int type = caKingSide; type <= caQueenSide; ++type) {
+        const std::int8_t rookSquare = FCastles[base + static_cast<std::size_t>(type)];
+        if (rookSquare == 0)
+            continue;
+        const std::int8_t target = FGenerator.FFinalKPos[static_cast<std::size_t>(AUs * 2 + type)];
+        const int         rook   = cBitGeometry.SquareBit[static_cast<std::size_t>(rookSquare)];
+        TCastlingPaths&   paths  = FGenerator.FCastlingPaths[static_cast<std::size_t>(AUs * 2 + type)];
+        if (paths.King != FCastles[base + caKing] || paths.Rook != rookSquare)
+            paths = CastlingPaths(AKing, rook, cBitGeometry.SquareBit[static_cast<std::size_t>(target)], type == caKingSide);
+        if (!paths.Reachable || (paths.RookPath & lifted) != 0 || (paths.KingPath & FOccupied & ~Bit(rook)) != 0)
+            continue;
+        const std::uint64_t kingPath = paths.KingPath;
+        if (FRoyal) {
+            bool attacked = false;
+            for (std::uint64_t rest = kingPath; rest != 0 && !attacked; rest &= rest - 1)
+                attacked = FThem.Attack<AIndexing>(FSliders, Lowest(rest), lifted);
+            if (attacked || RookShields(AKing, rook, cBitGeometry.SquareBit[static_cast<std::size_t>(target)]))
+                continue;
+        }
+        AAdd(target, static_cast<std::int8_t>(type == caKingSide ? mkKingSideCastle : mkQueenSideCastle));
+    }
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+TChessMoveGenerator::TCastlingPaths TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CastlingPaths(
+    int AKing, int ARook, int ADestination, bool AKingSide)
+{
+    const int      rookTarget = AKingSide ? ADestination - 1 : ADestination + 1;
+    const auto     path       = [](int AFrom, int ATo) {
+        return AFrom == ATo ? 0 : cBitTables.Between[static_cast<std::size_t>(AFrom)][static_cast<std::size_t>(ATo)] | Bit(ATo);
+    };
+    TCastlingPaths result;
+    result.King = cBitGeometry.Square[static_cast<std::size_t>(AKing)];
+    result.Rook = cBitGeometry.Square[static_cast<std::size_t>(ARook)];
+    // Both walk along their rank: a destination on another rank (a king or rook that left its
+    // back rank, as racing kings' rights allow) is never reached.
+    result.Reachable = (AKing >> 3) == (ADestination >> 3) && (ARook >> 3) == (rookTarget >> 3);
+    result.RookPath  = path(ARook, rookTarget);
+    result.KingPath  = path(AKing, ADestination);
+    return result;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+bool TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::RookShields(int AKing, int ARook,
+                                                                                                int ADestination) const
+{
+    // Directions 5 and 6 run west and east along the rank.
+    const bool          east   = ARook > AKing;
+    const std::uint64_t beyond = cBitGeometry.Rays[east ? 6 : 5][static_cast<std::size_t>(ARook)] & FOccupied;
+    if (beyond == 0 || (FThem.Line >> (east ? Lowest(beyond) : 63 - __builtin_clzll(beyond)) & 1) == 0)
+        return false;  // the usual case: the rook stands at the edge or nothing sees through it
+    // Inward from the rook: is the first square that matters on the king's way, or a piece?
+    const int           low    = AKing < ADestination ? AKing : ADestination;
+    const int           high   = AKing < ADestination ? ADestination : AKing;
+    const std::uint64_t way    = ((cBitTables.Between[static_cast<std::size_t>(low)][static_cast<std::size_t>(high)] | Bit(low) |
+                                   Bit(high)) & ~Bit(AKing)) | Bit(ADestination);
+    const std::uint64_t inward = cBitGeometry.Rays[east ? 5 : 6][static_cast<std::size_t>(ARook)] & (way | (FOccupied & ~Bit(AKing)));
+    return inward != 0 && (way >> (east ? 63 - __builtin_clzll(inward) : Lowest(inward)) & 1) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,18 +332,25 @@ inline TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount,
                                                                                                      std::uint64_t ATargets)
 {
     const std::int8_t piece = Cell(AFrom);
-    for (std::size_t d = AFirst; d <= ALast && ATargets != 0; ++d) {
-        const std::size_t white = cBitSteps.WhiteDirection[AUs][d];
-        std::uint64_t     ray   = ATargets & cBitGeometry.Rays[white][static_cast<std::size_t>(AFrom)];
-        ATargets &= ~ray;
-        // Rays towards higher bits meet their squares in rising order.
-        const bool upward = white == 0 || white == 1 || white == 4 || white == 6;
-        for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
-            const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
-            AOut = Put(AOut, AFrom, to, piece, Cell(to), mkOrdinary);
-        }
-    }
+    [&]<std::size_t... ADirections>(std::index_sequence<ADirections...>) {
+        (ListRay<AFirst + ADirections>(AOut, AFrom, ATargets, piece), ...);
+    }(std::make_index_sequence<ALast - AFirst + 1>());
     return AOut;
+}
+
+template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
+template <std::size_t ADirection>
+inline __attribute__((always_inline)) void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::ListRay(
+    TMove*& AOut, int AFrom, std::uint64_t ATargets, std::int8_t APiece)
+{
+    constexpr std::size_t white = cBitSteps.WhiteDirection[AUs][ADirection];
+    // Rays towards higher bits meet their squares in rising order.
+    constexpr bool upward = white == 0 || white == 1 || white == 4 || white == 6;
+    std::uint64_t  ray    = ATargets & cBitGeometry.Rays[white][static_cast<std::size_t>(AFrom)];
+    for (; ray != 0; ray = upward ? ray & (ray - 1) : ray ^ (std::uint64_t(1) << (63 - __builtin_clzll(ray)))) {
+        const int to = upward ? Lowest(ray) : 63 - __builtin_clzll(ray);
+        AOut         = Put(AOut, AFrom, to, APiece, Cell(to), mkOrdinary);
+    }
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -308,20 +387,14 @@ TMove* TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChe
     const std::int8_t   piece   = Cell(AFrom);
     const std::uint64_t pin     = FInfo.PinMask(AFrom);
     const std::uint64_t attacks = cBitTables.PawnAttacks[AUs][static_cast<std::size_t>(AFrom)];
-    const std::int8_t   ep      = FGenerator.FChessPosition->EnPassant();
-    const int           epBit   = ep != 0 ? cBitGeometry.SquareBit[static_cast<std::size_t>(ep)] : -1;
-    const std::uint64_t takes   = attacks & FThem.Theirs & FTarget & pin;
-    for (std::size_t d = 0; d < 2; ++d) {
-        // A pawn on the edge file steps off the board here (a2's capture to the west is -1).
-        const int to = AFrom + cBitSteps.Step[AUs][d];
-        if (to < 0 || to > 63 || (attacks >> to & 1) == 0)
-            continue;
-        if (to == epBit) {
-            if ((FEmpty >> to & 1) != 0 && (FThem.Pawns >> (AUs == 0 ? to - 8 : to + 8) & 1) != 0 && EnPassantLegal(AFrom))
-                AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
-        } else if ((takes >> to & 1) != 0) {
+    // Both sides list the capture towards the lower bit first (White's direction 0 is +7,
+    // Black's -9).
+    for (std::uint64_t takes = attacks & ((FThem.Theirs & FTarget & pin) | FEnPassant); takes != 0; takes &= takes - 1) {
+        const int to = Lowest(takes);
+        if ((FEnPassant >> to & 1) == 0)
             AOut = ListPawnTo(AOut, AFrom, to, piece);
-        }
+        else if (EnPassantLegal(AFrom))
+            AOut = Put(AOut, AFrom, to, piece, cEmptySquare, mkEnPassant);
     }
     const std::uint64_t push = Forward(Bit(AFrom)) & FEmpty;
     if (!FQuiets || push == 0)
@@ -341,7 +414,7 @@ template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool A
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPawns() const
 {
     const std::uint64_t pawns  = FOurs & FBits.ByKind[cPawn];
-    const std::uint64_t pinned = FInfo.Pinned.Pieces;
+    const std::uint64_t pinned = FInfo.Pinned;
     // Pawns that are not pinned, all at once.
     const std::uint64_t free   = pawns & ~pinned;
     const std::uint64_t takes  = FThem.Theirs & FTarget;
@@ -374,7 +447,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountPieces() const
 {
-    const std::uint64_t free    = FOurs & ~FInfo.Pinned.Pieces;
+    const std::uint64_t free    = FOurs & ~FInfo.Pinned;
     const std::uint64_t queens  = FBits.ByKind[cQueen];
     const std::uint64_t diag    = FOurs & (FBits.ByKind[cBishop] | queens);
     const std::uint64_t line    = FOurs & (FBits.ByKind[cRook] | queens);
@@ -391,7 +464,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
     // Pinned sliders along their line; a pinned knight never moves.
     if (FInfo.InCheck())
         return result;  // a pinned piece never answers a check
-    for (std::uint64_t rest = (diag | line) & FInfo.Pinned.Pieces; rest != 0; rest &= rest - 1) {
+    for (std::uint64_t rest = (diag | line) & FInfo.Pinned; rest != 0; rest &= rest - 1) {
         const int from = Lowest(rest);
         result += Count(((diag >> from & 1 ? Bishop(from, FOccupied) : 0) | (line >> from & 1 ? Rook(from, FOccupied) : 0)) &
                         target & FInfo.PinLine(from) & SliderSafe(from));
@@ -402,7 +475,7 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
 inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks>::CountEnPassant() const
 {
-    const int enPassant = FGenerator.FChessPosition->EnPassant();
+    const int enPassant = FEnPassantSquare;
     if (enPassant == 0)
         return 0;
     const int to = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
@@ -429,10 +502,11 @@ void TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APopCount, ANoCheck
     FKnightSafe                = ~cBitGeometry.Knight[static_cast<std::size_t>(target)];
     FDiagonalSafe              = ~Bishop(target, FOccupied);
     FLineSafe                  = ~Rook(target, FOccupied);
-    FindLoneBlockers(FUncovering, target,
-                     (Bishop(target, FThem.Theirs) & FOurs & (FBits.ByKind[cBishop] | queens)) |
-                         (Rook(target, FThem.Theirs) & FOurs & (FBits.ByKind[cRook] | queens)),
-                     FOccupied, FOurs);
+    FTheirKing                 = target;
+    FUncovering                = LoneBlockers(target,
+                                              (Bishop(target, FThem.Theirs) & FOurs & (FBits.ByKind[cBishop] | queens)) |
+                                                  (Rook(target, FThem.Theirs) & FOurs & (FBits.ByKind[cRook] | queens)),
+                                              FOccupied, FOurs);
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -441,12 +515,9 @@ inline std::uint64_t TChessMoveGenerator::TLegalMoves<AList, AUs, AIndexing, APo
 {
     if constexpr (!ANoChecks)
         return ~std::uint64_t(0);
-    std::uint64_t result = AKindSafe;
-    if ((FUncovering.Pieces >> AFrom & 1) != 0)
-        for (int i = 0; i < FUncovering.Count; ++i)
-            if (FUncovering.Squares[i] == AFrom)
-                result &= FUncovering.Lines[i];
-    return result;
+    return (FUncovering >> AFrom & 1) != 0
+               ? AKindSafe & cBitTables.Line[static_cast<std::size_t>(FTheirKing)][static_cast<std::size_t>(AFrom)]
+               : AKindSafe;
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
@@ -470,20 +541,22 @@ bool TChessMoveGenerator::CanGenerateFast() const
 }
 
 template <bool AList, int AUs, TSliderIndexing AIndexing, bool APopCount, bool ANoChecks>
-std::uint64_t TChessMoveGenerator::RunLegalMoves(const TChessBits& ABits)
+std::uint64_t TChessMoveGenerator::RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, std::int8_t AEnPassant,
+                                                 const TCastles& ACastles)
 {
-    const TAttackers them(ABits, AUs);
+    const TAttackers    them(ABits, AUs);
     const std::uint64_t ours  = ABits.ByColor[AUs];
     const std::uint64_t kings = ours & ABits.ByKind[cKing];
     TCheckInfo          info;
-    if (FMateKing) {
+    if (AGenerator.FMateKing) {
         if ((kings & (kings - 1)) != 0)
             return cNotCounted;  // with several royal kings the general generator decides
-        SetCheckInfo<AIndexing>(info, *FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
+        SetCheckInfo<AIndexing>(info, *AGenerator.FSliders, them, ours, kings != 0 ? __builtin_ctzll(kings) : -1);
     }
-    RecordChecks(info, AUs);
-    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(*this, ABits, them, info, FMateKing);
-    if (!FMustCapture)
+    AGenerator.RecordChecks(info, AUs);
+    TLegalMoves<AList, AUs, AIndexing, APopCount, ANoChecks> moves(AGenerator, ABits, them, info, AGenerator.FMateKing,
+                                                                   AEnPassant, ACastles);
+    if (!AGenerator.FMustCapture)
         return moves.Run(false);
     // Giveaway: a capture, where there is one.
     const std::uint64_t captures = moves.Run(true);
@@ -492,13 +565,28 @@ std::uint64_t TChessMoveGenerator::RunLegalMoves(const TChessBits& ABits)
 
 void TChessMoveGenerator::RecordChecks(const TCheckInfo& AInfo, int AUs)
 {
+    if (AInfo.Checkers == 0)
+        return;  // the callers have cleared the records
     std::int8_t   found[2] = {0, 0};
     std::uint64_t rest     = AInfo.Checkers;
     for (int i = 0; i < 2 && rest != 0; ++i, rest &= rest - 1)
         found[i] = cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(rest))];
     FCheckingPiecePosition[static_cast<std::size_t>(AUs)] = {found[0], found[1]};
-    FKingPos[static_cast<std::size_t>(AUs)] =
-        AInfo.Checkers != 0 ? cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)] : std::int8_t(0);
+    FKingPos[static_cast<std::size_t>(AUs)] = cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)];
+}
+
+bool TChessMoveGenerator::CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const
+{
+    if (ABits.Pieces(AUs, cPawn) != 0)
+        return false;
+    if (AList)
+        return true;
+    const TCastles&     castles = FChessPosition->Castles();
+    const std::size_t   base    = static_cast<std::size_t>(AUs * 3);
+    const std::uint64_t kings   = ABits.Pieces(AUs, cKing);
+    // Castling needs the king on its castling square, whatever rights the string gave.
+    return (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0) || kings == 0 ||
+           castles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))];
 }
 
 bool TChessMoveGenerator::GenerateFast()
@@ -506,15 +594,24 @@ bool TChessMoveGenerator::GenerateFast()
     const TChessBits* bits = FChessPosition->Bits();
     if (bits == nullptr)
         return false;
-    using TLister = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
-    // [side][pext]
-    static constexpr TLister listers[2][2] = {
-        {&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
-         &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
-        {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
-         &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}};
-    return (this->*listers[FChessPosition->Side() & 1][FSliders->Indexing() == TSliderIndexing::Pext])(*bits) !=
-           cNotCounted;
+    const int us         = FChessPosition->Side() & 1;
+    FListedWithoutChecks = FNoChecks && CanLeaveChecksOut(*bits, us, true);
+    using TLister = TLegalMovesRunner;
+    // [without checks][side][pext]
+    static constexpr TLister listers[2][2][2] = {
+        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
+          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
+         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
+          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}},
+        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, true>,
+          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, true>},
+         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, true>,
+          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, true>}}};
+    if (listers[FListedWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext](*this, *bits, FChessPosition->EnPassant(),
+                                                                                         FChessPosition->Castles()) != cNotCounted)
+        return true;
+    FListedWithoutChecks = false;  // the general generator lists
+    return false;
 }
 
 std::uint64_t TChessMoveGenerator::CountMoves()
@@ -528,25 +625,23 @@ std::uint64_t TChessMoveGenerator::CountMoves()
 
 bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutChecks)
 {
-    if (FMayBeDecided && Decided()) {
-        ACount = 0;
-        return true;
-    }
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
     const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (FMayBeDecided && (FDecisiveKingSquares == 0 || bits == nullptr || (bits->ByKind[cKing] & FDecisiveKingSquares) != 0) &&
+        Decided()) {
+        ACount = 0;
+        return true;
+    }
     if (bits == nullptr)
         return false;
     const int us = FChessPosition->Side() & 1;
-    // Without checks, pawns (promotions, en passant) and castling are left to the list.
-    if (AWithoutChecks && ((bits->Pieces(us, cPawn)) != 0 || FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caKingRook)] != 0 ||
-                           FChessPosition->Castles()[static_cast<std::size_t>(us * 3 + caQueenRook)] != 0))
+    if (AWithoutChecks && !CanLeaveChecksOut(*bits, us, false))
         return false;
-    Squares                = FChessPosition->Board().Squares().data();
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    using TCounter = std::uint64_t (TChessMoveGenerator::*)(const TChessBits&);
+    using TCounter = TLegalMovesRunner;
     // [without checks][side][pext][popcnt]
     static constexpr TCounter counters[2][2][2][2] = {
         {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>,
@@ -565,7 +660,56 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, true>},
           {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, true>,
            &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, true>}}}};
-    ACount = (this->*counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount])(*bits);
+    ACount = counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount](*this, *bits, FChessPosition->EnPassant(),
+                                                                                          FChessPosition->Castles());
     return ACount != cNotCounted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two plies
+
+std::uint64_t TChessMoveGenerator::CountTwoPlies()
+{
+    if (!FPlainChess)
+        return cNotCounted;
+    const TChessBoard& board = FChessPosition->Board();
+    if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
+        PrepareTables();
+    const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
+    if (bits == nullptr)
+        return cNotCounted;
+    const int us = FChessPosition->Side() & 1;
+    // [replying side][pext][popcnt]
+    static constexpr TLegalMovesRunner counters[2][2][2] = {
+        {{&RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Magic, true, false>},
+         {&RunLegalMoves<false, 0, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Pext, true, false>}},
+        {{&RunLegalMoves<false, 1, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Magic, true, false>},
+         {&RunLegalMoves<false, 1, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Pext, true, false>}}};
+    const TLegalMovesRunner counter = counters[us ^ 1][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount];
+    const TChessBits        before  = *bits;  // each child starts from a copy
+    TMoveListScope          scope(*this);
+    const TMoveList&        list   = scope.List();
+    const TMove*            moves  = list.Moves();
+    std::uint64_t           sum    = 0;
+    // Their pawns beside a double step's destination make its passed square an en-passant one.
+    const std::uint64_t     theirPawns = before.Pieces(us ^ 1, cPawn);
+    for (std::uint64_t i = 0; i < list.Count; ++i) {
+        const TMove& move  = moves[i];
+        TChessBits   child = before;
+        FChessPosition->ToggleMoveBits(child, move);
+        TCastles castles = FChessPosition->Castles();
+        TChessPosition::UpdateCastles(castles, move, us);
+        std::int8_t enPassant = 0;
+        if (move.Kind == mkDoubleStep) {
+            const std::uint64_t to = std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(move.ToSquare)];
+            if ((((to & ~cFileA) >> 1 | (to & ~cFileH) << 1) & theirPawns) != 0)
+                enPassant = static_cast<std::int8_t>((move.FromSquare + move.ToSquare) / 2);
+        }
+        const std::uint64_t replies = counter(*this, child, enPassant, castles);
+        if (replies == cNotCounted)
+            return cNotCounted;  // several royal kings: the caller makes the moves
+        sum += replies;
+    }
+    return sum;
 }
 }  // namespace app

@@ -140,49 +140,12 @@ THash TChessPosition::GetHash() const
 // ---------------------------------------------------------------------------------------------
 // Moves
 
-void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
+inline __attribute__((always_inline)) void TChessPosition::UpdateOpponentCastles(std::int8_t AToSquare, int AOpponent)
 {
     if (FCastles[static_cast<std::size_t>(AOpponent * 3 + caKingRook)] == AToSquare)
         ClearCastleRight(AOpponent, caKingSide);
     if (FCastles[static_cast<std::size_t>(AOpponent * 3 + caQueenRook)] == AToSquare)
         ClearCastleRight(AOpponent, caQueenSide);
-}
-
-inline __attribute__((always_inline)) void TChessPosition::ToggleMoveBits(const TMove& AMove)
-{
-    const std::int8_t piece = AMove.MovingPiece;
-    if (piece == cEmptySquare)
-        return;  // the null move
-    const std::int8_t from = AMove.FromSquare;
-    const std::int8_t to   = AMove.ToSquare;
-    switch (AMove.Kind) {
-    case mkDrop:
-        FBits.Toggle(to, piece);
-        break;
-    case mkKingSideCastle:
-    case mkQueenSideCastle: {
-        const auto [rookFrom, rookTo] = CastlingRook(AMove);
-        const std::int8_t rook        = piece > 0 ? cRook : static_cast<std::int8_t>(-cRook);
-        FBits.Toggle(from, piece);
-        FBits.Toggle(rookFrom, rook);
-        FBits.Toggle(rookTo, rook);
-        FBits.Toggle(to, piece);
-        break;
-    }
-    case mkEnPassant: {
-        const std::int64_t stride = FBoard->SqXC2();
-        FBits.Toggle(from, piece);
-        FBits.Toggle(to, piece);
-        FBits.Toggle(static_cast<int>(from < to ? to - stride : to + stride), static_cast<std::int8_t>(-piece));
-        break;
-    }
-    default:
-        if (AMove.CapturedPiece != cEmptySquare)
-            FBits.Toggle(to, AMove.CapturedPiece);
-        FBits.Toggle(from, piece);
-        FBits.Toggle(to, PlacedPiece(AMove));
-        break;
-    }
 }
 
 const TChessBits* TChessPosition::BuildBits()

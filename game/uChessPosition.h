@@ -145,6 +145,15 @@ public:
                 static_cast<std::int8_t>(kingSide ? AMove.ToSquare - 1 : AMove.ToSquare + 1)};
     }
 
+    // The bit sets' part of a move on ABits, in either direction. REQUIRES: the castling
+    // rights and the side to move are those before the move.
+    void ToggleMoveBits(TChessBits& ABits, const TMove& AMove) const;
+    // The castling rights of ACastles as AMove of ASide leaves them: a king or rook that moves,
+    // and a rook that is taken, takes its rights along (castling clears both of the mover's).
+    // DoMove applies the same rule as it goes, swapping each right's key: calling this there
+    // cost 2.5 % of a start-position count, so the two are kept side by side.
+    static void UpdateCastles(TCastles& ACastles, const TMove& AMove, int ASide);
+
 protected:
     // The piece a move leaves on its to-square (the new piece of a promotion).
     static std::int8_t PlacedPiece(const TMove& AMove)
@@ -153,9 +162,7 @@ protected:
             return AMove.MovingPiece;
         return static_cast<std::int8_t>(AMove.MovingPiece < 0 ? -AMove.Kind : AMove.Kind);
     }
-    // The bit sets' part of a move, in either direction. REQUIRES: the castling rights and the
-    // side to move are those before the move.
-    void ToggleMoveBits(const TMove& AMove);
+    void ToggleMoveBits(const TMove& AMove) { ToggleMoveBits(FBits, AMove); }
     const TChessBits* BuildBits();
 
     // Clears one rook byte, toggling its key while the right counts in the hash.
@@ -206,4 +213,74 @@ protected:
     TBitsState                   FBitsState = bsStale;
     TChessPositionHash*          FHashTable;      // not owned: the run's key table
 };
+// In the header: the moves and the two-ply count inline these.
+inline __attribute__((always_inline)) void TChessPosition::ToggleMoveBits(TChessBits& ABits, const TMove& AMove) const
+{
+    const std::int8_t piece = AMove.MovingPiece;
+    if (piece == cEmptySquare)
+        return;  // the null move
+    const std::int8_t from = AMove.FromSquare;
+    const std::int8_t to   = AMove.ToSquare;
+    switch (AMove.Kind) {
+    case mkDrop:
+        ABits.Toggle(to, piece);
+        break;
+    case mkKingSideCastle:
+    case mkQueenSideCastle: {
+        const auto [rookFrom, rookTo] = CastlingRook(AMove);
+        const std::int8_t rook        = piece > 0 ? cRook : static_cast<std::int8_t>(-cRook);
+        ABits.Toggle(from, piece);
+        ABits.Toggle(rookFrom, rook);
+        ABits.Toggle(rookTo, rook);
+        ABits.Toggle(to, piece);
+        break;
+    }
+    case mkEnPassant: {
+        const std::int64_t stride = FBoard->SqXC2();
+        ABits.Toggle(from, piece);
+        ABits.Toggle(to, piece);
+        ABits.Toggle(static_cast<int>(from < to ? to - stride : to + stride), static_cast<std::int8_t>(-piece));
+        break;
+    }
+    default:
+        if (AMove.CapturedPiece != cEmptySquare)
+            ABits.Toggle(to, AMove.CapturedPiece);
+        ABits.Toggle(from, piece);
+        ABits.Toggle(to, PlacedPiece(AMove));
+        break;
+    }
+}
+
+inline void TChessPosition::UpdateCastles(TCastles& ACastles, const TMove& AMove, int ASide)
+{
+    const std::size_t own   = static_cast<std::size_t>(ASide * 3);
+    const std::size_t other = static_cast<std::size_t>((ASide ^ 1) * 3);
+    const std::int8_t kind  = AMove.MovingPiece < 0 ? static_cast<std::int8_t>(-AMove.MovingPiece) : AMove.MovingPiece;
+    switch (AMove.Kind) {
+    case mkKingSideCastle:
+    case mkQueenSideCastle:
+        ACastles[own + caKingRook]  = 0;
+        ACastles[own + caQueenRook] = 0;
+        return;
+    case mkOrdinary:
+        if (kind == cRook) {
+            for (const std::size_t right : {own + caKingRook, own + caQueenRook})
+                if (ACastles[right] == AMove.FromSquare)
+                    ACastles[right] = 0;
+        } else if (kind == cKing && ACastles[own + caKing] == AMove.FromSquare) {
+            ACastles[own + caKingRook]  = 0;
+            ACastles[own + caQueenRook] = 0;
+        }
+        break;
+    case mkDrop:
+    case mkEnPassant:
+    case mkDoubleStep:
+        return;
+    default:  // promotion
+        break;
+    }
+    for (const std::size_t right : {other + caKingRook, other + caQueenRook})
+        if (ACastles[right] == AMove.ToSquare)
+            ACastles[right] = 0;
+}
 }  // namespace app

@@ -595,7 +595,6 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
     const std::uint64_t occupied   = ours | theirs;
     const std::uint64_t empty      = ~occupied;
     const std::uint64_t allPawns   = ABits.ByKind[cPawn];
-    const std::uint64_t queens     = ABits.ByKind[cQueen];
     const std::uint64_t kings      = ours & ABits.ByKind[cKing];
     const std::uint64_t theirKings = theirs & ABits.ByKind[cKing];
     if ((kings & (kings - 1)) != 0 || (theirKings & (theirKings - 1)) != 0)
@@ -608,16 +607,12 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
     FKingPos[static_cast<std::size_t>(us)] = cBitGeometry.Square[static_cast<std::size_t>(king)];
     const auto k          = static_cast<std::size_t>(king);
     const bool kingsTouch = (cBitGeometry.King[k] & theirKings) != 0;
-    const std::uint64_t theirDiag   = theirs & (ABits.ByKind[cBishop] | queens);
-    const std::uint64_t theirLine   = theirs & (ABits.ByKind[cRook] | queens);
-    const std::uint64_t theirKnight = theirs & ABits.ByKind[cKnight];
-    const std::uint64_t theirPawns  = theirs & allPawns;
-    // Whether their men among ASurvivors attack ABit while AOccupied is taken (kings attack nothing).
+    // Kings attack nothing.
+    const TAttackers    theirMen(ABits, us, false);
+    const std::uint64_t theirPawns = theirMen.Pawns;
+    // Whether their men among ASurvivors attack ABit while AOccupied is taken.
     const auto attacked = [&](int ABit, std::uint64_t AOccupied, std::uint64_t ASurvivors) __attribute__((always_inline)) {
-        const auto b = static_cast<std::size_t>(ABit);
-        return (((cBitTables.PawnAttacks[us][b] & theirPawns) | (cBitGeometry.Knight[b] & theirKnight) |
-                 (bishop(ABit, AOccupied) & theirDiag) | (rook(ABit, AOccupied) & theirLine)) &
-                ASurvivors) != 0;
+        return (theirMen.AttackersOf<AIndexing>(sliders, ABit, AOccupied) & ASurvivors) != 0;
     };
     // A capture by the man on AFrom on ATo taking the piece on AVictim.
     const auto captureAllowed = [&](int AFrom, int ATo, int AVictim) {
@@ -633,16 +628,14 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
     // Kings attack nothing, and while they touch neither side is in check.
     TCheckInfo info;
     if (!kingsTouch)
-        SetCheckInfo<AIndexing, false>(info, sliders, TAttackers(ABits, us, false), ours, king);
+        SetCheckInfo<AIndexing, false>(info, sliders, theirMen, ours, king);
     const std::uint64_t checkers = info.Checkers;
     if (checkers != 0)
         FCheckingPiecePosition[static_cast<std::size_t>(us)] = {
             cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers))],
             (checkers & (checkers - 1)) != 0 ? cBitGeometry.Square[static_cast<std::size_t>(lowest(checkers & (checkers - 1)))]
                                              : std::int8_t(0)};
-    const std::uint64_t  pinned     = info.Pinned.Pieces;
-    const int            pins       = info.Pinned.Count;
-    const std::uint64_t* pinLines   = info.Pinned.Lines;
+    const std::uint64_t pinned = info.Pinned;
 
     const std::uint64_t promotes = FPromotePawnTo >= 2 ? static_cast<std::uint64_t>(FPromotePawnTo - 1) : 0;
     constexpr std::uint64_t last = us == 0 ? 0xFF00000000000000ULL : 0x00000000000000FFULL;
@@ -692,14 +685,12 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
         }
     }
     if (checkers == 0)
-        for (int i = 0; i < pins; ++i) {
-            const std::uint64_t bit = one(info.Pinned.Squares[i]);
-            if ((pawns & bit) == 0)
-                continue;
-            std::uint64_t push = forward(bit) & empty;
+        for (std::uint64_t rest = pinned & pawns; rest != 0; rest &= rest - 1) {
+            const int     from = lowest(rest);
+            std::uint64_t push = forward(one(from)) & empty;
             if ((push & (us == 0 ? 0x0000000000FF0000ULL : 0x0000FF0000000000ULL)) != 0)
                 push |= forward(push) & empty;
-            push &= pinLines[i];
+            push &= info.PinLine(from);
             result += count(push & ~last) + promotes * count(push & last);
         }
     const int enPassant = FChessPosition->EnPassant();

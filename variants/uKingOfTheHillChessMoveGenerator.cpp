@@ -28,10 +28,8 @@ void TKingOfTheHillChessMoveGenerator::PrepareHill()
 
 bool TKingOfTheHillChessMoveGenerator::Decided()
 {
-    // 8 × 8: d4, e4, d5 and e5 in the bit sets.
-    constexpr std::uint64_t cCentre = (std::uint64_t(0x18) << 24) | (std::uint64_t(0x18) << 32);
     if (const TChessBits* bits = FChessPosition->Bits())
-        return (bits->ByKind[cKing] & cCentre) != 0;
+        return (bits->ByKind[cKing] & FDecisiveKingSquares) != 0;
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FHillStride || board.SqYC() != FHillHeight)
         PrepareHill();

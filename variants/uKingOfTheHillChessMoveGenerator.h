@@ -19,8 +19,9 @@ public:
     // counted as such.
     TKingOfTheHillChessMoveGenerator()
     {
-        FListsAsChess = true;
-        FMayBeDecided = true;
+        FListsAsChess         = true;
+        FMayBeDecided         = true;
+        FDecisiveKingSquares  = (std::uint64_t(0x18) << 24) | (std::uint64_t(0x18) << 32);  // d4, e4, d5, e5
     }
 
     void       SetPosition(TPosition* APosition) override;

@@ -149,17 +149,24 @@ TMoveList* TRacingKingsChessMoveGenerator::Generate()
     const TChessBoard& board = FChessPosition->Board();
     TMoveList* list = inherited::Generate();
     FWinMove         = false;
-    FSide            = FChessPosition->Side();
-    FOpponentKingPos = static_cast<std::int8_t>(board.FindKingPos(FSide ^ 1));
-    Squares          = FChessPosition->Board().Squares().data();
-    // Moves that would give check leave the list; the rest keep their order.
-    list->RemoveIf([this](const TMove& AMove) {
-        if (FOpponentKingPos != 0 && GivesCheck(AMove))
-            return true;
-        if (Kind(AMove.MovingPiece) == cKing && FWinSquares[static_cast<std::size_t>(AMove.ToSquare)])
-            FWinMove = true;
-        return false;
-    });
+    // Moves that would give check leave the list; the rest keep their order. The fast routine
+    // has left out all but castling.
+    const auto tested = [this](const TMove& AMove) {
+        return !FListedWithoutChecks || AMove.Kind == mkKingSideCastle || AMove.Kind == mkQueenSideCastle;
+    };
+    bool anyTested = false;
+    for (std::uint64_t i = 0; i < list->Count && !anyTested; ++i)
+        anyTested = tested(list->Moves()[i]);
+    if (anyTested) {
+        FSide            = FChessPosition->Side();
+        FOpponentKingPos = static_cast<std::int8_t>(board.FindKingPos(FSide ^ 1));
+        Squares          = FChessPosition->Board().Squares().data();
+        list->RemoveIf([&](const TMove& AMove) { return tested(AMove) && FOpponentKingPos != 0 && GivesCheck(AMove); });
+    }
+    for (std::uint64_t i = 0; i < list->Count && !FWinMove; ++i) {
+        const TMove& move = list->Moves()[i];
+        FWinMove          = Kind(move.MovingPiece) == cKing && FWinSquares[static_cast<std::size_t>(move.ToSquare)];
+    }
     if (FWinMove)
         FScore = cWinningMoveScore;
     return list;

@@ -13,7 +13,12 @@ class TRacingKingsChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
-    TRacingKingsChessMoveGenerator() { FMayBeDecided = true; }
+    TRacingKingsChessMoveGenerator()
+    {
+        FMayBeDecided        = true;
+        FDecisiveKingSquares = 0xFF00000000000000ULL;  // the last rank
+        FNoChecks            = true;
+    }
 
     void       SetPosition(TPosition* APosition) override;
     // A king stands on the last rank, unless White's got there first and Black, to move, can

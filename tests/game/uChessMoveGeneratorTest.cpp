@@ -22,10 +22,17 @@ constexpr const char* cBothCastlingsAndEnPassant = "r3k2r/1b4b1/8/8/3pP3/8/1B4B1
 constexpr const char* cEnPassantTakesChecker = "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1";
 constexpr const char* cEnPassantOpensRankToQueen = "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1";
 
-// ACount: the last ply with CountMoves instead of a list.
-std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth, bool ACount = false)
+// How the last plies are counted: listed, the last one counted, or the last two counted
+// without making the moves in between.
+enum class TLastPlies { List, Count, CountTwo };
+std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth, TLastPlies ALast = TLastPlies::List)
 {
-    if (ADepth <= 1 && ACount)
+    if (ADepth == 2 && ALast == TLastPlies::CountTwo) {
+        const std::uint64_t count = AGenerator.CountTwoPlies();
+        EXPECT_NE(count, ~std::uint64_t(0)) << APosition.ToFENString();
+        return count;
+    }
+    if (ADepth <= 1 && ALast != TLastPlies::List)
         return AGenerator.CountMoves();
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
@@ -34,7 +41,7 @@ std::uint64_t Perft(TChessPosition& APosition, TChessMoveGenerator& AGenerator, 
     std::uint64_t sum = 0;
     for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
         APosition.MakeRevertableMove(*move);
-        sum += Perft(APosition, AGenerator, ADepth - 1, ACount);
+        sum += Perft(APosition, AGenerator, ADepth - 1, ALast);
         APosition.RevertMove(*move);
     }
     return sum;
@@ -116,6 +123,10 @@ constexpr TPerftCase cPerftCases[] = {
     {cEnPassantTakesChecker, 3, 379},
     {cEnPassantOpensRankToQueen, 3, 863},
     {"8/2p5/3p4/KP5r/1R2Pp1k/8/6P1/8 b - e3 0 1", 3, 2748},
+    // Chess960 positions of the published Chess960 perft list (rights "HFhf", the outermost
+    // rooks): castling with the king or rook beside its destination.
+    {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", 3, 12189},
+    {"1nbbnrkr/p1p1ppp1/3p4/1p3P1p/3Pq2P/8/PPP1P1P1/QNBBNRKR w KQkq - 0 9", 3, 31058},
 };
 class TChessMoveGeneratorPerft : public testing::TestWithParam<TPerftCase> { };
 }  // namespace
@@ -129,7 +140,11 @@ TEST_P(TChessMoveGeneratorPerft, MatchesPublishedCountInBothModes)
         generator.SetEvaluate(evaluate);
         generator.SetPosition(position.get());
         EXPECT_EQ(Perft(*position, generator, GetParam().Depth), GetParam().Nodes);
-        EXPECT_EQ(Perft(*position, generator, GetParam().Depth, true), GetParam().Nodes);
+        EXPECT_EQ(Perft(*position, generator, GetParam().Depth, TLastPlies::Count), GetParam().Nodes);
+        // Counting two plies on copies needs the fast routine.
+        if (!evaluate) {
+            EXPECT_EQ(Perft(*position, generator, GetParam().Depth, TLastPlies::CountTwo), GetParam().Nodes);
+        }
         EXPECT_EQ(position->ToFENString(), GetParam().Position);
     }
 }
