@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/uChessBits.h"
 #include "game/uChessCheckInfo.h"
@@ -61,7 +62,12 @@ public:
     // Plain chess, perft's last two plies: for each legal move the replies, counted on a copy
     // of the bit sets, castling rights and en-passant square, without making the move.
     // cNotCounted where the caller must make the moves (a variant, no fast routine).
-    std::uint64_t            CountTwoPlies();
+    // AEachMove, when given, gets the number of moves and then each move's reply count, so
+    // that a caller keeping statistics of the lists sees the same numbers as when it makes
+    // the moves itself.
+    using TListSizeReport = void (*)(void* AContext, std::uint64_t ACount);
+    static constexpr std::uint64_t cTwoPliesNotCounted = ~std::uint64_t(0);
+    std::uint64_t            CountTwoPlies(TListSizeReport AEachList = nullptr, void* AContext = nullptr);
     // CountMoves uses the processor's popcnt instruction when it has one; off, the portable
     // count runs (tests switch it off to check both).
     bool                     PopCount() const { return FPopCount; }
@@ -134,7 +140,8 @@ protected:
     std::unique_ptr<TChessEvaluation>          FEvaluation;
     // The slider tables chosen for this processor.
     const TSliderAttacks& Sliders() const { return *FSliders; }
-    static constexpr std::uint64_t cNotCounted = ~std::uint64_t(0);
+    static constexpr std::uint64_t cNotCounted = cTwoPliesNotCounted;
+    std::vector<std::uint32_t>                 FReplyCounts;  // CountTwoPlies's, for its report
     // Set by a variant whose lists are chess's own: CountMoves counts them as chess.
     bool                                       FListsAsChess = false;
     // Set by a variant whose game can end otherwise than by running out of moves: generating

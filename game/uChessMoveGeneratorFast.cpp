@@ -668,7 +668,7 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
 // ---------------------------------------------------------------------------------------------
 // Two plies
 
-std::uint64_t TChessMoveGenerator::CountTwoPlies()
+std::uint64_t TChessMoveGenerator::CountTwoPlies(TListSizeReport AEachList, void* AContext)
 {
     if (!FPlainChess)
         return cNotCounted;
@@ -693,6 +693,8 @@ std::uint64_t TChessMoveGenerator::CountTwoPlies()
     std::uint64_t           sum    = 0;
     // Their pawns beside a double step's destination make its passed square an en-passant one.
     const std::uint64_t     theirPawns = before.Pieces(us ^ 1, cPawn);
+    if (AEachList != nullptr && FReplyCounts.size() < list.Count)
+        FReplyCounts.resize(list.Count);
     for (std::uint64_t i = 0; i < list.Count; ++i) {
         const TMove& move  = moves[i];
         TChessBits   child = before;
@@ -709,6 +711,14 @@ std::uint64_t TChessMoveGenerator::CountTwoPlies()
         if (replies == cNotCounted)
             return cNotCounted;  // several royal kings: the caller makes the moves
         sum += replies;
+        if (AEachList != nullptr)
+            FReplyCounts[i] = static_cast<std::uint32_t>(replies);
+    }
+    if (AEachList != nullptr) {
+        // Only now: a count given up half-way must leave the caller's statistics untouched.
+        AEachList(AContext, list.Count);
+        for (std::uint64_t i = 0; i < list.Count; ++i)
+            AEachList(AContext, FReplyCounts[i]);
     }
     return sum;
 }

@@ -34,6 +34,15 @@ struct TChessCalls {
     // for every move that changes neither castling rights nor an en-passant square, which is
     // enough to fetch the child's slot while the move before it is counted.
     static constexpr bool cGuessesIndex = true;
+    // The last two plies counted on copies of the bit sets, without making the moves.
+    static std::uint64_t CountTwoPlies(TChessMoveGenerator& AGenerator, TContinuousStatistics& AStatistics)
+    {
+        return AGenerator.CountTwoPlies(
+            [](void* AContext, std::uint64_t ACount) {
+                static_cast<TContinuousStatistics*>(AContext)->Add(static_cast<double>(ACount));
+            },
+            &AStatistics);
+    }
     static std::uint32_t  GuessIndexStep(const TChessPositionHash& AKeys, const TMove& AMove)
     {
         std::uint32_t step = AKeys.SquareKey(AMove.MovingPiece, AMove.FromSquare).Index() ^
@@ -52,6 +61,10 @@ struct TChessFamilyCalls {
     static void          Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
     static void          Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
     static constexpr bool cGuessesIndex = false;
+    template <class AGenerator> static std::uint64_t CountTwoPlies(AGenerator&, TContinuousStatistics&)
+    {
+        return TChessMoveGenerator::cTwoPliesNotCounted;
+    }
 };
 
 struct TGenericCalls {
@@ -66,6 +79,10 @@ struct TGenericCalls {
     static void Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
     static void Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
     static constexpr bool cGuessesIndex = false;
+    template <class AGenerator> static std::uint64_t CountTwoPlies(AGenerator&, TContinuousStatistics&)
+    {
+        return TChessMoveGenerator::cTwoPliesNotCounted;
+    }
 };
 
 // Every record starts with its own size.
@@ -203,6 +220,11 @@ std::uint64_t TPerftCalculator::Subtree(typename ACalls::TPositionClass&  APosit
         FMoveCountStatistics.Add(static_cast<double>(count));
         return count;
     }
+    // A stopped run does not start a count it would only throw away.
+    if (ADepth == 1 && FFirstShallowDepth > 1 && FFirstBigDepth > 1 && !FTerminated.load(std::memory_order_relaxed))
+        if (const std::uint64_t count = ACalls::CountTwoPlies(AGenerator, FMoveCountStatistics);
+            count != TChessMoveGenerator::cTwoPliesNotCounted)
+            return count;
     TMoveListScope      scope(AGenerator, ACalls::Generate(AGenerator));
     TMoveList*          list = &scope.List();
     const std::uint64_t moveCount = list->Count;

@@ -48,6 +48,9 @@ std::uint64_t CountChessPerft(TChessPosition& APosition, TChessMoveGenerator& AG
 {
     if (ADepth == 1)
         return AGenerator.TChessMoveGenerator::CountMoves();
+    if (ADepth == 2)
+        if (const std::uint64_t count = AGenerator.CountTwoPlies(); count != TChessMoveGenerator::cTwoPliesNotCounted)
+            return count;
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     std::uint64_t  sum  = 0;
