@@ -139,11 +139,12 @@ std::vector<std::string> Fields(const std::string& AText)
     return fields;
 }
 
-// False for a text that is no chess board (ranks of unequal width, more than 26 files, no side).
+// False for a text that is no chess board: ranks of unequal width, more than 26 files, no side,
+// or fewer than FEN's six fields (SFEN has four, and its "b" is the first player).
 bool ReadBoard(const std::string& APosition, TFaultBoard& ABoard)
 {
     const std::vector<std::string> fields = Fields(APosition);
-    if (fields.size() < 3 || (fields[1] != "w" && fields[1] != "b"))
+    if (fields.size() < 6 || (fields[1] != "w" && fields[1] != "b"))
         return false;
     ABoard.WhiteToMove = fields[1] == "w";
     ABoard.Castling    = fields[2];
