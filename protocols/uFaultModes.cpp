@@ -12,7 +12,7 @@ const std::vector<std::string>& FaultKindNames()
 {
     static const std::vector<std::string> cNames = {
         "none",     "slow-handshake", "slow-ready", "late-move",      "no-move",       "no-move-ever",
-        "two-moves", "wrong-side",    "own-square", "castle-no-right", "malformed-move", "illegal-ponder"};
+        "two-moves", "wrong-side",    "own-square", "castle-no-right", "malformed-move", "bad-ponder"};
     return cNames;
 }
 

@@ -45,9 +45,9 @@ const TFaultCase cFaultCases[] = {
      {"Fault two-moves: bestmove h1g1 written twice"}},
     {"IllegalPonder",
      {},
-     {"setoption name Fault value illegal-ponder", cOneMove, "go movetime 50", "@bestmove"},
+     {"setoption name Fault value bad-ponder", cOneMove, "go movetime 50", "@bestmove"},
      {"bestmove h1g1 ponder h1g1"},
-     {"Fault illegal-ponder: bestmove h1g1 ponder h1g1 instead of"}},
+     {"Fault bad-ponder: bestmove h1g1 ponder h1g1 instead of"}},
     {"MalformedMove",
      {},
      {"setoption name Fault value malformed-move", cOneMove, "go depth 1", "@bestmove"},
@@ -131,7 +131,7 @@ const TFaultCase cFaultCases[] = {
       "@readyok"},
      {"info string Error: Command SetOption: Invalid argument 'Fault' value,  'none', 'slow-handshake', "
       "'slow-ready', 'late-move', 'no-move', 'no-move-ever', 'two-moves', 'wrong-side', 'own-square', "
-      "'castle-no-right', 'malformed-move' or 'illegal-ponder' expected but token 'bogus' found\\.",
+      "'castle-no-right', 'malformed-move' or 'bad-ponder' expected but token 'bogus' found\\.",
       "info string Error: Command SetOption: Invalid argument 'Fault Delay' value '-1'\\. Interval \\[0\\.\\.600.?000\\] "
       "expected\\.",
       "info string Error: Command SetOption: Invalid argument 'Fault Rate' value '101'\\. Interval \\[0\\.\\.100\\] "
@@ -203,7 +203,7 @@ TEST(TFaultOptions, OfferedInEveryProtocol)
 {
     const std::string cKinds = "none var none var slow-handshake var slow-ready var late-move var no-move var "
                                "no-move-ever var two-moves var wrong-side var own-square var castle-no-right var "
-                               "malformed-move var illegal-ponder";
+                               "malformed-move var bad-ponder";
     TProgramHome      home;
     const Lines       uci = SplitLines(home.Run({}, "uci\nquit\n").Output);
     const Lines       usi = SplitLines(home.Run({}, "usi\nquit\n").Output);
@@ -223,7 +223,7 @@ TEST(TFaultOptions, OfferedInEveryProtocol)
         })) << name;
     EXPECT_NE(xboard.find("feature option=\"Fault -combo *none /// slow-handshake /// slow-ready /// late-move /// "
                           "no-move /// no-move-ever /// two-moves /// wrong-side /// own-square /// castle-no-right "
-                          "/// malformed-move /// illegal-ponder\"\n"),
+                          "/// malformed-move /// bad-ponder\"\n"),
               std::string::npos)
         << xboard;
     EXPECT_NE(xboard.find("feature option=\"Fault Delay -spin 1000 0 600000\""), std::string::npos) << xboard;
