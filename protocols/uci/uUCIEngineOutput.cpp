@@ -194,6 +194,12 @@ void TUCIEngineOutput::SetBestMoveFault(const TBestMoveFault& AFault)
     FBestMoveFault = AFault;
 }
 
+bool TUCIEngineOutput::HoldBestMove()
+{
+    TWriteBracket bracket(*this);
+    return Holding();
+}
+
 bool TUCIEngineOutput::BestMoveOwed()
 {
     TWriteBracket bracket(*this);
@@ -247,7 +253,7 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fault.Due - std::chrono::steady_clock::now());
         FLateWrite.Start(ms.count() > 0 ? ms.count() : 0, [this] { WriteLateBestMove(); });
     }
-    if (!HoldBestMove())
+    if (!Holding())
         WriteHeldBestMove();
 }
 
@@ -259,7 +265,7 @@ void TUCIEngineOutput::WriteLateBestMove()
     FFaultHold = fhNone;
     TFaultModes::Log(fkLateMove, "bestmove " + FHeldBestMove + " written after the clock of "
                                      + std::to_string(FLateClockMs) + " ms ran out");
-    if (!HoldBestMove())
+    if (!Holding())
         WriteHeldBestMove();
 }
 
@@ -316,7 +322,7 @@ void TUCIEngineOutput::PonderHit()
 {
     TWriteBracket bracket(*this);
     FHoldPonder = false;
-    if (!HoldBestMove())
+    if (!Holding())
         WriteHeldBestMove();
 }
 

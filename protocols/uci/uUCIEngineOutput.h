@@ -70,7 +70,8 @@ public:
 
     // Holding: the best-move line of the next search waits for ReleaseBestMove (AInfinite) or
     // for PonderHit or ReleaseBestMove (APonder).
-    bool HoldBestMove() const { return FHoldInfinite || FHoldPonder || FFaultHold != fhNone; }
+    // Any thread: the late line's thread changes what is held.
+    bool HoldBestMove();
     void SetHoldBestMove(bool AInfinite, bool APonder = false);
     // Writes a held best-move line, if any, and stops holding.
     void ReleaseBestMove();
@@ -107,6 +108,7 @@ private:
     void WriteHeldBestMove();  // REQUIRES: the output lock held
     // The late line's due time has come.
     void WriteLateBestMove();
+    bool Holding() const { return FHoldInfinite || FHoldPonder || FFaultHold != fhNone; }  // REQUIRES: the output lock held
     // One line per line of AMessage, each after APrefix.
     void WriteMessageLines(const std::string& APrefix, const std::string& AMessage, TTextType ATextType);
     void WriteStatusTail();

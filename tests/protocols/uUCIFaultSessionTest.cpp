@@ -167,7 +167,9 @@ TEST_P(TUCIFaultSession, AnswersAndLogsTheFault)
                 session.Send(line);
         }
         session.Send("quit");
-        output = SplitLines(session.Finish().Output);
+        const test::TProgramResult result = session.Finish();
+        EXPECT_EQ(result.ExitCode, 0);
+        output = SplitLines(result.Output);
     }
     Lines answers;
     bool  afterHandshake = false;
