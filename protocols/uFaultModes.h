@@ -26,9 +26,9 @@ enum TFaultKind : std::uint8_t {
     fkTwoMoves,       // two best-move lines for one go
     fkWrongSide,      // a legal-looking move of the side not to move
     fkOwnSquare,      // a move onto a square its own side holds
-    fkBadCastle,      // a castling the side has no right to
+    fkCastleNoRight,  // a castling the side has no right to
     fkMalformedMove,  // a move text no GUI can read
-    fkIllegalPonder,  // a legal best move with an illegal move to ponder on
+    fkBadPonder,      // a legal best move with an illegal move to ponder on
 };
 
 // The option values of the kinds, in the order of TFaultKind.

@@ -218,7 +218,7 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
     switch (fault.Kind) {
     case fkWrongSide:
     case fkOwnSquare:
-    case fkBadCastle:
+    case fkCastleNoRight:
         TFaultModes::Log(fault.Kind, "bestmove " + fault.Move + " instead of " + move);
         move = fault.Move;
         ponder.clear();
@@ -228,7 +228,7 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         TFaultModes::Log(fault.Kind, "bestmove " + move + " instead of " + AMove);
         ponder.clear();
         break;
-    case fkIllegalPonder:
+    case fkBadPonder:
         // The best move again: its square is empty, or its target taken, once it is made.
         ponder = move;
         TFaultModes::Log(fault.Kind, "bestmove " + move + " ponder " + ponder + " instead of ponder "

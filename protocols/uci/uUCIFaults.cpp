@@ -45,7 +45,7 @@ TBestMoveFault PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& 
     case fkOwnSquare:
         fault.Move = OwnSquareMove(position, faults);
         break;
-    case fkBadCastle:
+    case fkCastleNoRight:
         fault.Move = CastleWithoutRightMove(position);
         break;
     case fkMalformedMove:
@@ -54,7 +54,7 @@ TBestMoveFault PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& 
     default:
         break;
     }
-    if (fault.Move.empty() && (kind == fkWrongSide || kind == fkOwnSquare || kind == fkBadCastle)) {
+    if (fault.Move.empty() && (kind == fkWrongSide || kind == fkOwnSquare || kind == fkCastleNoRight)) {
         TFaultModes::Log(kind, "no such move in " + position + ": the best move is written as it is");
         return TBestMoveFault();
     }
