@@ -232,3 +232,21 @@ TEST(TFaultOptions, OfferedInEveryProtocol)
 }
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+// Every start begins clean: a fault set in one run is gone in the next, and no settings file
+// holds it.
+TEST(TFaultOptions, NeverKeptForTheNextRun)
+{
+    TProgramHome home;
+    home.Run({}, "uci\nsetoption name Fault value two-moves\n" + cOneMove + "\ngo depth 1\nquit\n");
+    const Lines lines = SplitLines(home.Run({}, "uci\n" + cOneMove + "\ngo depth 1\nquit\n").Output);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& ALine) { return ALine.rfind("bestmove", 0) == 0; }),
+              1);
+    for (const std::string& file : {home.MainIni(), home.LocalIni()})
+        EXPECT_EQ(test::ReadFile(file).find("Fault"), std::string::npos) << file;
+}
+}  // namespace
+}  // namespace app
