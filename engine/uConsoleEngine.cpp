@@ -11,6 +11,7 @@
 #include "engine/uInternalEngine.h"
 #include "protocols/uEngineOutput.h"
 #include "protocols/uEngineOutputInfo.h"
+#include "protocols/uFaultModes.h"
 #include "protocols/uNoProtocolEngineOutput.h"
 #include "shell/uCommands.h"
 #include "support/uErrors.h"
@@ -26,6 +27,19 @@ void TConsoleEngine::Initialize()
     TConsole::SetAutoFlush(false);
     // "Quit" stays; WinBoard brings an "Exit" of its own.
     Commands()->Delete(Commands()->FindByString("Exit"));
+}
+
+void TConsoleEngine::AddArguments()
+{
+    TCommandConsoleApplication::AddArguments();
+    FFaultArgument.SetShortcut("fault");
+    FFaultArgument.SetDescription("Misbehave on purpose from the start, as the option Fault.");
+    FFaultArgument.SetRequireCheck(rcOptional);
+    for (const std::string& name : FaultKindNames())
+        FFaultArgument.AddCaption(name);
+    FFaultArgument.SetDefaultValue(fkNone);
+    FFaultArgument.SetValue(fkNone);
+    FArguments->Add(&FFaultArgument);
 }
 
 void TConsoleEngine::Finalize()
@@ -87,6 +101,10 @@ void TConsoleEngine::ExecuteText(const std::string& AText)
 void TConsoleEngine::SetInternalEngine(TInternalEngine* AValue)
 {
     FInternalEngine = AValue;
+    if (AValue != nullptr && FFaultArgument.Exists()) {
+        AValue->FaultModes().Fault().SetValue(FFaultArgument.Value());
+        TFaultModes::Log(AValue->FaultModes().Kind(), "on from the command line");
+    }
     SetEngineOutput(std::make_unique<TNoProtocolEngineOutput>());
     AddEngineCommands();
 }

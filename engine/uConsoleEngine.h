@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/uArguments.h"
 #include "shell/uCommandConsoleApplication.h"
 
 namespace app {
@@ -31,7 +32,8 @@ public:
     // usi, xboard) bound to this console engine. The help table lists the commands in
     // registration order, so the switches come before SetInternalEngine's commands.
     void             AddProtocolSwitch(std::unique_ptr<TProtocolCommand> ACommand);
-    // Once, by the entry: a console output for the engine and the engine's commands.
+    // Once, by the entry: a console output for the engine and the engine's commands; the
+    // fault given on the command line (-fault KIND) becomes the engine's.
     void             SetInternalEngine(TInternalEngine* AValue);
     TCommonProtocol* Protocol() const { return FProtocol.get(); }
     // Installs the protocol for the rest of the run (every switch disabled, its commands added).
@@ -43,6 +45,7 @@ public:
     TCustomCommand*  AddCommand(std::unique_ptr<TCustomCommand> ACommand);
 
 protected:
+    void AddArguments() override;
     void Initialize() override;
     void Finalize() override;
     // The main thread only waits for termination.
@@ -65,5 +68,7 @@ private:
     // stands in for (not owned), put back before the engine's output goes.
     std::unique_ptr<IOutputInfo>     FProtocolMessages;
     IOutputInfo*                     FConsoleMessages = nullptr;
+    // -fault KIND: the only way to have the handshake misbehave, which comes before any option.
+    TComboArgument                   FFaultArgument;
 };
 }  // namespace app

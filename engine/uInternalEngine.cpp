@@ -8,6 +8,7 @@
 #include "engine/uSearchLimits.h"
 #include "protocols/uDrawManager.h"
 #include "protocols/uEngineOutput.h"
+#include "protocols/uFaultModes.h"
 #include "protocols/uLevelManager.h"
 #include "protocols/uOneSecondTimer.h"
 #include "protocols/uStopManager.h"
@@ -39,7 +40,8 @@ private:
 TInternalEngine::TInternalEngine()
     : FCommonOptions(std::make_unique<TCommonEngineOptions>()),
       FStopManager(std::make_unique<TStopManager>()),
-      FDrawManager(std::make_unique<TDrawManager>())
+      FDrawManager(std::make_unique<TDrawManager>()),
+      FFaultModes(std::make_unique<TFaultModes>())
 {
     SetTitle(ProductName() + " " + ProductVersion());
     TCommonEngineOptions& options = *FCommonOptions;

@@ -11,6 +11,7 @@
 namespace app {
 class TDrawManager;
 class TEngineOutput;
+class TFaultModes;
 class TGameVariant;
 class TOneSecondTimer;
 class TStopManager;
@@ -57,6 +58,9 @@ public:
     virtual std::string  GetCurrentLine()       = 0;
     // The legal moves of the current position (none once its game is decided).
     virtual std::size_t  LegalMoveCount()       = 0;
+    // The current position as its position string (FEN, SFEN); empty for an engine without a
+    // game.
+    virtual std::string  PositionString() const { return ""; }
 
     void OpponentRequireDraw();
 
@@ -80,6 +84,8 @@ public:
     void                  SetDoMoveAfterStop(bool AValue) { FDoMoveAfterStop = AValue; }
     TCommonEngineOptions& CommonOptions() { return *FCommonOptions; }
     TStopManager&         StopManager() { return *FStopManager; }
+    // The misbehaviour a GUI author asked for; its options are the engine's to offer.
+    TFaultModes&          FaultModes() { return *FFaultModes; }
     TDrawManager&         DrawManager() { return *FDrawManager; }
     TEngineOutput*        Output() const { return FOutput; }
     // The previous output is not released here; its owner may release it once this returns.
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<TCommonEngineOptions> FCommonOptions;
     std::unique_ptr<TStopManager>         FStopManager;
     std::unique_ptr<TDrawManager>         FDrawManager;
+    std::unique_ptr<TFaultModes>          FFaultModes;
     TEngineOutput*                        FOutput = nullptr;  // not owned: the console engine's
     TOpponent                             FOpponent;
     TMoveNotationChooser                  FMoveNotationChooser = UCIMoveNotation;

@@ -296,6 +296,8 @@ std::size_t TMyInternalEngine::LegalMoveCount()
     return static_cast<std::size_t>(scope.List().Count);
 }
 
+std::string TMyInternalEngine::PositionString() const { return FPosition->ToFENString(); }
+
 void TMyInternalEngine::ApplyStrengthLimit()
 {
     if (FUCILimitStrength.Value()) {

@@ -59,6 +59,7 @@ public:
     void         EvalToConsole() override;
     void         WriteBoardToConsole() override;
     std::size_t  LegalMoveCount() override;
+    std::string  PositionString() const override;
 
     // The protocol's dialect for the current position's variant.
     TMoveNotation MoveNotation() const;

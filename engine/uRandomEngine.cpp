@@ -5,6 +5,7 @@
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uEHashTable.h"
+#include "protocols/uFaultModes.h"
 #include "protocols/uEngineOutput.h"
 #include "variants/uGameVariant.h"
 
@@ -26,6 +27,8 @@ TRandomEngine::TRandomEngine()
     Options().Add(&CommonOptions().ContemptValue());
     Options().Add(&Threads());
     Options().Add(&HashTable().SizeInMB());
+    for (TCustomArgument* option : FaultModes().Options())
+        Options().Add(option);
 }
 
 void TRandomEngine::Start()

@@ -9,6 +9,7 @@
 #include "engine/uInternalEngine.h"
 #include "engine/uSearchLimits.h"
 #include "protocols/uci/uUCIEngineOutput.h"
+#include "protocols/uci/uUCIFaults.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 
@@ -79,6 +80,7 @@ TIsReadyCommand::TIsReadyCommand() : TSimpleEngineCommand("TIsReadyCommand")
 
 void TIsReadyCommand::ExecuteNoParam()
 {
+    DelayReply(*InternalEngine(), false, "readyok");
     TEngineOutput& output = *InternalEngine()->Output();
     TWriteBracket  bracket(output);
     output.WriteLine("readyok", ccKeyword);
@@ -428,6 +430,7 @@ void TGoCommand::Execute(const std::string& AParameters)
         return;
     }
     output->SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
+    output->SetBestMoveFault(PlanBestMoveFault(engine, request.Limits));
     engine.Start();
 }
 }  // namespace app

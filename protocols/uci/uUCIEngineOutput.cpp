@@ -1,6 +1,7 @@
 #include "protocols/uci/uUCIEngineOutput.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/uAnalysisInfo.h"
 #include "shell/uArguments.h"
@@ -14,6 +15,8 @@ std::uint64_t RoundedMs(TTimeSpan ATicks)
 }
 
 TUCIEngineOutput::TUCIEngineOutput() { SetNullMoveStr("0000"); }
+
+TUCIEngineOutput::~TUCIEngineOutput() { FLateWrite.Cancel(); }
 
 void TUCIEngineOutput::WriteMessageLines(const std::string& APrefix, const std::string& AMessage, TTextType ATextType)
 {
@@ -185,13 +188,84 @@ void TUCIEngineOutput::ShowCheckmate(const std::string& AResult)
     WriteLine(AResult, ccValue);
 }
 
+void TUCIEngineOutput::SetBestMoveFault(const TBestMoveFault& AFault)
+{
+    TWriteBracket bracket(*this);
+    FBestMoveFault = AFault;
+}
+
+bool TUCIEngineOutput::HoldBestMove()
+{
+    TWriteBracket bracket(*this);
+    return Holding();
+}
+
+bool TUCIEngineOutput::BestMoveOwed()
+{
+    TWriteBracket bracket(*this);
+    return FBestMoveHeld;
+}
+
 void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string& APonderMove)
 {
-    FHeldBestMove = AMove;
-    if (!APonderMove.empty())
-        FHeldBestMove += " ponder " + APonderMove;
+    TBestMoveFault fault = std::exchange(FBestMoveFault, TBestMoveFault());
+    // No move to misbehave with; and a late line still waiting (a search that no go started)
+    // cannot be joined here, under the lock its thread takes.
+    if (AMove == FNoBestMoveStr || (fault.Kind == fkLateMove && FLateWrite.Pending()))
+        fault = TBestMoveFault();
+    std::string move   = AMove;
+    std::string ponder = APonderMove;
+    switch (fault.Kind) {
+    case fkWrongSide:
+    case fkOwnSquare:
+    case fkCastleNoRight:
+        TFaultModes::Log(fault.Kind, "bestmove " + fault.Move + " instead of " + move);
+        move = fault.Move;
+        ponder.clear();
+        break;
+    case fkMalformedMove:
+        move = MalformedMove(AMove, fault.Form);
+        TFaultModes::Log(fault.Kind, "bestmove " + move + " instead of " + AMove);
+        ponder.clear();
+        break;
+    case fkBadPonder:
+        // The best move again: its square is empty, or its target taken, once it is made.
+        ponder = move;
+        TFaultModes::Log(fault.Kind, "bestmove " + move + " ponder " + ponder + " instead of ponder "
+                                         + (APonderMove.empty() ? "(none)" : APonderMove));
+        break;
+    default:
+        break;
+    }
+    FHeldBestMove = move;
+    if (!ponder.empty())
+        FHeldBestMove += " ponder " + ponder;
     FBestMoveHeld = true;
-    if (!HoldBestMove())
+    FTwice        = fault.Kind == fkTwoMoves;
+    FFaultHold    = fault.Kind == fkLateMove ? fhLate
+                  : fault.Kind == fkNoMove   ? fhUntilStop
+                  : fault.Kind == fkNoMoveEver ? fhForever
+                                               : fhNone;
+    if (FFaultHold == fhUntilStop)
+        TFaultModes::Log(fault.Kind, "bestmove " + FHeldBestMove + " held until stop");
+    if (FFaultHold == fhLate) {
+        FLateClockMs  = fault.ClockMs;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fault.Due - std::chrono::steady_clock::now());
+        FLateWrite.Start(ms.count() > 0 ? ms.count() : 0, [this] { WriteLateBestMove(); });
+    }
+    if (!Holding())
+        WriteHeldBestMove();
+}
+
+void TUCIEngineOutput::WriteLateBestMove()
+{
+    TWriteBracket bracket(*this);
+    if (FFaultHold != fhLate || !FBestMoveHeld)
+        return;
+    FFaultHold = fhNone;
+    TFaultModes::Log(fkLateMove, "bestmove " + FHeldBestMove + " written after the clock of "
+                                     + std::to_string(FLateClockMs) + " ms ran out");
+    if (!Holding())
         WriteHeldBestMove();
 }
 
@@ -200,16 +274,24 @@ void TUCIEngineOutput::WriteHeldBestMove()
     if (!FBestMoveHeld)
         return;
     FBestMoveHeld = false;
-    Write("bestmove ", ccKeyword);
-    WriteLine(FHeldBestMove, ccValue);
+    for (int i = FTwice ? 2 : 1; i > 0; --i) {
+        Write("bestmove ", ccKeyword);
+        WriteLine(FHeldBestMove, ccValue);
+    }
+    if (FTwice)
+        TFaultModes::Log(fkTwoMoves, "bestmove " + FHeldBestMove + " written twice");
+    FTwice = false;
 }
 
 void TUCIEngineOutput::DiscardBestMove()
 {
+    FLateWrite.Cancel();  // before the lock: the late line's thread takes it
     TWriteBracket bracket(*this);
     FHoldInfinite = false;
     FHoldPonder   = false;
     FBestMoveHeld = false;
+    FFaultHold    = fhNone;
+    FTwice        = false;
     FHeldBestMove.clear();
 }
 
@@ -222,9 +304,17 @@ void TUCIEngineOutput::SetHoldBestMove(bool AInfinite, bool APonder)
 
 void TUCIEngineOutput::ReleaseBestMove()
 {
+    FLateWrite.Cancel();  // before the lock: the late line's thread takes it
     TWriteBracket bracket(*this);
     FHoldInfinite = false;
     FHoldPonder   = false;
+    if (FFaultHold == fhForever && FBestMoveHeld) {
+        TFaultModes::Log(fkNoMoveEver, "bestmove " + FHeldBestMove + " never written");
+        FBestMoveHeld = false;
+    } else if (FFaultHold == fhLate && FBestMoveHeld) {
+        TFaultModes::Log(fkLateMove, "bestmove " + FHeldBestMove + " written before its due time: the GUI went on");
+    }
+    FFaultHold = fhNone;
     WriteHeldBestMove();
 }
 
@@ -232,7 +322,7 @@ void TUCIEngineOutput::PonderHit()
 {
     TWriteBracket bracket(*this);
     FHoldPonder = false;
-    if (!FHoldInfinite)
+    if (!Holding())
         WriteHeldBestMove();
 }
 

@@ -1,12 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
+#include "protocols/uFaultModes.h"
 #include "protocols/uProtocolEngineOutput.h"
 #include "support/uMainTimer.h"
 
 namespace app {
 class TCustomArgument;
+
+// What a fault makes of the best-move line of one search, decided when the search starts.
+struct TBestMoveFault {
+    TFaultKind    Kind = fkNone;
+    std::string   Move;      // the move written instead of the best move (the illegal-move kinds)
+    std::uint32_t Form = 0;  // fkMalformedMove: which malformation (MalformedMove)
+    // fkLateMove: when the line is written, and the clock it overruns (for the log).
+    std::chrono::steady_clock::time_point Due;
+    std::int64_t                          ClockMs = 0;
+};
 
 // Renders the engine's reports as UCI lines: messages as "info string", search progress as
 // "info", the end as "bestmove"; also the option declaration lines of the handshake.
@@ -21,11 +33,17 @@ class TCustomArgument;
 //
 // Every message line goes out as "info string": a message of several lines gives one such line
 // per line.
+//
+// A fault (SetBestMoveFault) changes the next best-move line or holds it: until its due time,
+// written then by a thread of its own (late move); until ReleaseBestMove (no move); or for good,
+// ReleaseBestMove dropping it (no move ever).
 class TUCIEngineOutput : public TProtocolEngineOutput {
 public:
     using inherited = TProtocolEngineOutput;
 
     TUCIEngineOutput();
+    // The late line's thread takes the output lock: it ends before the output goes.
+    ~TUCIEngineOutput() override;
 
     void        TellGUIInfo(const std::string& AMessage) override;
     void        TellGUIError(const std::string& AMessage) override;
@@ -52,7 +70,8 @@ public:
 
     // Holding: the best-move line of the next search waits for ReleaseBestMove (AInfinite) or
     // for PonderHit or ReleaseBestMove (APonder).
-    bool HoldBestMove() const { return FHoldInfinite || FHoldPonder; }
+    // Any thread: the late line's thread changes what is held.
+    bool HoldBestMove();
     void SetHoldBestMove(bool AInfinite, bool APonder = false);
     // Writes a held best-move line, if any, and stops holding.
     void ReleaseBestMove();
@@ -64,6 +83,10 @@ public:
     // The best-move line of a search that has no move to give (no legal move, no position),
     // held like any other.
     void ShowNoBestMove();
+    // The next best-move line misbehaves as AFault says (consumed by that line).
+    void SetBestMoveFault(const TBestMoveFault& AFault);
+    // Whether a search has ended whose best-move line the GUI has not been given yet.
+    bool BestMoveOwed();
     // USI's answer to a mate search: "checkmate " and AResult ("nomate", "notimplemented").
     void ShowCheckmate(const std::string& AResult);
     // What that line names: "0000" in UCI.
@@ -83,6 +106,9 @@ private:
     // The move, and the move to ponder on after it when there is one.
     void WriteBestMove(const std::string& AMove, const std::string& APonderMove = "");  // REQUIRES: the output lock held
     void WriteHeldBestMove();  // REQUIRES: the output lock held
+    // The late line's due time has come.
+    void WriteLateBestMove();
+    bool Holding() const { return FHoldInfinite || FHoldPonder || FFaultHold != fhNone; }  // REQUIRES: the output lock held
     // One line per line of AMessage, each after APrefix.
     void WriteMessageLines(const std::string& APrefix, const std::string& AMessage, TTextType ATextType);
     void WriteStatusTail();
@@ -105,6 +131,13 @@ private:
     bool        FBestMoveHeld                  = false;
     std::string FHeldBestMove;
     std::string FNoBestMoveStr = "0000";
+    // What a fault does to the held line; guarded by the output lock.
+    enum TFaultHold : std::uint8_t { fhNone, fhLate, fhUntilStop, fhForever };
+    TBestMoveFault FBestMoveFault;
+    TFaultHold     FFaultHold = fhNone;
+    bool           FTwice     = false;
+    std::int64_t   FLateClockMs = 0;
+    TDelayedCall   FLateWrite;  // last: its thread uses the fields above
 };
 
 // Rounds a time span to whole milliseconds (halves up).

@@ -3,6 +3,7 @@
 #include "engine/uInternalEngine.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
+#include "protocols/uci/uUCIFaults.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uProjectInfo.h"
@@ -75,6 +76,7 @@ void TUCIProtocol::Initialize()
     output->WriteLine(author.empty() ? CompanyName() : author, ccValue);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i)
         output->WriteOption(engine.Options().Get(i));
+    DelayReply(engine, true, FInitializationReply);
     output->WriteLine(FInitializationReply, ccKeyword);
 }
 

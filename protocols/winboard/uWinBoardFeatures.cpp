@@ -46,12 +46,11 @@ std::string WinBoardOptionFeature(const TCustomArgument& AOption)
     if (dynamic_cast<const TButtonArgument*>(&AOption) != nullptr)
         return head + "button";
     if (const auto* combo = dynamic_cast<const TComboArgument*>(&AOption)) {
-        std::string text = head + "combo ";
-        for (std::size_t i = 0; i < combo->Captions().size(); ++i) {
-            text += combo->Captions()[i] + " ";
-            if (static_cast<std::ptrdiff_t>(i) == combo->DefaultValue())
-                text += "///";
-        }
+        // xboard's form: the choices joined by " /// ", the default one marked with "*".
+        std::string text = head + "combo";
+        for (std::size_t i = 0; i < combo->Captions().size(); ++i)
+            text += std::string(i == 0 ? " " : " /// ") + (static_cast<std::ptrdiff_t>(i) == combo->DefaultValue() ? "*" : "")
+                  + combo->Captions()[i];
         return text;
     }
     throw ENotSupportedException("Argument.");

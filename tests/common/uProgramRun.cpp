@@ -216,9 +216,9 @@ TProgramResult TProgramHome::RunAndSignal(const std::string& AInput, int ASignal
     return result;
 }
 
-TProgramSession::TProgramSession(const TProgramHome& AHome)
+TProgramSession::TProgramSession(const TProgramHome& AHome, const std::vector<std::string>& AArguments)
 {
-    TChild child = Spawn(AHome.Folder(), {}, true);
+    TChild child = Spawn(AHome.Folder(), AArguments, true);
     FPid         = child.Pid;
     FInput       = child.Input;
     FOutput      = child.Output;

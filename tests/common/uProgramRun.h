@@ -45,7 +45,7 @@ private:
 // session goes is killed.
 class TProgramSession {
 public:
-    explicit TProgramSession(const TProgramHome& AHome);
+    explicit TProgramSession(const TProgramHome& AHome, const std::vector<std::string>& AArguments = {});
     TProgramSession(const TProgramSession&)            = delete;
     TProgramSession& operator=(const TProgramSession&) = delete;
     ~TProgramSession();

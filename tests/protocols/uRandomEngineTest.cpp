@@ -48,12 +48,12 @@ protected:
 };
 }  // namespace
 
-TEST_F(RandomEngineTest, OffersItsThreeOwnOptionsBeforeAProtocol)
+TEST_F(RandomEngineTest, OffersItsThreeOwnOptionsAndTheFaultOptionsBeforeAProtocol)
 {
-    ASSERT_EQ(FEngine.Options().DefinedCount(), 3u);
-    EXPECT_EQ(FEngine.Options().Get(0)->Shortcut(), "Contempt Value");
-    EXPECT_EQ(FEngine.Options().Get(1)->Shortcut(), "Threads");
-    EXPECT_EQ(FEngine.Options().Get(2)->Shortcut(), "Perft Hash");
+    ASSERT_EQ(FEngine.Options().DefinedCount(), 8u);
+    const char* cNames[] = {"Contempt Value", "Threads", "Perft Hash", "Fault", "Fault Delay", "Fault Rate", "Fault After", "Fault Seed"};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(FEngine.Options().Get(i)->Shortcut(), cNames[i]);
     EXPECT_EQ(Fen(), cStart);
 }
 

@@ -64,7 +64,7 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
     const auto   start  = std::find(lines.begin(), lines.end(), "id name Marrow 1 x64");
     ASSERT_NE(start, lines.end());
     lines.erase(lines.begin(), start);
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 18u);
     EXPECT_TRUE(std::regex_match(lines[4], std::regex("option name Perft Hash type spin default \\d+ min 0 max \\d+")))
         << lines[4];
     lines[4] = "(perft hash)";
@@ -73,6 +73,13 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
               (Lines {"id name Marrow 1 x64", "id author VySoft",
                       "option name Contempt Value type spin default 0 min -32767 max 32767",
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
+                      "option name Fault type combo default none var none var slow-handshake var slow-ready var "
+                      "late-move var no-move var no-move-ever var two-moves var wrong-side var own-square var "
+                      "castle-no-right var malformed-move var bad-ponder",
+                      "option name Fault Delay type spin default 1000 min 0 max 600000",
+                      "option name Fault Rate type spin default 100 min 0 max 100",
+                      "option name Fault After type spin default 1 min 1 max 1000000",
+                      "option name Fault Seed type spin default 0 min 0 max 2147483647",
                       "option name UCI_Variant type combo default chess var chess var chess960 var shuffle var random256 "
                       "var nocastle var horde var giveaway var 3check var kingofthehill var racingkings var atomic var "
                       "crazyhouse var shogi var minishogi var dobutsushogi",

@@ -89,7 +89,7 @@ TEST(TUSIProtocol, HandshakeHasBlankFreeNamesThenUsiokThenTheVariant)
     const auto   start  = std::find(lines.begin(), lines.end(), "id name Marrow 1 x64");
     ASSERT_NE(start, lines.end());
     lines.erase(lines.begin(), start);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 15u);
     for (const std::size_t i : {3, 4}) {
         EXPECT_TRUE(std::regex_match(lines[i], std::regex("option name (Threads|PerftHash) type spin default \\d+ min \\d+ max \\d+")))
             << lines[i];
@@ -97,6 +97,13 @@ TEST(TUSIProtocol, HandshakeHasBlankFreeNamesThenUsiokThenTheVariant)
     }
     EXPECT_EQ(lines, (Lines {"id name Marrow 1 x64", "id author VySoft",
                              "option name ContemptValue type spin default 0 min -32767 max 32767", "(spin)", "(spin)",
+                             "option name Fault type combo default none var none var slow-handshake var slow-ready var "
+                             "late-move var no-move var no-move-ever var two-moves var wrong-side var own-square var "
+                             "castle-no-right var malformed-move var bad-ponder",
+                             "option name FaultDelay type spin default 1000 min 0 max 600000",
+                             "option name FaultRate type spin default 100 min 0 max 100",
+                             "option name FaultAfter type spin default 1 min 1 max 1000000",
+                             "option name FaultSeed type spin default 0 min 0 max 2147483647",
                              "option name USI_Variant type combo default shogi var shogi var minishogi var dobutsushogi",
                              "option name ShowCurrentMove type combo default Every second var Every second var On change "
                              "var Disabled",

@@ -53,7 +53,7 @@ const std::string cOnlyH8H7 = "setboard R6k/8/5K2/8/8/8/8/8 b - - 0 1";
 TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
 {
     Lines lines = WinBoardAnswer("protover 2\nquit\n");
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(lines.size(), 34u);
     const std::regex hash("feature option=\"Perft Hash -spin \\d+ 0 \\d+\"");
     EXPECT_TRUE(std::regex_match(lines[27], hash)) << lines[27];
     lines[27] = "(perft hash)";
@@ -68,7 +68,13 @@ TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
                              "kingofthehill,racingkings,atomic,crazyhouse,shogi,minishogi,dobutsushogi\"",
                              "feature option=\"Contempt Value -spin 0 -32767 32767\"",
                              "feature option=\"Threads -spin " + threads + " 1 512\"", "(perft hash)",
-                             "feature done=1"}));
+                             "feature option=\"Fault -combo *none /// slow-handshake /// slow-ready /// late-move /// "
+                             "no-move /// no-move-ever /// two-moves /// wrong-side /// own-square /// castle-no-right "
+                             "/// malformed-move /// bad-ponder\"",
+                             "feature option=\"Fault Delay -spin 1000 0 600000\"",
+                             "feature option=\"Fault Rate -spin 100 0 100\"",
+                             "feature option=\"Fault After -spin 1 1 1000000\"",
+                             "feature option=\"Fault Seed -spin 0 0 2147483647\"", "feature done=1"}));
 }
 
 namespace {
