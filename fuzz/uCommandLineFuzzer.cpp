@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         // The perft table's default is sized to the machine (gigabytes): a small one keeps
         // each count fast. A size set through setoption still takes effect.
         engine->HashTable().SizeInMB().SetValue(1);
+        // A fault's delay only costs time (up to ten minutes a line): a few milliseconds still
+        // take every slow and late path.
+        engine->FaultModes().Delay().NumericalInterval().SetMaximalValue(5);
+        engine->FaultModes().Delay().SetValue(5);
         AddProtocolSwitches(*application);
         application->SetInternalEngine(engine.get());
         for (const char* name : cSwitchedOff)
