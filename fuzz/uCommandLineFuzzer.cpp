@@ -17,6 +17,7 @@
 #include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
 #include "perft/uEHashTable.h"
+#include "protocols/uFaultModes.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/usi/uUSICommand.h"
 #include "protocols/winboard/uXBoardCommand.h"
