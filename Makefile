@@ -9,7 +9,7 @@ PREFIX    ?= $(HOME)/.local
 # What runs under ThreadSanitizer: the threaded perft tests, the engine's perft runs (stop, new
 # run, end of the engine), one suite with two threads, and the fault modes' late best move,
 # written by a thread of its own.
-TSAN_TARGETS := perft_tests engine_tests marrow-perft protocols_tests marrow
+TSAN_TARGETS := perft_tests engine_tests search_tests marrow-perft protocols_tests marrow
 TSAN_TESTS   := ^(TPerftCalculatorThreadsTest\.|PerftEngineTest\.|TPerftSuite\.ReusesTheSharedTableBetweenLines$$|perft_suite_chess$$|TDelayedCall\.|Kinds/TUCIFaultSession\.)
 # Any report ends the test that made it with exit code 66, so ctest fails.
 TSAN_OPTIONS ?= halt_on_error=1 exitcode=66 second_deadlock_stack=1

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
+#include "protocols/uConsoleEngine.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/usi/uUSICommand.h"
 #include "protocols/winboard/uXBoardCommand.h"

@@ -1,8 +1,8 @@
 #include "engine/uCommonEngine.h"
 
-#include "engine/uAnalysisInfo.h"
-#include "engine/uRootMoves.h"
-#include "protocols/uLevelManager.h"
+#include "engine/analysis/uAnalysisInfo.h"
+#include "engine/analysis/uRootMoves.h"
+#include "protocols/search/uLevelManager.h"
 #include "support/uErrors.h"
 #include "support/uOperatingSystem.h"
 

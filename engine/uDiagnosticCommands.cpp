@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/uAnalysisInfo.h"
+#include "engine/analysis/uAnalysisInfo.h"
 #include "engine/uInternalEngine.h"
 #include "perft/uDepthHashCodes.h"
-#include "protocols/uEngineOutput.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMoveTimeLevel.h"
+#include "protocols/search/uEngineOutput.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMoveTimeLevel.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uMainTimer.h"

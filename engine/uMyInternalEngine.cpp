@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/analysis/uRootMoves.h"
 #include "engine/uPositionView.h"
-#include "engine/uRootMoves.h"
 #include "game/uChessPosition.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
 #include "perft/uEHashTable.h"
 #include "perft/uPerftCalculatorThreads.h"
-#include "protocols/uEngineOutput.h"
-#include "protocols/uStopManager.h"
+#include "protocols/search/uEngineOutput.h"
+#include "protocols/search/uStopManager.h"
 #include "shell/uCommonApplication.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"

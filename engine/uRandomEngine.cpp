@@ -1,12 +1,12 @@
 #include "engine/uRandomEngine.h"
 
-#include "engine/uAnalysisInfo.h"
-#include "engine/uRootMoves.h"
+#include "engine/analysis/uAnalysisInfo.h"
+#include "engine/analysis/uRootMoves.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uEHashTable.h"
-#include "protocols/uFaultModes.h"
-#include "protocols/uEngineOutput.h"
+#include "protocols/search/uEngineOutput.h"
+#include "protocols/search/uFaultModes.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "protocols/uMaximalDepthLevel.h"
-#include "protocols/uMoveTimeLevel.h"
-#include "protocols/uNodesLevel.h"
-#include "protocols/uTimeControlLevel.h"
-#include "protocols/uWinInLevel.h"
+#include "protocols/search/uMaximalDepthLevel.h"
+#include "protocols/search/uMoveTimeLevel.h"
+#include "protocols/search/uNodesLevel.h"
+#include "protocols/search/uTimeControlLevel.h"
+#include "protocols/search/uWinInLevel.h"
 #include "support/uErrors.h"
 
 namespace app {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "protocols/uCustomLevel.h"
+#include "protocols/search/uCustomLevel.h"
 #include "support/uMainTimer.h"
 
 namespace app {

@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include "console/uMsg.h"
-#include "engine/uConsoleEngine.h"
 #include "engine/uRandomEngine.h"
 #include "perft/uEHashTable.h"
-#include "protocols/uFaultModes.h"
+#include "protocols/search/uFaultModes.h"
+#include "protocols/uConsoleEngine.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/usi/uUSICommand.h"
 #include "protocols/winboard/uXBoardCommand.h"

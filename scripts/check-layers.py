@@ -1,39 +1,48 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer that its own layer does not build on.
 
-The libraries are layered bottom to top; each may include and link only its own layer and
-the layers it builds on, which all lie below it. A test in tests/<folder>/ belongs to the top
-layer of <folder> and may also include tests/common/. Usage: check-layers.py [source root] (default: the script's parent).
+Every folder is one library and one layer; the layers lie bottom to top, and each may include
+only its own folder and the folders it builds on, which all lie below it. A source file in a
+folder that has no row is an error too, so that no new folder escapes the check. Tests in
+tests/<folder>/ may include what the layers in <folder> and its subfolders may include, and
+tests/common/. Usage: check-layers.py [source root] (default: the script's parent).
 """
 import os
 import pathlib
+import posixpath
 import re
 import sys
 
-# The one statement of the layers, bottom to top, each with the layers it builds on (as its
-# library links them). A layer may include its own headers and those of every layer it builds
-# on, directly or through another: so the order alone is not enough, and game, which stands
-# above console, still may not include it. A pattern is the start of a path relative to the
-# source root ('/' separated): a folder ("game/"), a file or a file name without its extension
-# ("engine/uETypes."). A file belongs to the longest pattern that matches it. A new dialect
-# folder (protocols/winboard/) joins the uci row; USI builds on UCI, so it has a row above it.
+# The one statement of the layers, bottom to top: each row is one folder (relative to the source
+# root, "." for the root itself) with the layers it builds on, as its library links them. A row
+# covers exactly its folder: engine/analysis/ is a row of its own, not part of engine/. A layer
+# may include its own headers and those of every layer it builds on, directly or through
+# another: so the order alone is not enough, and game, which stands above console, still may not
+# include it.
 LAYERS = [
-    ("support", ["support/"], []),
-    ("console", ["console/"], ["support"]),
-    ("expressions", ["expressions/"], ["support"]),
-    ("shell", ["shell/"], ["console", "expressions"]),
-    ("game", ["game/"], ["support"]),
-    ("variants", ["variants/"], ["game"]),
-    ("perft", ["perft/"], ["variants", "shell"]),
-    ("analysis", ["engine/uETypes.", "engine/uAnalysisInfo.", "engine/uRootMoves.",
-                  "engine/uStopCause."], ["game"]),
-    ("search", ["protocols/"], ["analysis", "shell"]),
-    ("engine", ["engine/"], ["search", "perft"]),
-    ("uci", ["protocols/uci/", "protocols/winboard/"], ["engine"]),
-    ("usi", ["protocols/usi/"], ["uci"]),
-    ("program", ["main.cpp"], ["usi"]),
+    ("support", "support", []),
+    ("console", "console", ["support"]),
+    ("expressions", "expressions", ["support"]),
+    ("shell", "shell", ["console", "expressions"]),
+    ("game", "game", ["support"]),
+    ("variants", "variants", ["game"]),
+    ("perft", "perft", ["variants", "shell"]),
+    # What a search found and why it stopped, read by the levels and outputs above it.
+    ("analysis", "engine/analysis", ["game"]),
+    # The search's surroundings: outputs, levels, stop and draw managers, timers, fault modes.
+    ("search", "protocols/search", ["analysis", "shell"]),
+    ("engine", "engine", ["search", "perft"]),
+    # The console engine and the protocol base it hosts; each dialect builds on them.
+    ("protocols", "protocols", ["engine"]),
+    ("uci", "protocols/uci", ["protocols"]),
+    ("winboard", "protocols/winboard", ["protocols"]),
+    ("usi", "protocols/usi", ["uci"]),
+    ("program", ".", ["usi", "winboard"]),
     # The fuzz targets drive every reader, like the tests: they stand on the whole program.
-    ("fuzz", ["fuzz/"], ["usi"]),
+    ("fuzz", "fuzz", ["usi", "winboard"]),
+    ("benchmarks", "benchmarks", ["perft"]),
+    # What every test may use.
+    ("test helpers", "tests/common", ["game"]),
 ]
 
 
@@ -55,30 +64,32 @@ def reachable(index):
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+FOLDERS = {folder: index for index, (_, folder, _) in enumerate(LAYERS)}
+TEST_HELPERS = FOLDERS["tests/common"]
+
+
+def folder_of(path):
+    return posixpath.dirname(path) or "."
 
 
 def layer_of(path):
-    """The layer index of a source path, or None for paths outside the table."""
-    # The longest match, so that a subfolder (protocols/uci/) or a few files (the analysis in
-    # engine/) can sit on another layer than the folder around them.
-    best = None
-    for index, (_, patterns, _) in enumerate(LAYERS):
-        for pattern in patterns:
-            if path == pattern or path.startswith(pattern):
-                if best is None or len(pattern) > best[0]:
-                    best = (len(pattern), index)
-    return None if best is None else best[1]
+    """The layer index of a source path: its folder's row, or None for a folder without one."""
+    return FOLDERS.get(folder_of(path))
 
 
-def test_layer_of(path):
-    """A test under tests/<folder>/ takes the top layer found in <folder>; None elsewhere."""
-    parts = path.split("/")
-    if len(parts) < 3 or parts[0] != "tests" or parts[1] == "common":
-        return None
-    folder = parts[1] + "/"
-    indices = [index for index, (_, patterns, _) in enumerate(LAYERS)
-               for pattern in patterns if pattern.startswith(folder)]
-    return max(indices) if indices else None
+def test_allowed(path, allowed):
+    """The layers a test under tests/ may include, or None when no source folder matches it.
+
+    tests/<folder>/ takes every layer in <folder> and below it; a test folder with no source
+    twin (tests/perft/fault-engine/) takes the one around it."""
+    folder = folder_of(path)[len("tests/"):] if folder_of(path) != "tests" else ""
+    while folder:
+        rows = [index for index, (_, source, _) in enumerate(LAYERS)
+                if not source.startswith("tests/") and (source == folder or source.startswith(folder + "/"))]
+        if rows:
+            return set().union(*(allowed[index] for index in rows)) | allowed[TEST_HELPERS]
+        folder = posixpath.dirname(folder)
+    return None
 
 
 def main():
@@ -96,10 +107,14 @@ def main():
         if file.suffix not in SOURCE_SUFFIXES:
             continue
         own = layer_of(relative)
-        is_test = relative.startswith("tests/")
-        if is_test:
-            own = test_layer_of(relative)
-        if own is None:
+        if own is not None:
+            may = allowed[own]
+        elif relative.startswith("tests/"):
+            may = test_allowed(relative, allowed)
+        else:
+            may = None
+        if may is None:
+            violations.append(f"{relative}: its folder {folder_of(relative)}/ has no row in the layer table")
             continue
         checked += 1
         for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
@@ -107,14 +122,19 @@ def main():
             if match is None:
                 continue
             header = match.group(1)
-            if is_test and header.startswith("tests/"):
-                target = None if header.startswith("tests/common/") else test_layer_of(header)
-            else:
-                target = layer_of(header)
-            if target is not None and target not in allowed[own]:
-                kind = "higher layer" if target > own else "layer"
+            if header.startswith("tests/") and layer_of(header) is None:
+                # Another test folder's helper: only one that needs no more than this file may.
+                target = test_allowed(header, allowed)
+                if target is not None and not target <= may:
+                    violations.append(f"{relative}:{number} includes test helper {header}, which needs "
+                                      f"layers the file does not build on")
+                continue
+            target = layer_of(header)
+            if target is not None and target not in may:
+                kind = "higher layer" if own is None or target > own else "layer"
+                where = LAYERS[own][0] if own is not None else f"the tests of {folder_of(relative)}/"
                 violations.append(f"{relative}:{number} includes header of {kind} {LAYERS[target][0]} "
-                                  f"({header}; the file is in {LAYERS[own][0]}, which does not build on it)")
+                                  f"({header}; the file is in {where}, which does not build on it)")
     for violation in violations:
         print(violation)
     if checked == 0:

@@ -1,7 +1,7 @@
 #include "protocols/uci/uUCICommand.h"
 
-#include "engine/uCommonProtocol.h"
-#include "engine/uConsoleEngine.h"
+#include "protocols/uCommonProtocol.h"
+#include "protocols/uConsoleEngine.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "protocols/uci/uUCIProtocol.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/uCommonProtocol.h"
 #include "engine/uSearchLimits.h"
+#include "protocols/uCommonProtocol.h"
 
 namespace app {
 class TUCIEngineOutput;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/uAnalysisInfo.h"
+#include "engine/analysis/uAnalysisInfo.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
 #include "support/uLog.h"

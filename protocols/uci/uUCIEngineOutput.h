@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "protocols/uFaultModes.h"
-#include "protocols/uProtocolEngineOutput.h"
+#include "protocols/search/uFaultModes.h"
+#include "protocols/search/uProtocolEngineOutput.h"
 #include "support/uMainTimer.h"
 
 namespace app {

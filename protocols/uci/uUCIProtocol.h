@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/uCommonProtocol.h"
+#include "protocols/uCommonProtocol.h"
 #include "protocols/uci/uUCICommands.h"
 #include "shell/uArguments.h"
 

@@ -1,6 +1,6 @@
 #include "protocols/usi/uUSICommand.h"
 
-#include "engine/uConsoleEngine.h"
+#include "protocols/uConsoleEngine.h"
 #include "protocols/usi/uUSIEngineOutput.h"
 #include "protocols/usi/uUSIProtocol.h"
 #include "variants/uGameVariant.h"

@@ -1,6 +1,6 @@
 #include "protocols/usi/uUSIEngineOutput.h"
 
-#include "engine/uETypes.h"
+#include "engine/analysis/uETypes.h"
 
 namespace app {
 TUSIEngineOutput::TUSIEngineOutput() { SetNoBestMoveStr("resign"); }

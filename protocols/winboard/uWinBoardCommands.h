@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/uCommonProtocol.h"
+#include "protocols/uCommonProtocol.h"
 #include "protocols/winboard/uWinBoardProtocol.h"
 #include "support/uMainTimer.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/uAnalysisInfo.h"
+#include "engine/analysis/uAnalysisInfo.h"
 
 namespace app {
 std::uint64_t MsToCentiseconds(std::uint64_t AMilliseconds) { return (AMilliseconds + 5) / 10; }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "protocols/uProtocolEngineOutput.h"
+#include "protocols/search/uProtocolEngineOutput.h"
 
 namespace app {
 // Renders the engine's reports as WinBoard/XBoard lines: messages as "# " comments, errors as

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/uPosition.h"
-#include "protocols/uEngineOutput.h"
+#include "protocols/search/uEngineOutput.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"

@@ -2,8 +2,8 @@
 
 #include "engine/uMyInternalEngine.h"
 #include "game/uMoveGenerator.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMaximalDepthLevel.h"
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
 #include "support/uErrors.h"

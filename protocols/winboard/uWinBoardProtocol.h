@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/uCommonProtocol.h"
+#include "protocols/uCommonProtocol.h"
 
 namespace app {
 class TWinBoardEngineOutput;

@@ -1,7 +1,7 @@
 #include "protocols/winboard/uXBoardCommand.h"
 
-#include "engine/uConsoleEngine.h"
 #include "engine/uInternalEngine.h"
+#include "protocols/uConsoleEngine.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
 #include "protocols/winboard/uWinBoardProtocol.h"
 #include "variants/uGameVariant.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/uAnalysisInfo.h"
 #include "engine/uRandomEngine.h"
-#include "engine/uAnalysisInfo.h"
 #include "perft/uEHashTable.h"
-#include "protocols/uEngineOutput.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
-#include "protocols/uNoProtocolEngineOutput.h"
+#include "protocols/search/uEngineOutput.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMaximalDepthLevel.h"
+#include "protocols/search/uNoProtocolEngineOutput.h"
 #include "support/uErrors.h"
 #include "tests/common/uErrorMessage.h"
 #include "tests/common/uTestLines.h"

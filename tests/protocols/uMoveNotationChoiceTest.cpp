@@ -5,12 +5,12 @@
 #include <string>
 
 #include "console/uConsole.h"
-#include "engine/uAnalysisInfo.h"
+#include "engine/analysis/uAnalysisInfo.h"
+#include "engine/analysis/uRootMoves.h"
 #include "engine/uRandomEngine.h"
-#include "engine/uRootMoves.h"
 #include "game/uPosition.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMaximalDepthLevel.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
 #include "variants/uChessGameVariants.h"

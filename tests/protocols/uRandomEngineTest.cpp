@@ -8,12 +8,12 @@
 #include <string>
 
 #include "console/uConsole.h"
-#include "engine/uAnalysisInfo.h"
-#include "engine/uRootMoves.h"
+#include "engine/analysis/uAnalysisInfo.h"
+#include "engine/analysis/uRootMoves.h"
 #include "game/uPosition.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
-#include "protocols/uStopManager.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMaximalDepthLevel.h"
+#include "protocols/search/uStopManager.h"
 #include "protocols/uci/uUCICommand.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "console/uConsole.h"
+#include "engine/analysis/uRootMoves.h"
 #include "engine/uRandomEngine.h"
-#include "engine/uRootMoves.h"
-#include "protocols/uLevelManager.h"
-#include "protocols/uMaximalDepthLevel.h"
-#include "protocols/uTimeControlLevel.h"
+#include "protocols/search/uLevelManager.h"
+#include "protocols/search/uMaximalDepthLevel.h"
+#include "protocols/search/uTimeControlLevel.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
 

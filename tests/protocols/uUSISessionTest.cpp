@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/uAnalysisInfo.h"
+#include "engine/analysis/uAnalysisInfo.h"
 #include "protocols/usi/uUSIEngineOutput.h"
 #include "tests/common/uProgramRun.h"
 #include "tests/common/uTestLines.h"

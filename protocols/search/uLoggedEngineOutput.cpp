@@ -1,0 +1,27 @@
+#include "protocols/search/uLoggedEngineOutput.h"
+
+#include "support/uFormatting.h"
+#include "support/uLog.h"
+
+namespace app {
+void TLoggedEngineOutput::StopWrite()
+{
+    if (MainLogDebug())
+        MainLogAdd(cOutputLogPrefix + FText, mlDebug);
+    FText.clear();
+}
+
+void TLoggedEngineOutput::Write(const std::string& AText, TTextType)
+{
+    if (MainLogDebug())
+        FText += AText;
+}
+
+void TLoggedEngineOutput::WriteLine(const std::string& AText, TTextType)
+{
+    if (MainLogDebug()) {
+        FText += AText;
+        FText += '\n';
+    }
+}
+}  // namespace app
