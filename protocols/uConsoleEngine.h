@@ -5,14 +5,27 @@
 
 #include "shell/uArguments.h"
 #include "shell/uCommandConsoleApplication.h"
+#include "shell/uCommands.h"
 
 namespace app {
 class IOutputInfo;
 class TCommonProtocol;
+class TConsoleEngine;
 class TCustomCommand;
 class TEngineOutput;
 class TInternalEngine;
-class TProtocolCommand;
+
+// The protocol switches (uci, usi, xboard) work on the console engine itself.
+class TProtocolCommand : public TSimpleCommand {
+public:
+    using TSimpleCommand::TSimpleCommand;
+
+    TConsoleEngine* ConsoleEngine() const { return FConsoleEngine; }
+    void            SetConsoleEngine(TConsoleEngine* AValue) { FConsoleEngine = AValue; }
+
+private:
+    TConsoleEngine* FConsoleEngine = nullptr;  // not owned
+};
 
 // The one application object of the program: an interactive command console that hosts the
 // engine and, once a protocol switch arrives, that protocol for the rest of the run.

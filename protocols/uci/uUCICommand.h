@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/uEngineCommands.h"
 #include "engine/uInternalEngine.h"
+#include "protocols/uConsoleEngine.h"
 #include "shell/uArguments.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/uEngineCommands.h"
 #include "engine/uInternalEngine.h"
+#include "protocols/uConsoleEngine.h"
 #include "shell/uArguments.h"
 
 namespace app {

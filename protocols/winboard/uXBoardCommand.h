@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/uEngineCommands.h"
 #include "game/uMoveNotation.h"
+#include "protocols/uConsoleEngine.h"
 
 namespace app {
 class TGameVariant;
