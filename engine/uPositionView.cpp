@@ -11,7 +11,6 @@
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
 #include "support/uFormatting.h"
-#include "variants/uShogiPosition.h"
 
 namespace app {
 namespace {
@@ -68,10 +67,7 @@ void WriteChessBoard(const TChessPosition& APosition)
         edgeLine();
     }
     fileLine();
-    if (const auto* shogi = dynamic_cast<const TShogiPosition*>(&APosition))
-        TConsole::WriteLine("Pieces in Hand: " + shogi->CapturedPieces().AsString());
-    else
-        TConsole::WriteLine("Captured Pieces: " + APosition.CapturedPieces().AsString());
+    TConsole::WriteLine(APosition.HandsText());
 }
 }  // namespace
 
@@ -99,10 +95,7 @@ std::vector<std::string> BoardTextLines(const TPosition& APosition)
         }
         lines.push_back(line);
     }
-    if (const auto* shogi = dynamic_cast<const TShogiPosition*>(chess))
-        lines.push_back("Pieces in Hand: " + shogi->CapturedPieces().AsString());
-    else
-        lines.push_back("Captured Pieces: " + chess->CapturedPieces().AsString());
+    lines.push_back(chess->HandsText());
     return lines;
 }
 

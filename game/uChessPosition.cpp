@@ -120,6 +120,11 @@ std::string TChessPosition::SideColorToString(std::int64_t APlayerIndex) const
     return APlayerIndex == 0 ? "White" : "Black";
 }
 
+std::string TChessPosition::HandsText() const
+{
+    return "Captured Pieces: " + FCapturedPieces.AsString();
+}
+
 std::string TChessPosition::PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const
 {
     if (APiece == 0)

@@ -43,6 +43,9 @@ public:
     std::string  SideColorToString(std::int64_t APlayerIndex) const override;
     std::string  PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const override;
     using inherited::PieceToString;
+    // The pieces off the board with their label, as the board pictures show them under the
+    // board: "Captured Pieces: …" (a game with hands names them its own way).
+    virtual std::string HandsText() const;
     std::int64_t GetRemainMoveCount() const override { return 35; }
     THash        GetHash() const override;
 

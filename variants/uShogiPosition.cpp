@@ -82,6 +82,8 @@ std::string TShogiPosition::SideColorToString(std::int64_t APlayerIndex) const
     return APlayerIndex == 0 ? "Black" : "White";
 }
 
+std::string TShogiPosition::HandsText() const { return "Pieces in Hand: " + FHands.AsString(); }
+
 std::string TShogiPosition::PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const
 {
     if (APiece == 0)

@@ -34,6 +34,8 @@ public:
     // The English texts only ("+P"); other languages raise ENotSupportedException.
     std::string PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const override;
     using inherited::PieceToString;
+    // "Pieces in Hand: …".
+    std::string HandsText() const override;
     THash       GetHash() const override;
 
     void DoMove(const TMove& AMove) override;
