@@ -56,8 +56,11 @@ public:
     virtual void         EvalToConsole()        = 0;
     virtual void         WriteBoardToConsole()  = 0;
     virtual std::string  GetCurrentLine()       = 0;
-    // The legal moves of the current position (none once its game is decided).
-    virtual std::size_t  LegalMoveCount()       = 0;
+    // Whether the side to move has a move to play: a legal move, in a game its own rule has not
+    // decided. The one answer for every protocol (no best move, nomate, resigning).
+    virtual bool         HasMoveToPlay()        = 0;
+    // The moves played since the position was set: those Undo can take back.
+    virtual std::size_t  MoveStackCount() const = 0;
     // The current position as its position string (FEN, SFEN); empty for an engine without a
     // game.
     virtual std::string  PositionString() const { return ""; }
@@ -76,8 +79,9 @@ public:
     void SetSearchLimits(const TSearchLimits& ALimits);
 
     TGameVariant*         GameVariant() const { return FGameVariant; }
-    // The protocol's last position command was refused: the game kept is not the one the GUI
-    // means, so no search may answer from it. A new game or another variant ends it.
+    // The protocol's last position (or move) was refused: the game kept is not the one the GUI
+    // means, so no search may answer from it. The protocol clears it on the next position it
+    // accepts; another variant clears it too.
     bool                  PositionRefused() const { return FPositionRefused; }
     void                  SetPositionRefused(bool AValue) { FPositionRefused = AValue; }
     bool                  DoMoveAfterStop() const { return FDoMoveAfterStop; }

@@ -287,13 +287,13 @@ void TMyInternalEngine::Undo()
 
 std::int64_t TMyInternalEngine::GetRemainMoveCount() { return FPosition->GetRemainMoveCount(); }
 
-std::size_t TMyInternalEngine::LegalMoveCount()
+bool TMyInternalEngine::HasMoveToPlay()
 {
     if (FGameVariant != nullptr && FGameVariant->GameDecided(*FPosition))
-        return 0;
+        return false;
     FMoveGenerator->SetPosition(FPosition.get());
     TMoveListScope scope(*FMoveGenerator);
-    return static_cast<std::size_t>(scope.List().Count);
+    return scope.List().Count > 0;
 }
 
 std::string TMyInternalEngine::PositionString() const { return FPosition->ToFENString(); }

@@ -58,7 +58,8 @@ public:
     void         EngineStateToConsole() override;
     void         EvalToConsole() override;
     void         WriteBoardToConsole() override;
-    std::size_t  LegalMoveCount() override;
+    bool         HasMoveToPlay() override;
+    std::size_t  MoveStackCount() const override { return FStack.size(); }
     std::string  PositionString() const override;
 
     // The protocol's dialect for the current position's variant.
@@ -74,7 +75,6 @@ public:
 
     TMoveGenerator&             MoveGenerator() { return *FMoveGenerator; }
     TPosition&                  Position() { return *FPosition; }
-    std::size_t                 MoveStackCount() const { return FStack.size(); }
     TNumericalIntervalArgument& Threads() { return FThreads; }
     // The perft table; its size option is "Perft Hash".
     uEHashTable::THashTable&    HashTable() { return *FHashTable; }

@@ -52,11 +52,9 @@ void TRandomEngine::Start()
 
 void TRandomEngine::ChooseMove()
 {
-    // A game its own rule has ended gets no move, as one without legal moves: the protocol
-    // answers with its null move or resignation.
-    if (GameVariant() != nullptr && GameVariant()->GameDecided(Position()))
+    // No move to play, the protocol answers with its null move or resignation.
+    if (!HasMoveToPlay())
         return;
-    MoveGenerator().SetPosition(&Position());
     TMoveListScope scope(MoveGenerator());
     TMoveList&     list   = scope.List();
     const TRootMoves& filter = RootMoves();

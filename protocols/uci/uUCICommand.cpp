@@ -123,7 +123,8 @@ void TUCICommand::ExecuteNoParam()
     engine.SetMoveNotationChooser(UCIMoveNotation);
     auto output = std::make_unique<TUCIEngineOutput>();
     output->SetAnalysisInfo(engine.AnalysisInfo());
+    auto protocol = std::make_unique<TUCIProtocol>(*output);
     console.SetEngineOutput(std::move(output));
-    console.SetProtocol(std::make_unique<TUCIProtocol>());
+    console.SetProtocol(std::move(protocol));
 }
 }  // namespace app

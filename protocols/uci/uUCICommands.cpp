@@ -66,40 +66,36 @@ std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex)
     return AText.substr(start, AIndex - start);
 }
 
-TUCIEngineOutput* UCIOutputOf(TInternalEngine* AEngine)
-{
-    return dynamic_cast<TUCIEngineOutput*>(AEngine->Output());
-}
-
 // --- isready, ucinewgame, stop, ponderhit ------------------------------------------------------
 
-TIsReadyCommand::TIsReadyCommand() : TSimpleEngineCommand("TIsReadyCommand")
+TIsReadyCommand::TIsReadyCommand(TUCIEngineOutput& AOutput)
+    : TSimpleEngineCommand("TIsReadyCommand"), FOutput(AOutput)
 {
     SetDescription("Used to wait for the engine to be ready again or to ping the engine to find out if it is still alive.");
 }
 
 void TIsReadyCommand::ExecuteNoParam()
 {
-    DelayReply(*InternalEngine(), false, "readyok");
-    TEngineOutput& output = *InternalEngine()->Output();
-    TWriteBracket  bracket(output);
-    output.WriteLine("readyok", ccKeyword);
+    DelayReply(*InternalEngine(), FOutput, false, "readyok");
+    TWriteBracket bracket(FOutput);
+    FOutput.WriteLine("readyok", ccKeyword);
 }
 
-TNewGameCommand::TNewGameCommand() : TSimpleEngineCommand("TNewGameCommand")
+TNewGameCommand::TNewGameCommand(TUCIEngineOutput& AOutput)
+    : TSimpleEngineCommand("TNewGameCommand"), FOutput(AOutput)
 {
     SetDescription("Used when the next search will be from a different game.");
 }
 
 void TNewGameCommand::ExecuteNoParam()
 {
-    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
-        output->ReleaseBestMove();
+    FOutput.ReleaseBestMove();
     InternalEngine()->SetStartPos();
     InternalEngine()->SetPositionRefused(false);
 }
 
-TStopCommand::TStopCommand() : TSimpleEngineCommand("TStopCommand")
+TStopCommand::TStopCommand(TUCIEngineOutput& AOutput)
+    : TSimpleEngineCommand("TStopCommand"), FOutput(AOutput)
 {
     SetDescription("Stop calculating as soon as possible.");
 }
@@ -107,19 +103,18 @@ TStopCommand::TStopCommand() : TSimpleEngineCommand("TStopCommand")
 void TStopCommand::ExecuteNoParam()
 {
     InternalEngine()->Stop();
-    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
-        output->ReleaseBestMove();
+    FOutput.ReleaseBestMove();
 }
 
-TPonderHitCommand::TPonderHitCommand() : TSimpleEngineCommand("TPonderHitCommand")
+TPonderHitCommand::TPonderHitCommand(TUCIEngineOutput& AOutput)
+    : TSimpleEngineCommand("TPonderHitCommand"), FOutput(AOutput)
 {
     SetDescription("Used if the engine was told to ponder on the same move.");
 }
 
 void TPonderHitCommand::ExecuteNoParam()
 {
-    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
-        output->PonderHit();
+    FOutput.PonderHit();
 }
 
 // --- setoption ---------------------------------------------------------------------------------
@@ -165,7 +160,8 @@ void TSetOptionCommand::AddAlias(const std::string& AName, const std::string& AT
 
 // --- position ----------------------------------------------------------------------------------
 
-TPositionCommand::TPositionCommand() : TEngineCommand("TPositionCommand")
+TPositionCommand::TPositionCommand(TUCIEngineOutput& AOutput)
+    : TEngineCommand("TPositionCommand"), FOutput(AOutput)
 {
     SetDescription("Set up the position described in fenstring on the internal board and play the moves on the internal chess board.");
 }
@@ -174,8 +170,7 @@ void TPositionCommand::Execute(const std::string& AParameters)
 {
     TEngineCommand::Execute(AParameters);
     TInternalEngine& engine = *InternalEngine();
-    if (TUCIEngineOutput* output = UCIOutputOf(&engine))
-        output->ReleaseBestMove();
+    FOutput.ReleaseBestMove();
     // All or nothing: a GUI that sent a broken position must not find half of it set up.
     engine.SaveGameState();
     try {
@@ -221,7 +216,8 @@ void TPositionCommand::SetPosition(TInternalEngine& AEngine, const std::string& 
 
 // --- go ----------------------------------------------------------------------------------------
 
-TGoCommand::TGoCommand(TGoDialect ADialect) : TEngineCommand("TGoCommand"), FDialect(ADialect)
+TGoCommand::TGoCommand(TUCIEngineOutput& AOutput, TGoDialect ADialect)
+    : TEngineCommand("TGoCommand"), FOutput(AOutput), FDialect(ADialect)
 {
     SetDescription("Start calculating on the current position set up with the \"position\" command.");
 }
@@ -386,11 +382,9 @@ TGoRequest ParseGo(const std::string& AParameters, TGoDialect ADialect)
 void TGoCommand::Execute(const std::string& AParameters)
 {
     TEngineCommand::Execute(AParameters);
-    TInternalEngine&  engine = *InternalEngine();
-    TUCIEngineOutput* output = UCIOutputOf(&engine);
+    TInternalEngine& engine = *InternalEngine();
     // A held best move is owed before a new search answers.
-    if (output != nullptr)
-        output->ReleaseBestMove();
+    FOutput.ReleaseBestMove();
     std::size_t index = 0;
     if (ReadUCIWord(AParameters, index) == "perft") {
         if (engine.PositionRefused())
@@ -401,36 +395,29 @@ void TGoCommand::Execute(const std::string& AParameters)
     // From here on every go is answered exactly once: a GUI waits for that answer for ever.
     engine.ClearSearchLimits();
     const TGoRequest request = ParseGo(AParameters, FDialect);
-    TEngineOutput&   reports = *engine.Output();
     for (const std::string& dropped : request.Dropped)
-        reports.TellGUIError("Command " + Shortcut() + ": " + dropped);
-    if (output == nullptr) {
-        if (engine.PositionRefused())
-            throw EError("No position to search: the last position command was refused.");
-        engine.SetSearchLimits(request.Limits);
-        engine.Start();
-        return;
-    }
+        FOutput.TellGUIError("Command " + Shortcut() + ": " + dropped);
     if (request.MateSearch) {
         if (engine.PositionRefused())
-            reports.TellGUIError("No position to search: the last position command was refused.");
-        output->ShowCheckmate(!engine.PositionRefused() && engine.LegalMoveCount() == 0 ? "nomate" : "notimplemented");
+            FOutput.TellGUIError("No position to search: the last position command was refused.");
+        const bool noMove = !engine.PositionRefused() && !engine.HasMoveToPlay();
+        FOutput.ShowCheckmate(noMove ? "nomate" : "notimplemented");
         return;
     }
     if (engine.PositionRefused()) {
-        reports.TellGUIError("No position to search: the last position command was refused.");
-        output->ShowNoBestMove();
+        FOutput.TellGUIError("No position to search: the last position command was refused.");
+        FOutput.ShowNoBestMove();
         return;
     }
     try {
         engine.SetSearchLimits(request.Limits);
     } catch (const EError& e) {
-        reports.TellGUIError("Command " + Shortcut() + ": " + e.what());
-        output->ShowNoBestMove();
+        FOutput.TellGUIError("Command " + Shortcut() + ": " + e.what());
+        FOutput.ShowNoBestMove();
         return;
     }
-    output->SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
-    output->SetBestMoveFault(PlanBestMoveFault(engine, request.Limits));
+    FOutput.SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
+    FOutput.SetBestMoveFault(PlanBestMoveFault(engine, request.Limits));
     engine.Start();
 }
 }  // namespace app

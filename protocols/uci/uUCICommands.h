@@ -12,17 +12,21 @@ namespace app {
 class TUCIEngineOutput;
 
 // The UCI commands. Each runs on the reader thread and reports failures by raising; the
-// console engine writes them as "info string Error: Command <name>: …".
+// console engine writes them as "info string Error: Command <name>: …". The commands that answer
+// through the UCI output get it from the protocol that registers them; it outlives them.
 
 // The next word up to a blank, after skipping blanks; AIndex moves past it.
 std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex);
 
 class TIsReadyCommand final : public TSimpleEngineCommand {
 public:
-    TIsReadyCommand();
+    explicit TIsReadyCommand(TUCIEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
+
+private:
+    TUCIEngineOutput& FOutput;
 };
 
 class TSetOptionCommand final : public TCommonSetOptionCommand {
@@ -44,10 +48,13 @@ private:
 
 class TNewGameCommand final : public TSimpleEngineCommand {
 public:
-    TNewGameCommand();
+    explicit TNewGameCommand(TUCIEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
+
+private:
+    TUCIEngineOutput& FOutput;
 };
 
 // A refused position leaves the game as it was before the command, and marks it refused (the
@@ -55,7 +62,7 @@ protected:
 // so the old one must not be searched.
 class TPositionCommand final : public TEngineCommand {
 public:
-    TPositionCommand();
+    explicit TPositionCommand(TUCIEngineOutput& AOutput);
     std::string GetSyntax() const override
     {
         return "[fen {FEN} | sfen {SFEN} | startpos] moves {game moves}";
@@ -64,6 +71,8 @@ public:
 
 private:
     static void SetPosition(TInternalEngine& AEngine, const std::string& AParameters);
+
+    TUCIEngineOutput& FOutput;
 };
 
 // The two dialects of go. UCI names the clocks by colour, "wtime" being the first player's;
@@ -94,31 +103,35 @@ TGoRequest ParseGo(const std::string& AParameters, TGoDialect ADialect);
 // a refused position go searches nothing: it answers the error and the no-move best move at once.
 class TGoCommand final : public TEngineCommand {
 public:
-    explicit TGoCommand(TGoDialect ADialect = gdUCI);
+    TGoCommand(TUCIEngineOutput& AOutput, TGoDialect ADialect);
     std::string GetSyntax() const override;
     void        Execute(const std::string& AParameters) override;
 
 private:
-    TGoDialect FDialect;
+    TUCIEngineOutput& FOutput;
+    TGoDialect        FDialect;
 };
 
 class TStopCommand final : public TSimpleEngineCommand {
 public:
-    TStopCommand();
+    explicit TStopCommand(TUCIEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
+
+private:
+    TUCIEngineOutput& FOutput;
 };
 
 // The move pondered on was played: a held ponder search answers now, under its own limits.
 class TPonderHitCommand final : public TSimpleEngineCommand {
 public:
-    TPonderHitCommand();
+    explicit TPonderHitCommand(TUCIEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
-};
 
-// The engine's UCI output, or nullptr before the UCI switch.
-TUCIEngineOutput* UCIOutputOf(TInternalEngine* AEngine);
+private:
+    TUCIEngineOutput& FOutput;
+};
 }  // namespace app

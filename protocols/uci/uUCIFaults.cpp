@@ -61,7 +61,8 @@ TBestMoveFault PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& 
     return fault;
 }
 
-void DelayReply(TInternalEngine& AEngine, bool AHandshake, const std::string& AWhat)
+void DelayReply(TInternalEngine& AEngine, TUCIEngineOutput& AOutput, bool AHandshake,
+                const std::string& AWhat)
 {
     TFaultModes&       faults     = AEngine.FaultModes();
     const std::int64_t moveNumber = FullMoveNumber(AEngine.PositionString());
@@ -69,8 +70,7 @@ void DelayReply(TInternalEngine& AEngine, bool AHandshake, const std::string& AW
     if (faults.Strikes(fkSlowHandshake, moveNumber)) {
         kind = fkSlowHandshake;
     } else if (!AHandshake && faults.Kind() == fkSlowReady) {
-        TUCIEngineOutput* output = UCIOutputOf(&AEngine);
-        if (output != nullptr && output->BestMoveOwed() && faults.Strikes(fkSlowReady, moveNumber))
+        if (AOutput.BestMoveOwed() && faults.Strikes(fkSlowReady, moveNumber))
             kind = fkSlowReady;
     }
     if (kind == fkNone)

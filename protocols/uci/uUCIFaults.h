@@ -16,7 +16,8 @@ struct TSearchLimits;
 TBestMoveFault PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& ALimits);
 
 // A slow engine: before readyok (and before the handshake's last line, AHandshake) the reader
-// waits Fault Delay when the slow handshake strikes, or, while a search is owed its best move,
-// the slow readyok. AWhat names the line for the log.
-void DelayReply(TInternalEngine& AEngine, bool AHandshake, const std::string& AWhat);
+// waits Fault Delay when the slow handshake strikes, or, while AOutput owes a search its best
+// move, the slow readyok. AWhat names the line for the log.
+void DelayReply(TInternalEngine& AEngine, TUCIEngineOutput& AOutput, bool AHandshake,
+                const std::string& AWhat);
 }  // namespace app

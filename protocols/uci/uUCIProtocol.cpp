@@ -21,63 +21,51 @@ void PrepareDisplayOption(TComboArgument& AOption, const std::string& AName)
 }
 }  // namespace
 
-TUCIProtocol::TUCIProtocol()
+TUCIProtocol::TUCIProtocol(TUCIEngineOutput& AOutput) : FOutput(AOutput)
 {
     PrepareDisplayOption(FShowCurrentMoveArgument, "Show Current Move");
     FShowCurrentMoveArgument.SetOnChange([this](TCustomArgument*) {
-        if (TUCIEngineOutput* output = UCIOutput()) {
-            output->SetShowCurrentMoveEverySecond(FShowCurrentMoveArgument.Value() == 0);
-            output->SetShowCurrentMoveOnChange(FShowCurrentMoveArgument.Value() == 1);
-        }
+        FOutput.SetShowCurrentMoveEverySecond(FShowCurrentMoveArgument.Value() == 0);
+        FOutput.SetShowCurrentMoveOnChange(FShowCurrentMoveArgument.Value() == 1);
     });
     PrepareDisplayOption(FShowSelectiveDepthArgument, "Show Selective Depth");
     FShowSelectiveDepthArgument.SetOnChange([this](TCustomArgument*) {
-        if (TUCIEngineOutput* output = UCIOutput()) {
-            output->SetShowSelectiveDepthEverySecond(FShowSelectiveDepthArgument.Value() == 0);
-            output->SetShowSelectiveDepthOnChange(FShowSelectiveDepthArgument.Value() == 1);
-        }
+        FOutput.SetShowSelectiveDepthEverySecond(FShowSelectiveDepthArgument.Value() == 0);
+        FOutput.SetShowSelectiveDepthOnChange(FShowSelectiveDepthArgument.Value() == 1);
     });
-}
-
-TUCIEngineOutput* TUCIProtocol::UCIOutput() const
-{
-    return InternalEngine() != nullptr ? dynamic_cast<TUCIEngineOutput*>(InternalEngine()->Output()) : nullptr;
 }
 
 void TUCIProtocol::Initialize()
 {
     inherited::Initialize();
-    TInternalEngine&  engine = *InternalEngine();
-    TUCIEngineOutput* output = UCIOutput();
-    if (output == nullptr)
-        throw EInvalidOperation("The UCI protocol needs the UCI engine output.");
+    TInternalEngine& engine = *InternalEngine();
     engine.Options().Add(&FShowCurrentMoveArgument);
-    output->SetShowCurrentMoveEverySecond(true);
+    FOutput.SetShowCurrentMoveEverySecond(true);
     engine.Options().Add(&FShowSelectiveDepthArgument);
-    output->SetShowSelectiveDepthEverySecond(true);
+    FOutput.SetShowSelectiveDepthEverySecond(true);
 
-    AddCommand(std::make_unique<TIsReadyCommand>());
+    AddCommand(std::make_unique<TIsReadyCommand>(FOutput));
     FSetOptionCommand = static_cast<TSetOptionCommand*>(AddCommand(std::make_unique<TSetOptionCommand>()));
-    auto newGame = std::make_unique<TNewGameCommand>();
+    auto newGame = std::make_unique<TNewGameCommand>(FOutput);
     newGame->SetShortcut("UciNewGame");
     FNewGameCommand = static_cast<TNewGameCommand*>(AddCommand(std::move(newGame)));
-    AddCommand(std::make_unique<TPositionCommand>());
-    AddCommand(std::make_unique<TGoCommand>(GoDialect()));
-    AddCommand(std::make_unique<TStopCommand>());
-    AddCommand(std::make_unique<TPonderHitCommand>());
+    AddCommand(std::make_unique<TPositionCommand>(FOutput));
+    AddCommand(std::make_unique<TGoCommand>(FOutput, GoDialect()));
+    AddCommand(std::make_unique<TStopCommand>(FOutput));
+    AddCommand(std::make_unique<TPonderHitCommand>(FOutput));
 
-    TWriteBracket bracket(*output);
-    output->Write("id name ", ccKeyword);
-    output->WriteLine(ProductName() + " " + ProductVersion(), ccValue);
-    output->Write("id author ", ccKeyword);
+    TWriteBracket bracket(FOutput);
+    FOutput.Write("id name ", ccKeyword);
+    FOutput.WriteLine(ProductName() + " " + ProductVersion(), ccValue);
+    FOutput.Write("id author ", ccKeyword);
     // The version information names no author yet; the company stands for it, as UCI GUIs
     // need a non-empty author.
     const std::string author = VersionFieldValue(piAuthor);
-    output->WriteLine(author.empty() ? CompanyName() : author, ccValue);
+    FOutput.WriteLine(author.empty() ? CompanyName() : author, ccValue);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i)
-        output->WriteOption(engine.Options().Get(i));
-    DelayReply(engine, true, FInitializationReply);
-    output->WriteLine(FInitializationReply, ccKeyword);
+        FOutput.WriteOption(engine.Options().Get(i));
+    DelayReply(engine, FOutput, true, FInitializationReply);
+    FOutput.WriteLine(FInitializationReply, ccKeyword);
 }
 
 bool TUCIProtocol::LineWaitsForPerft(const std::string& ACommandName) const
@@ -90,16 +78,11 @@ bool TUCIProtocol::LineWaitsForPerft(const std::string& ACommandName) const
 
 void TUCIProtocol::EndOfInput()
 {
-    TUCIEngineOutput* output = UCIOutput();
-    if (output == nullptr || !output->HoldBestMove())
+    if (!FOutput.HoldBestMove())
         return;
     InternalEngine()->Stop();
-    output->ReleaseBestMove();
+    FOutput.ReleaseBestMove();
 }
 
-void TUCIProtocol::Finish()
-{
-    if (TUCIEngineOutput* output = UCIOutput())
-        output->ReleaseBestMove();
-}
+void TUCIProtocol::Finish() { FOutput.ReleaseBestMove(); }
 }  // namespace app

@@ -12,12 +12,13 @@ class TSetOptionCommand;
 class TUCIEngineOutput;
 
 // UCI: registers its commands, adds its two display options and writes the handshake. The
-// engine's output must already be a TUCIEngineOutput when Initialize runs.
+// switch that creates the protocol hands it the engine's output, which the console engine owns
+// for the rest of the run; the commands that answer through it get it from here.
 class TUCIProtocol : public TCommonProtocol {
 public:
     using inherited = TCommonProtocol;
 
-    TUCIProtocol();
+    explicit TUCIProtocol(TUCIEngineOutput& AOutput);
 
     void Initialize() override;
     // A best move held back for go infinite or go ponder is written before the run ends.
@@ -36,13 +37,14 @@ public:
     TSetOptionCommand* SetOptionCommand() const { return FSetOptionCommand; }
     const std::string& InitializationReply() const { return FInitializationReply; }
     void               SetInitializationReply(const std::string& AValue) { FInitializationReply = AValue; }
+    TUCIEngineOutput&  Output() const { return FOutput; }
 
 protected:
-    TUCIEngineOutput* UCIOutput() const;
     // The dialect the go command reads.
     virtual TGoDialect GoDialect() const { return gdUCI; }
 
 private:
+    TUCIEngineOutput& FOutput;  // not owned: the console engine's
     TComboArgument   FShowCurrentMoveArgument;
     TComboArgument   FShowSelectiveDepthArgument;
     std::string      FInitializationReply = "uciok";

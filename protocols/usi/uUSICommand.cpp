@@ -41,8 +41,9 @@ void TUSICommand::ExecuteNoParam()
     engine.SetMoveNotationChooser(USIMoveNotation);
     auto output = std::make_unique<TUSIEngineOutput>();
     output->SetAnalysisInfo(engine.AnalysisInfo());
+    auto protocol = std::make_unique<TUSIProtocol>(*output);
     console.SetEngineOutput(std::move(output));
-    console.SetProtocol(std::make_unique<TUSIProtocol>());
+    console.SetProtocol(std::move(protocol));
     engine.SetGameVariant(GameVariants().FindByName(cUSIVariants[0]));
 }
 }  // namespace app

@@ -6,7 +6,8 @@
 #include "support/uErrors.h"
 
 namespace app {
-TGameOverCommand::TGameOverCommand() : TEngineCommand("TGameOverCommand")
+TGameOverCommand::TGameOverCommand(TUCIEngineOutput& AOutput)
+    : TEngineCommand("TGameOverCommand"), FOutput(AOutput)
 {
     SetDescription("Tells the engine that the game has ended and how: win, lose or draw.");
 }
@@ -18,7 +19,6 @@ void TGameOverCommand::Execute(const std::string& AParameters)
     const std::string result = ReadUCIWord(AParameters, index);
     if (result != "win" && result != "lose" && result != "draw")
         throw EParseError({"win", "lose", "draw"}, result);
-    if (TUCIEngineOutput* output = UCIOutputOf(InternalEngine()))
-        output->DiscardBestMove();
+    FOutput.DiscardBestMove();
 }
 }  // namespace app

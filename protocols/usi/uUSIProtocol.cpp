@@ -5,6 +5,7 @@
 #include "engine/uInternalEngine.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/usi/uUSICommands.h"
+#include "protocols/usi/uUSIEngineOutput.h"
 
 namespace app {
 std::string BlankFreeName(const std::string& AName)
@@ -14,7 +15,10 @@ std::string BlankFreeName(const std::string& AName)
     return name;
 }
 
-TUSIProtocol::TUSIProtocol() { SetInitializationReply("usiok"); }
+TUSIProtocol::TUSIProtocol(TUSIEngineOutput& AOutput) : TUCIProtocol(AOutput)
+{
+    SetInitializationReply("usiok");
+}
 
 void TUSIProtocol::Initialize()
 {
@@ -32,6 +36,6 @@ void TUSIProtocol::Initialize()
     // hash, and it answers go ponder whatever USI_Ponder says, so they change nothing.
     SetOptionCommand()->AddIgnored("USI_Hash");
     SetOptionCommand()->AddIgnored("USI_Ponder");
-    AddCommand(std::make_unique<TGameOverCommand>());
+    AddCommand(std::make_unique<TGameOverCommand>(Output()));
 }
 }  // namespace app

@@ -3,15 +3,16 @@
 #include "protocols/uci/uUCIProtocol.h"
 
 namespace app {
+class TUSIEngineOutput;
+
 // USI is UCI with a few differences: option names without blanks (a USI GUI reads the name up
 // to the first blank), "usiok", usinewgame in place of ucinewgame, go with the shogi clocks and
-// byoyomi, gameover, and mate distances in plies (the output's). The engine's output must be a
-// TUSIEngineOutput when Initialize runs.
+// byoyomi, gameover, and mate distances in plies (the output's, which the switch hands over).
 class TUSIProtocol final : public TUCIProtocol {
 public:
     using inherited = TUCIProtocol;
 
-    TUSIProtocol();
+    explicit TUSIProtocol(TUSIEngineOutput& AOutput);
 
     void Initialize() override;
 

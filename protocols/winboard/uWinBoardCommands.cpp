@@ -7,7 +7,6 @@
 #include "engine/analysis/uAnalysisInfo.h"
 #include "engine/analysis/uRootMoves.h"
 #include "engine/uInternalEngine.h"
-#include "engine/uMyInternalEngine.h"
 #include "expressions/uBigDecimal.h"
 #include "expressions/uMathExpressionParser.h"
 #include "game/uPosition.h"
@@ -47,14 +46,6 @@ void RefuseParameters(const std::string& AParameters)
 {
     if (!AParameters.empty())
         throw EArgumentException("No parameters required.");
-}
-
-TWinBoardEngineOutput& WinBoardOutputOf(TInternalEngine& AEngine)
-{
-    auto* output = dynamic_cast<TWinBoardEngineOutput*>(AEngine.Output());
-    if (output == nullptr)
-        throw EInvalidOperation("The WinBoard commands need the WinBoard engine output.");
-    return *output;
 }
 
 constexpr double cTenYearsSeconds = 315360000.0;
@@ -172,7 +163,7 @@ void TNewCommand::Execute(const std::string& AParameters)
     // sd holds for one game: the cap of a fresh stop manager again.
     engine.StopManager().SetLevelMaxDepth(TStopManager().LevelMaxDepth());
     WinBoardProtocol()->SetAutoPlay(true);
-    WinBoardProtocol()->SetPositionRefused(false);
+    InternalEngine()->SetPositionRefused(false);
 }
 
 TAcceptedCommand::TAcceptedCommand() : TEngineCommand("TAcceptedCommand")
@@ -200,14 +191,14 @@ void TVariantCommand::Execute(const std::string& AParameters)
         throw EParseError({"VariantName"}, name);
     TInternalEngine& engine = *InternalEngine();
     engine.SetGameVariant(variant);
-    WinBoardProtocol()->SetPositionRefused(false);
+    engine.SetPositionRefused(false);
     // xboard plays the game by its own rules from its own start, without a setboard.
     const std::string start = XBoardStartPosition(*variant);
     if (!start.empty())
         engine.SetPositionFromString(start);
     if (!XBoardKnowsVariant(*variant))
         for (const std::string& line : WinBoardSetupLines(*variant))
-            WinBoardOutputOf(engine).Command(line);
+            WinBoardProtocol()->Output().Command(line);
 }
 
 TRandomCommand::TRandomCommand() : TSimpleEngineCommand("TRandomCommand")
@@ -275,7 +266,7 @@ void TAnalyzeCommand::Execute(const std::string& AParameters)
     TWinBoardProtocol& protocol = *WinBoardProtocol();
     protocol.SetAutoPlay(false);
     protocol.SetAnalyzeMode(true);
-    if (protocol.PositionRefused())
+    if (InternalEngine()->PositionRefused())
         protocol.StartSearch();  // raises: there is no position to analyse
     protocol.AnalyzeAgain();
 }
@@ -308,12 +299,12 @@ void TUserMoveCommand::Execute(const std::string& AParameters)
             engine.DoMove(move);
         } catch (const EError& e) {
             // The moves before it stay played; the GUI takes this one back.
-            protocol.SetPositionRefused(true);
-            WinBoardOutputOf(engine).IllegalMove(move, e.what());
+            engine.SetPositionRefused(true);
+            WinBoardProtocol()->Output().IllegalMove(move, e.what());
             return;
         }
     }
-    protocol.SetPositionRefused(false);
+    engine.SetPositionRefused(false);
     if (protocol.AnalyzeMode()) {
         protocol.AnalyzeAgain();
     } else if (protocol.AutoPlay()) {
@@ -340,7 +331,7 @@ void TUndoCommand::Execute(const std::string& AParameters)
     TWinBoardProtocolCommand::Execute(AParameters);
     RefuseParameters(AParameters);
     InternalEngine()->Undo();
-    WinBoardProtocol()->SetPositionRefused(false);
+    InternalEngine()->SetPositionRefused(false);
     WinBoardProtocol()->AnalyzeAgain();
 }
 
@@ -355,7 +346,7 @@ void TRemoveCommand::Execute(const std::string& AParameters)
     RefuseParameters(AParameters);
     // Both moves or neither.
     TInternalEngine& engine = *InternalEngine();
-    if (const auto* game = dynamic_cast<const TMyInternalEngine*>(&engine); game != nullptr && game->MoveStackCount() < 2)
+    if (engine.MoveStackCount() < 2)
         throw EError("Fewer than two moves to take back.");
     engine.SaveGameState();
     try {
@@ -365,7 +356,7 @@ void TRemoveCommand::Execute(const std::string& AParameters)
         engine.RestoreGameState();
         throw;
     }
-    WinBoardProtocol()->SetPositionRefused(false);
+    engine.SetPositionRefused(false);
     WinBoardProtocol()->AnalyzeAgain();
 }
 
@@ -398,10 +389,10 @@ void TSetBoardCommand::Execute(const std::string& AParameters)
             throw EParseError({"FEN"}, "");
         InternalEngine()->SetPositionFromString(CompleteFEN(AParameters));
     } catch (const EError&) {
-        WinBoardProtocol()->SetPositionRefused(true);
+        InternalEngine()->SetPositionRefused(true);
         throw;
     }
-    WinBoardProtocol()->SetPositionRefused(false);
+    InternalEngine()->SetPositionRefused(false);
     WinBoardProtocol()->AnalyzeAgain();
 }
 
@@ -600,13 +591,21 @@ TEasyCommand::TEasyCommand() : TSimpleEngineCommand("TEasyCommand")
     SetDescription("Turn off pondering (thinking on the opponent's time, also known as \"permanent brain\").");
 }
 
-TPostCommand::TPostCommand() : TSimpleEngineCommand("TPostCommand") { SetDescription("Turn on thinking/pondering output."); }
+TPostCommand::TPostCommand(TWinBoardEngineOutput& AOutput)
+    : TSimpleEngineCommand("TPostCommand"), FOutput(AOutput)
+{
+    SetDescription("Turn on thinking/pondering output.");
+}
 
-void TPostCommand::ExecuteNoParam() { WinBoardOutputOf(*InternalEngine()).SetEnabled(true); }
+void TPostCommand::ExecuteNoParam() { FOutput.SetEnabled(true); }
 
-TNoPostCommand::TNoPostCommand() : TSimpleEngineCommand("TNoPostCommand") { SetDescription("Turn off thinking/pondering output."); }
+TNoPostCommand::TNoPostCommand(TWinBoardEngineOutput& AOutput)
+    : TSimpleEngineCommand("TNoPostCommand"), FOutput(AOutput)
+{
+    SetDescription("Turn off thinking/pondering output.");
+}
 
-void TNoPostCommand::ExecuteNoParam() { WinBoardOutputOf(*InternalEngine()).SetEnabled(false); }
+void TNoPostCommand::ExecuteNoParam() { FOutput.SetEnabled(false); }
 
 TNameCommand::TNameCommand() : TEngineCommand("TNameCommand") { SetDescription("Informs about engine opponent's name."); }
 

@@ -253,18 +253,24 @@ protected:
 
 class TPostCommand final : public TSimpleEngineCommand {
 public:
-    TPostCommand();
+    explicit TPostCommand(TWinBoardEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
+
+private:
+    TWinBoardEngineOutput& FOutput;  // the protocol's
 };
 
 class TNoPostCommand final : public TSimpleEngineCommand {
 public:
-    TNoPostCommand();
+    explicit TNoPostCommand(TWinBoardEngineOutput& AOutput);
 
 protected:
     void ExecuteNoParam() override;
+
+private:
+    TWinBoardEngineOutput& FOutput;  // the protocol's
 };
 
 class TNameCommand final : public TEngineCommand {

@@ -1,7 +1,6 @@
 #include "protocols/winboard/uWinBoardProtocol.h"
 
-#include "engine/uMyInternalEngine.h"
-#include "game/uMoveGenerator.h"
+#include "engine/uInternalEngine.h"
 #include "protocols/search/uLevelManager.h"
 #include "protocols/search/uMaximalDepthLevel.h"
 #include "protocols/winboard/uWinBoardCommands.h"
@@ -10,11 +9,6 @@
 #include "variants/uGameVariant.h"
 
 namespace app {
-TWinBoardEngineOutput* TWinBoardProtocol::WinBoardOutput() const
-{
-    return InternalEngine() != nullptr ? dynamic_cast<TWinBoardEngineOutput*>(InternalEngine()->Output()) : nullptr;
-}
-
 void TWinBoardProtocol::SetAnalyzeMode(bool AValue)
 {
     inherited::SetAnalyzeMode(AValue);
@@ -34,8 +28,6 @@ bool TWinBoardProtocol::Supported(const TCustomCommand* ACommand) const
 void TWinBoardProtocol::Initialize()
 {
     inherited::Initialize();
-    if (WinBoardOutput() == nullptr)
-        throw EInvalidOperation("The WinBoard protocol needs the WinBoard engine output.");
     auto add = [this](std::unique_ptr<TCustomCommand> ACommand) {
         if (auto* command = dynamic_cast<TWinBoardProtocolCommand*>(ACommand.get()))
             command->SetWinBoardProtocol(this);
@@ -71,8 +63,8 @@ void TWinBoardProtocol::Initialize()
     add(std::make_unique<TRemoveCommand>());
     add(std::make_unique<THardCommand>());
     add(std::make_unique<TEasyCommand>());
-    add(std::make_unique<TPostCommand>());
-    add(std::make_unique<TNoPostCommand>());
+    add(std::make_unique<TPostCommand>(FOutput));
+    add(std::make_unique<TNoPostCommand>(FOutput));
     FNameCommand = add(std::make_unique<TNameCommand>());
     add(std::make_unique<TRatingCommand>());
     FICSCommand = add(std::make_unique<TICSCommand>());
@@ -104,42 +96,32 @@ bool TWinBoardProtocol::UnknownCommand(const std::string& AText)
 
 void TWinBoardProtocol::StartSearch()
 {
-    if (FPositionRefused)
+    TInternalEngine& engine = *InternalEngine();
+    if (engine.PositionRefused())
         throw EError("No valid position: the last setboard or move was refused.");
     // A GUI that missed the end of the game (xboard in some atomic mates, or a king on the hill
     // in a game xboard plays by plain chess rules) asks for a move where there is none: "move
     // @@@@" would be read as a pass and the game would go on. The engine that cannot move resigns.
-    auto* engine = dynamic_cast<TMyInternalEngine*>(InternalEngine());
-    if (engine != nullptr && InternalEngine()->DoMoveAfterStop()) {
-        engine->MoveGenerator().SetPosition(&engine->Position());
-        bool noMove = false;
-        {
-            TMoveListScope scope(engine->MoveGenerator());
-            noMove = scope.List().Count == 0;
-        }
-        const TGameVariant* variant = InternalEngine()->GameVariant();
-        noMove = noMove || (variant != nullptr && variant->GameDecided(engine->Position()));
-        if (noMove) {
-            InternalEngine()->Output()->Resign();
-            return;
-        }
+    if (engine.DoMoveAfterStop() && !engine.HasMoveToPlay()) {
+        FOutput.Resign();
+        return;
     }
     // A GUI that sent no level, st or sd before go still waits for a move: it gets one at once.
-    TLevelManager& levels = InternalEngine()->LevelManager();
+    TLevelManager& levels = engine.LevelManager();
     if (levels.MyLevel() == nullptr && !levels.InfiniteAnalysis()) {
         auto level = std::make_unique<TMaximalDepthLevel>();
         level->SetValue(1);
-        level->SetAnalysisInfo(InternalEngine()->AnalysisInfo());
+        level->SetAnalysisInfo(engine.AnalysisInfo());
         levels.SetMyLevel(std::move(level));
     }
-    InternalEngine()->Start();
+    engine.Start();
 }
 
 void TWinBoardProtocol::AnalyzeAgain()
 {
-    if (!AnalyzeMode() || FPositionRefused)
-        return;
     TInternalEngine& engine = *InternalEngine();
+    if (!AnalyzeMode() || engine.PositionRefused())
+        return;
     engine.SetDoMoveAfterStop(false);
     engine.LevelManager().SetInfiniteAnalysis(true);
     engine.Start();

@@ -8,14 +8,17 @@ namespace app {
 class TWinBoardEngineOutput;
 
 // WinBoard/XBoard: registers its commands (nothing is written until protover) and keeps the
-// game-mode state that the commands share. The engine's output must already be a
-// TWinBoardEngineOutput when Initialize runs. Reader thread only.
+// game-mode state that the commands share. The switch that creates the protocol hands it the
+// engine's output, which the console engine owns for the rest of the run. Reader thread only.
 //
-// A refused setboard or move leaves the engine in a game the GUI does not have: until a valid
-// position arrives (new, variant, setboard, a move that is played, undo), no search starts.
+// A refused setboard or move leaves the engine in a game the GUI does not have (the engine's
+// PositionRefused): until a valid position arrives (new, variant, setboard, a move that is
+// played, undo), no search starts.
 class TWinBoardProtocol : public TCommonProtocol {
 public:
     using inherited = TCommonProtocol;
+
+    explicit TWinBoardProtocol(TWinBoardEngineOutput& AOutput) : FOutput(AOutput) { }
 
     // Also enables analyze and go exactly when analyze mode is off, and exit when it is on.
     void SetAnalyzeMode(bool AValue) override;
@@ -27,10 +30,8 @@ public:
     void         SetProtocolVersion(std::int64_t AValue) { FProtocolVersion = AValue; }
     bool         AutoPlay() const { return FAutoPlay; }
     void         SetAutoPlay(bool AValue) { FAutoPlay = AValue; }
-    bool         PositionRefused() const { return FPositionRefused; }
-    void         SetPositionRefused(bool AValue) { FPositionRefused = AValue; }
 
-    TWinBoardEngineOutput* WinBoardOutput() const;
+    TWinBoardEngineOutput& Output() const { return FOutput; }
     // "1" for a command the protocol holds that is not an unsupported one.
     bool                   Supported(const TCustomCommand* ACommand) const;
     // The engine searches and, unless it analyses, answers with its move, or resigns in a game
@@ -64,9 +65,9 @@ public:
     TCustomCommand* IncludeCommand() const { return FIncludeCommand; }
 
 private:
-    std::int64_t FProtocolVersion = 1;
-    bool         FAutoPlay        = false;
-    bool         FPositionRefused = false;
+    TWinBoardEngineOutput& FOutput;  // not owned: the console engine's
+    std::int64_t           FProtocolVersion = 1;
+    bool                   FAutoPlay        = false;
     // The registry's commands, once handed over (not owned).
     TCustomCommand* FProtoVerCommand   = nullptr;
     TCustomCommand* FAnalyzeCommand    = nullptr;

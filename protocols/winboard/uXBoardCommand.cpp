@@ -22,7 +22,8 @@ void TXBoardCommand::ExecuteNoParam()
     engine.SetMoveNotationChooser(WinBoardMoveNotation);
     auto output = std::make_unique<TWinBoardEngineOutput>();
     output->SetAnalysisInfo(engine.AnalysisInfo());
+    auto protocol = std::make_unique<TWinBoardProtocol>(*output);
     console.SetEngineOutput(std::move(output));
-    console.SetProtocol(std::make_unique<TWinBoardProtocol>());
+    console.SetProtocol(std::move(protocol));
 }
 }  // namespace app
