@@ -10,7 +10,7 @@
 #include "game/uPosition.h"
 #include "perft/uEHashTable.h"
 #include "perft/uPerftCalculatorThreads.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

@@ -18,7 +18,7 @@
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "support/uOperatingSystem.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

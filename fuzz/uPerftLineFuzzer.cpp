@@ -6,7 +6,7 @@
 #include <string>
 
 #include "perft/uPerftSuite.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

@@ -22,7 +22,7 @@
 #include "game/uPosition.h"
 #include "perft/uPerftCalculator.h"
 #include "support/uErrors.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

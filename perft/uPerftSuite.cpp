@@ -14,7 +14,7 @@
 #include "perft/uPerftCalculatorThreads.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

@@ -10,7 +10,7 @@
 #include "perft/uEHashTable.h"
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "tests/common/uMoveTexts.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

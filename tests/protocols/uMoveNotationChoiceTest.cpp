@@ -13,7 +13,7 @@
 #include "protocols/search/uMaximalDepthLevel.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

@@ -8,8 +8,8 @@
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
-#include "variants/uChessGameVariants.h"
 #include "tests/common/uMoveTexts.h"
+#include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 #include "variants/uShogiGameVariants.h"
 

@@ -1,4 +1,4 @@
-#include "variants/uChessGameVariants.h"
+#include "variants/uAllGameVariants.h"
 
 #include "variants/uCaptureChessGameVariants.h"
 #include "variants/uChessGameVariant.h"
