@@ -12,14 +12,13 @@
 #include "perft/uPerftCalculatorThreads.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
 TGameVariant& Variant(const char* AName)
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     return *variants.FindByName(AName);
 }

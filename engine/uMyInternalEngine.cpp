@@ -20,7 +20,6 @@
 #include "support/uOperatingSystem.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
@@ -51,10 +50,8 @@ private:
 
 TMyInternalEngine::TMyInternalEngine() : FHashTable(std::make_unique<uEHashTable::THashTable>())
 {
-    if (GameVariants().Count() == 0) {
-        RegisterChessGameVariants(GameVariants());
-        RegisterShogiGameVariants(GameVariants());
-    }
+    if (GameVariants().Count() == 0)
+        RegisterGameVariants(GameVariants());
     SetGameVariant(GameVariants().Items(0));
 
     FThreads.SetShortcut("Threads");

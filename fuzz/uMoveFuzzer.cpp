@@ -20,7 +20,6 @@
 #include "support/uFormatting.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace {
 using namespace app;
@@ -84,8 +83,7 @@ std::vector<TGame>& Games()
 {
     static std::vector<TGame> games = [] {
         static TGameVariants variants;
-        RegisterChessGameVariants(variants);
-        RegisterShogiGameVariants(variants);
+        RegisterGameVariants(variants);
         std::vector<TGame> made;
         for (const TFixedPosition& fixed : cPositions) {
             TGameVariant* variant = variants.FindByName(fixed.Variant);

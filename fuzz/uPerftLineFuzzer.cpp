@@ -8,7 +8,6 @@
 #include "perft/uPerftSuite.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
@@ -16,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     if (ASize < 1 || ASize > 512)
         return 0;
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     const std::string variant = variants.Items(AData[0] % variants.Count())->Name();
     std::ostringstream output;

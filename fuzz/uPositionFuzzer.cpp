@@ -24,7 +24,6 @@
 #include "support/uErrors.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace {
 using namespace app;
@@ -32,7 +31,7 @@ using namespace app;
 TGameVariants& Variants()
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     return variants;
 }

@@ -16,7 +16,6 @@
 #include "support/uFormatting.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
@@ -116,7 +115,7 @@ TPerftGame CreatePerftGame(const std::string& AVariant)
     // The suite's own registry: the tool runs without an engine that would fill the
     // process-wide one.
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     TGameVariant* variant = variants.FindByName(AVariant);
     if (variant == nullptr)

@@ -4,9 +4,10 @@
 #include "variants/uChessGameVariant.h"
 #include "variants/uRandomChessGameVariants.h"
 #include "variants/uRuleChessGameVariants.h"
+#include "variants/uShogiGameVariants.h"
 
 namespace app {
-void RegisterChessGameVariants(TGameVariants& AGameVariants)
+void RegisterGameVariants(TGameVariants& AGameVariants)
 {
     AGameVariants.Add(std::make_unique<TStandardChessGameVariant>());
     AGameVariants.Add(std::make_unique<TChess960GameVariant>());
@@ -20,5 +21,8 @@ void RegisterChessGameVariants(TGameVariants& AGameVariants)
     AGameVariants.Add(std::make_unique<TRacingKingsChessGameVariant>());
     AGameVariants.Add(std::make_unique<TAtomicChessGameVariant>());
     AGameVariants.Add(std::make_unique<TCrazyhouseChessGameVariant>());
+    AGameVariants.Add(std::make_unique<TShogiGameVariant>());
+    AGameVariants.Add(std::make_unique<TMiniShogiGameVariant>());
+    AGameVariants.Add(std::make_unique<TDobutsuShogiGameVariant>());
 }
 }  // namespace app

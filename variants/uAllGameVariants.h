@@ -1,11 +1,13 @@
 #pragma once
 
-// Creates the twelve chess variants and registers them in the order the protocols list them:
+// Creates every game of the program and registers it in the order the protocols list them:
 // chess, chess960, shuffle, random256, nocastle, horde, giveaway, 3Check, kingOfTheHill,
-// racingKings, atomic, crazyhouse.
+// racingKings, atomic, crazyhouse, shogi, minishogi, dobutsushogi. The engine fills the
+// process-wide registry with them, marrow-perft (and each test or fuzz target) a registry of its
+// own.
 
 namespace app {
 class TGameVariants;
 
-void RegisterChessGameVariants(TGameVariants& AGameVariants);
+void RegisterGameVariants(TGameVariants& AGameVariants);
 }  // namespace app

@@ -98,11 +98,4 @@ std::unique_ptr<TChessBoard> TDobutsuShogiGameVariant::CreateBoard() const
 {
     return MakeBoard(3, 4, {{0, 0, cShogiBishop}, {1, 0, cShogiKing}, {2, 0, cShogiRook}, {1, 1, cShogiPawn}});
 }
-
-void RegisterShogiGameVariants(TGameVariants& AGameVariants)
-{
-    AGameVariants.Add(std::make_unique<TShogiGameVariant>());
-    AGameVariants.Add(std::make_unique<TMiniShogiGameVariant>());
-    AGameVariants.Add(std::make_unique<TDobutsuShogiGameVariant>());
-}
 }  // namespace app

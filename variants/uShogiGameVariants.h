@@ -33,7 +33,4 @@ public:
     TDobutsuShogiGameVariant();
     std::unique_ptr<TChessBoard> CreateBoard() const override;
 };
-
-// Adds the three in the order shogi, minishogi, dobutsu shogi.
-void RegisterShogiGameVariants(TGameVariants& AGameVariants);
 }  // namespace app

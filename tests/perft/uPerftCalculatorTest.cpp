@@ -22,7 +22,7 @@ const char* const cKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP
 TGameVariants& Variants()
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     return variants;
 }

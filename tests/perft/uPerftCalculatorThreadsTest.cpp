@@ -15,7 +15,6 @@
 #include "tests/common/uMoveTexts.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app {
 namespace {
@@ -62,8 +61,7 @@ protected:
     void SetUp() override
     {
         RegionalSettings() = FallbackRegionalSettings();
-        RegisterChessGameVariants(FVariants);
-        RegisterShogiGameVariants(FVariants);
+        RegisterGameVariants(FVariants);
         FVariant  = FVariants.FindByName("chess");
         FPosition = FVariant->CreateStartPosition();
         FTable.SetItemSize(20);

@@ -46,8 +46,8 @@ protected:
 TEST(UCIMoveNotation, OnlyChess960CastlesAsKingTakesRook)
 {
     if (GameVariants().Count() == 0)
-        RegisterChessGameVariants(GameVariants());
-    ASSERT_EQ(GameVariants().Count(), 12u);
+        RegisterGameVariants(GameVariants());
+    ASSERT_EQ(GameVariants().Count(), 15u);
     for (std::size_t i = 0; i < GameVariants().Count(); ++i) {
         const TGameVariant& variant = *GameVariants().Items(i);
         EXPECT_EQ(UCIMoveNotation(variant), variant.Name() == "chess960" ? mnUCIChess960 : mnUCI) << variant.Name();

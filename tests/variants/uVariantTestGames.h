@@ -11,13 +11,12 @@
 #include "tests/common/uMoveTexts.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
-#include "variants/uShogiGameVariants.h"
 
 namespace app::test {
 inline TGameVariants& TestVariants()
 {
     static TGameVariants variants;
-    static const bool    registered = (RegisterChessGameVariants(variants), RegisterShogiGameVariants(variants), true);
+    static const bool    registered = (RegisterGameVariants(variants), true);
     (void)registered;
     return variants;
 }
