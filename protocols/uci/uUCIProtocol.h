@@ -44,10 +44,10 @@ protected:
     virtual TGoDialect GoDialect() const { return gdUCI; }
 
 private:
-    TUCIEngineOutput& FOutput;  // not owned: the console engine's
-    TComboArgument   FShowCurrentMoveArgument;
-    TComboArgument   FShowSelectiveDepthArgument;
-    std::string      FInitializationReply = "uciok";
+    TUCIEngineOutput&  FOutput;  // not owned: the console engine's
+    TComboArgument     FShowCurrentMoveArgument;
+    TComboArgument     FShowSelectiveDepthArgument;
+    std::string        FInitializationReply = "uciok";
     TNewGameCommand*   FNewGameCommand      = nullptr;  // the registry's, once handed over
     TSetOptionCommand* FSetOptionCommand    = nullptr;  // likewise
 };

@@ -1,5 +1,7 @@
 #include "protocols/winboard/uWinBoardProtocol.h"
 
+#include <type_traits>
+
 #include "engine/uInternalEngine.h"
 #include "protocols/search/uLevelManager.h"
 #include "protocols/search/uMaximalDepthLevel.h"
@@ -28,9 +30,11 @@ bool TWinBoardProtocol::Supported(const TCustomCommand* ACommand) const
 void TWinBoardProtocol::Initialize()
 {
     inherited::Initialize();
-    auto add = [this](std::unique_ptr<TCustomCommand> ACommand) {
-        if (auto* command = dynamic_cast<TWinBoardProtocolCommand*>(ACommand.get()))
-            command->SetWinBoardProtocol(this);
+    // The commands that share the game-mode state get the protocol; the type says which.
+    auto add = [this](auto ACommand) -> TCustomCommand* {
+        using TCommand = typename decltype(ACommand)::element_type;
+        if constexpr (std::is_base_of_v<TWinBoardProtocolCommand, TCommand>)
+            ACommand->SetWinBoardProtocol(this);
         return AddCommand(std::move(ACommand));
     };
     FProtoVerCommand = add(std::make_unique<TProtoVerCommand>());

@@ -35,7 +35,7 @@ public:
     // "1" for a command the protocol holds that is not an unsupported one.
     bool                   Supported(const TCustomCommand* ACommand) const;
     // The engine searches and, unless it analyses, answers with its move, or resigns in a game
-    // mode position without any legal move. Raises when the last position or move was refused.
+    // mode position without a move to play. Raises when the last position or move was refused.
     void                   StartSearch();
     // In analyze mode a new position is analysed at once, as xboard expects.
     void                   AnalyzeAgain();
