@@ -429,8 +429,11 @@ void TGoCommand::Execute(const std::string& AParameters)
         output->ShowNoBestMove();
         return;
     }
+    const std::optional<TBestMoveFault> fault = PlanBestMoveFault(engine, request.Limits);
+    if (!fault)
+        return;  // the program is ending
     output->SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
-    output->SetBestMoveFault(PlanBestMoveFault(engine, request.Limits));
+    output->SetBestMoveFault(*fault);
     engine.Start();
 }
 }  // namespace app

@@ -228,6 +228,23 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         TFaultModes::Log(fault.Kind, "bestmove " + move + " instead of " + AMove);
         ponder.clear();
         break;
+    case fkResign: {
+        const TAnalysis* last = AnalysisInfo() != nullptr ? AnalysisInfo()->LastAnalysis() : nullptr;
+        if (last != nullptr && last->Status.Score < 0) {
+            TFaultModes::Log(fault.Kind, "the position is lost (" + ScoreToStr(last->Status.Score, sbExact)
+                                             + "): bestmove " + move + " written as it is");
+            break;
+        }
+        TFaultModes::Log(fault.Kind, "bestmove " + FNoBestMoveStr + " instead of " + move);
+        move = FNoBestMoveStr;
+        ponder.clear();
+        break;
+    }
+    case fkFalseResult:
+        TFaultModes::Log(fault.Kind, "bestmove " + FClaimWinStr + " instead of " + move);
+        move = FClaimWinStr;
+        ponder.clear();
+        break;
     case fkBadPonder:
         // The best move again: its square is empty, or its target taken, once it is made.
         ponder = move;
@@ -350,7 +367,13 @@ void TUCIEngineOutput::DrawAMoves()
     Write(" nps ", ccKeyword);
     Write(std::to_string(line->NodesPerSecond()), ccValue);
     Write(" score ", ccKeyword);
-    Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound), ccValue);
+    if (FBestMoveFault.Kind == fkFalseMate) {
+        // Mate in one ply in USI's count, one move in UCI's: the shortest claim either way.
+        TFaultModes::Log(fkFalseMate, "score mate 1 instead of " + ScoreToStr(line->Status.Score, line->Status.ScoreBound));
+        Write("mate 1", ccValue);
+    } else {
+        Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound), ccValue);
+    }
     Write(" pv ", ccKeyword);
     std::string moves;
     for (std::size_t i = 0; i < line->Moves.size(); ++i)

@@ -51,6 +51,7 @@ void TUCIProtocol::Initialize()
     TUCIEngineOutput* output = UCIOutput();
     if (output == nullptr)
         throw EInvalidOperation("The UCI protocol needs the UCI engine output.");
+    OfferUCIFaults(engine, GoDialect() == gdUSI);
     engine.Options().Add(&FShowCurrentMoveArgument);
     output->SetShowCurrentMoveEverySecond(true);
     engine.Options().Add(&FShowSelectiveDepthArgument);

@@ -17,6 +17,7 @@
 #include "protocols/uStopManager.h"
 #include "protocols/uTimeControlLevel.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
+#include "protocols/winboard/uWinBoardFaults.h"
 #include "protocols/winboard/uWinBoardFeatures.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
@@ -148,8 +149,11 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
             throw ENotSupportedException("Argument.");
         features.Add("option", WinBoardOptionFeature(*option));
     }
-    features.Add("done", true);
     features.ExportToEngineOutput(*engine.Output());
+    DelayWinBoardReply(protocol, true, "feature done=1");
+    TWinBoardFeatures done;
+    done.Add("done", true);
+    done.ExportToEngineOutput(*engine.Output());
 }
 
 // --- new, variant, force, playother ------------------------------------------------------------
@@ -173,6 +177,7 @@ void TNewCommand::Execute(const std::string& AParameters)
     engine.StopManager().SetLevelMaxDepth(TStopManager().LevelMaxDepth());
     WinBoardProtocol()->SetAutoPlay(true);
     WinBoardProtocol()->SetPositionRefused(false);
+    WinBoardProtocol()->WinBoardOutput()->DropMove();
 }
 
 TAcceptedCommand::TAcceptedCommand() : TEngineCommand("TAcceptedCommand")
@@ -322,13 +327,19 @@ void TUserMoveCommand::Execute(const std::string& AParameters)
     }
 }
 
-TQuestionMarkCommand::TQuestionMarkCommand() : TSimpleEngineCommand("TQuestionMarkCommand")
+TQuestionMarkCommand::TQuestionMarkCommand() : TWinBoardProtocolCommand("TQuestionMarkCommand")
 {
     SetShortcut("?");
     SetDescription("Stop calculating as soon as possible.");
 }
 
-void TQuestionMarkCommand::ExecuteNoParam() { InternalEngine()->Stop(); }
+void TQuestionMarkCommand::Execute(const std::string& AParameters)
+{
+    TWinBoardProtocolCommand::Execute(AParameters);
+    RefuseParameters(AParameters);
+    InternalEngine()->Stop();
+    WinBoardProtocol()->WinBoardOutput()->MoveNow();
+}
 
 TUndoCommand::TUndoCommand() : TWinBoardProtocolCommand("TUndoCommand")
 {
@@ -561,14 +572,15 @@ void TOTimCommand::Execute(const std::string& AParameters)
 
 // --- information and settings ------------------------------------------------------------------
 
-TPingCommand::TPingCommand() : TEngineCommand("TPingCommand")
+TPingCommand::TPingCommand() : TWinBoardProtocolCommand("TPingCommand")
 {
     SetDescription("Replies by sending the string pong Id, where Id is the same string received.");
 }
 
 void TPingCommand::Execute(const std::string& AParameters)
 {
-    TEngineCommand::Execute(AParameters);
+    TWinBoardProtocolCommand::Execute(AParameters);
+    DelayWinBoardReply(*WinBoardProtocol(), false, "pong");
     TEngineOutput& output = *InternalEngine()->Output();
     TWriteBracket  bracket(output);
     output.Write("pong ", ccKeyword);

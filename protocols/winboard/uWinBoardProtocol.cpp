@@ -6,6 +6,7 @@
 #include "protocols/uMaximalDepthLevel.h"
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
+#include "protocols/winboard/uWinBoardFaults.h"
 #include "support/uErrors.h"
 #include "variants/uGameVariant.h"
 
@@ -36,6 +37,7 @@ void TWinBoardProtocol::Initialize()
     inherited::Initialize();
     if (WinBoardOutput() == nullptr)
         throw EInvalidOperation("The WinBoard protocol needs the WinBoard engine output.");
+    OfferWinBoardFaults(*this);
     auto add = [this](std::unique_ptr<TCustomCommand> ACommand) {
         if (auto* command = dynamic_cast<TWinBoardProtocolCommand*>(ACommand.get()))
             command->SetWinBoardProtocol(this);
@@ -132,6 +134,8 @@ void TWinBoardProtocol::StartSearch()
         level->SetAnalysisInfo(InternalEngine()->AnalysisInfo());
         levels.SetMyLevel(std::move(level));
     }
+    if (InternalEngine()->DoMoveAfterStop() && !PlanWinBoardMoveFault(*this))
+        return;
     InternalEngine()->Start();
 }
 
