@@ -21,7 +21,8 @@ const std::vector<std::string>& FaultKindNames()
         "none",     "slow-handshake", "slow-ready", "late-move",      "no-move",       "no-move-ever",
         "two-moves", "wrong-side",    "own-square", "castle-no-right", "malformed-move", "bad-ponder",
         "false-mate", "resign",       "false-result", "draw-offers",  "exit",          "signal",
-        "close-output", "hang"};
+        "close-output", "hang",       "unknown-info", "huge-line",   "no-line-end",   "info-string",
+        "blanks",       "text-before-handshake"};
     return cNames;
 }
 
@@ -388,11 +389,16 @@ std::string MalformedMove(const std::string& AMove, std::uint32_t AForm)
 
 // --- Planning and leaving -----------------------------------------------------------------------
 
+bool IsMoveFault(TFaultKind AKind)
+{
+    return (AKind >= fkLateMove && AKind <= fkDrawOffers) || (AKind >= fkUnknownInfo && AKind <= fkBlanks);
+}
+
 TBestMoveFault PlanMoveFault(TFaultModes& AFaults, const std::string& APosition, std::optional<std::int64_t> AClockMs)
 {
     const TFaultKind kind = AFaults.Kind();
     TBestMoveFault   fault;
-    if (kind < fkLateMove || kind > fkDrawOffers || (kind == fkLateMove && !AClockMs))
+    if (!IsMoveFault(kind) || (kind == fkLateMove && !AClockMs))
         return fault;
     if (!AFaults.Strikes(kind, FullMoveNumber(APosition)))
         return fault;
@@ -437,10 +443,19 @@ void DelayReply(TFaultModes& AFaults, std::int64_t AMoveNumber, bool AHandshake,
     AFaults.Wait();
 }
 
+std::optional<std::string> TextBeforeHandshake(TFaultModes& AFaults)
+{
+    if (!AFaults.Strikes(fkTextBeforeHandshake, 1))
+        return std::nullopt;
+    const std::string text = "Hello from a faulty engine";
+    TFaultModes::Log(fkTextBeforeHandshake, "\"" + text + "\" written before the handshake's last line");
+    return text;
+}
+
 bool Leave(TFaultModes& AFaults, std::int64_t AMoveNumber)
 {
     const TFaultKind kind = AFaults.Kind();
-    if (kind < fkExit || !AFaults.Strikes(kind, AMoveNumber))
+    if (kind < fkExit || kind > fkHang || !AFaults.Strikes(kind, AMoveNumber))
         return false;
     const std::string at = "at move " + std::to_string(AMoveNumber);
     switch (kind) {

@@ -39,7 +39,18 @@ enum TFaultKind : std::uint8_t {
     fkSignal,         // the program kills itself (SIGKILL) at its move
     fkCloseOutput,    // standard output closed at the move; the program reads on
     fkHang,           // the program stops reading its input at the move, until a signal ends it
+    fkUnknownInfo,    // the search's report with fields no protocol knows
+    fkHugeLine,       // a message line of cHugeLineLength characters before the move
+    fkNoLineEnd,      // the move line without its end (the next line ends it)
+    fkInfoString,     // an info string no command asked for, after the move
+    fkBlanks,         // the move line with blanks around its words
+    fkTextBeforeHandshake,  // a line of plain text before the handshake's last line
 };
+
+// The length of the huge line: past the 4 KiB and 64 KiB line buffers GUIs are known to use.
+constexpr std::size_t cHugeLineLength = 100000;
+// Whether a kind changes the engine's move or what comes with it (PlanMoveFault).
+bool IsMoveFault(TFaultKind AKind);
 
 // The option values of the kinds, in the order of TFaultKind.
 const std::vector<std::string>& FaultKindNames();
@@ -110,8 +121,8 @@ struct TBestMoveFault {
     std::int64_t                          ClockMs = 0;
 };
 
-// The fault of the engine's move if the engine's fault is a move fault (late-move to
-// draw-offers) and strikes now in APosition. AClockMs is the clock a late move overruns (none:
+// The fault of the engine's move if the engine's fault is a move fault (IsMoveFault) and
+// strikes now in APosition. AClockMs is the clock a late move overruns (none:
 // the late move passes). The illegal-move kinds fill Move (none when the position offers no
 // such move: the fault is logged and passes); the other kinds leave the words to the dialect.
 TBestMoveFault PlanMoveFault(TFaultModes& AFaults, const std::string& APosition, std::optional<std::int64_t> AClockMs);
@@ -120,6 +131,9 @@ TBestMoveFault PlanMoveFault(TFaultModes& AFaults, const std::string& APosition,
 // the reader waits Fault Delay when the slow handshake strikes, or, while a search is owed its
 // best move (ASearchOwed), the slow answer. AWhat names the line for the log.
 void DelayReply(TFaultModes& AFaults, std::int64_t AMoveNumber, bool AHandshake, bool ASearchOwed, const std::string& AWhat);
+// The line of text before the handshake's last line when text-before-handshake strikes (logged),
+// else none.
+std::optional<std::string> TextBeforeHandshake(TFaultModes& AFaults);
 
 // The leaving kinds, at the engine's move AMoveNumber: exit (status 1), SIGKILL, standard
 // output closed (then false: the program goes on, its lines going nowhere), or the input left

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "console/uConsole.h"
 #include "engine/uAnalysisInfo.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
@@ -245,6 +246,10 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         move = FClaimWinStr;
         ponder.clear();
         break;
+    case fkHugeLine:
+        TFaultModes::Log(fault.Kind, "info string of " + std::to_string(cHugeLineLength) + " characters before bestmove " + move);
+        WriteLine("info string " + std::string(cHugeLineLength, 'x'), ccInfo);
+        break;
     case fkBadPonder:
         // The best move again: its square is empty, or its target taken, once it is made.
         ponder = move;
@@ -259,6 +264,7 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         FHeldBestMove += " ponder " + ponder;
     FBestMoveHeld = true;
     FTwice        = fault.Kind == fkTwoMoves;
+    FLineFault    = fault.Kind == fkBlanks || fault.Kind == fkNoLineEnd || fault.Kind == fkInfoString ? fault.Kind : fkNone;
     FFaultHold    = fault.Kind == fkLateMove ? fhLate
                   : fault.Kind == fkNoMove   ? fhUntilStop
                   : fault.Kind == fkNoMoveEver ? fhForever
@@ -291,13 +297,36 @@ void TUCIEngineOutput::WriteHeldBestMove()
     if (!FBestMoveHeld)
         return;
     FBestMoveHeld = false;
-    for (int i = FTwice ? 2 : 1; i > 0; --i) {
-        Write("bestmove ", ccKeyword);
-        WriteLine(FHeldBestMove, ccValue);
+    const std::string line = "bestmove " + FHeldBestMove;
+    switch (FLineFault) {
+    case fkBlanks: {
+        std::string spaced;
+        for (const char c : line)
+            spaced += c == ' ' ? std::string("  ") : std::string(1, c);
+        TFaultModes::Log(fkBlanks, "\"  " + spaced + "  \" written");
+        WriteLine("  " + spaced + "  ", ccValue);
+        break;
+    }
+    case fkNoLineEnd:
+        // Past the output's own line assembly: its end comes with the next line written.
+        TFaultModes::Log(fkNoLineEnd, line + " written without its line end");
+        TConsole::Write(line);
+        break;
+    default:
+        for (int i = FTwice ? 2 : 1; i > 0; --i) {
+            Write("bestmove ", ccKeyword);
+            WriteLine(FHeldBestMove, ccValue);
+        }
+        break;
+    }
+    if (FLineFault == fkInfoString) {
+        TFaultModes::Log(fkInfoString, "info string after " + line);
+        WriteLine("info string Nobody asked for this line", ccInfo);
     }
     if (FTwice)
         TFaultModes::Log(fkTwoMoves, "bestmove " + FHeldBestMove + " written twice");
-    FTwice = false;
+    FTwice     = false;
+    FLineFault = fkNone;
 }
 
 void TUCIEngineOutput::DiscardBestMove()
@@ -367,7 +396,12 @@ void TUCIEngineOutput::DrawAMoves()
     Write(" nps ", ccKeyword);
     Write(std::to_string(line->NodesPerSecond()), ccValue);
     Write(" score ", ccKeyword);
-    if (FBestMoveFault.Kind == fkFalseMate) {
+    if (FBestMoveFault.Kind == fkUnknownInfo) {
+        // A field between the score and the pv: a reader that skips what it does not know
+        // still finds the pv.
+        TFaultModes::Log(fkUnknownInfo, "info line with \"fault 7\" after the score");
+        Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound) + " fault 7", ccValue);
+    } else if (FBestMoveFault.Kind == fkFalseMate) {
         // Mate in one ply in USI's count, one move in UCI's: the shortest claim either way.
         TFaultModes::Log(fkFalseMate, "score mate 1 instead of " + ScoreToStr(line->Status.Score, line->Status.ScoreBound));
         Write("mate 1", ccValue);

@@ -131,6 +131,7 @@ private:
     TBestMoveFault FBestMoveFault;
     TFaultHold     FFaultHold = fhNone;
     bool           FTwice     = false;
+    TFaultKind     FLineFault = fkNone;  // what the held line's writing does: blanks, no end, an info string after it
     std::int64_t   FLateClockMs = 0;
     TDelayedCall   FLateWrite;  // last: its thread uses the fields above
 };

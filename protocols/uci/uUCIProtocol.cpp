@@ -77,6 +77,8 @@ void TUCIProtocol::Initialize()
     output->WriteLine(author.empty() ? CompanyName() : author, ccValue);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i)
         output->WriteOption(engine.Options().Get(i));
+    if (const std::optional<std::string> text = TextBeforeHandshake(engine.FaultModes()))
+        output->WriteLine(*text, ccInfo);
     DelayReply(engine, true, FInitializationReply);
     output->WriteLine(FInitializationReply, ccKeyword);
 }

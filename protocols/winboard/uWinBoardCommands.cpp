@@ -150,6 +150,10 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
         features.Add("option", WinBoardOptionFeature(*option));
     }
     features.ExportToEngineOutput(*engine.Output());
+    if (const std::optional<std::string> text = TextBeforeHandshake(engine.FaultModes())) {
+        TWriteBracket bracket(*engine.Output());
+        engine.Output()->WriteLine(*text, ccInfo);
+    }
     DelayWinBoardReply(protocol, true, "feature done=1");
     TWinBoardFeatures done;
     done.Add("done", true);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "console/uConsole.h"
 #include "engine/uAnalysisInfo.h"
 
 namespace app {
@@ -91,6 +92,10 @@ void TWinBoardEngineOutput::DoImportMove()
         move = MalformedMove(best, fault.Form);
         TFaultModes::Log(fault.Kind, "move " + move + " instead of " + best);
         break;
+    case fkHugeLine:
+        lines.push_back("# " + std::string(cHugeLineLength, 'x'));
+        TFaultModes::Log(fault.Kind, "comment of " + std::to_string(cHugeLineLength) + " characters before move " + best);
+        break;
     case fkDrawOffers:
         lines.push_back("offer draw");
         TFaultModes::Log(fault.Kind, "offer draw with move " + best);
@@ -125,6 +130,7 @@ void TWinBoardEngineOutput::DoImportMove()
         TFaultModes::Log(fault.Kind, "move " + move + " written twice");
     }
     FHeldLines = lines;
+    FLineFault = fault.Kind == fkBlanks || fault.Kind == fkNoLineEnd ? fault.Kind : fkNone;
     FFaultHold = fault.Kind == fkLateMove     ? fhLate
                : fault.Kind == fkNoMove       ? fhUntilMoveNow
                : fault.Kind == fkNoMoveEver   ? fhForever
@@ -144,7 +150,14 @@ void TWinBoardEngineOutput::WriteHeldLines()
 {
     for (const std::string& line : FHeldLines) {
         const std::size_t blank = line.find(' ');
-        if (line.rfind("move ", 0) == 0 || line.rfind("result ", 0) == 0) {
+        if (FLineFault == fkBlanks && line.rfind("move ", 0) == 0) {
+            TFaultModes::Log(fkBlanks, "\"  move  " + line.substr(blank + 1) + "  \" written");
+            WriteLine("  move  " + line.substr(blank + 1) + "  ", ccValue);
+        } else if (FLineFault == fkNoLineEnd && line.rfind("move ", 0) == 0) {
+            // Past the output's own line assembly: its end comes with the next line written.
+            TFaultModes::Log(fkNoLineEnd, line + " written without its line end");
+            TConsole::Write(line);
+        } else if (line.rfind("move ", 0) == 0 || line.rfind("result ", 0) == 0) {
             Write(line.substr(0, blank + 1), ccKeyword);
             WriteLine(line.substr(blank + 1), ccValue);
         } else {
@@ -153,6 +166,7 @@ void TWinBoardEngineOutput::WriteHeldLines()
     }
     FHeldLines.clear();
     FFaultHold = fhNone;
+    FLineFault = fkNone;
 }
 
 void TWinBoardEngineOutput::WriteLateLines()

@@ -69,6 +69,7 @@ private:
     enum TFaultHold : std::uint8_t { fhNone, fhLate, fhUntilMoveNow, fhForever };
     TBestMoveFault           FMoveFault;
     TFaultHold               FFaultHold = fhNone;
+    TFaultKind               FLineFault = fkNone;  // what writing the move line does: blanks, no end
     std::vector<std::string> FHeldLines;
     std::int64_t             FLateClockMs = 0;
     TDelayedCall             FLateWrite;  // last: its thread uses the fields above

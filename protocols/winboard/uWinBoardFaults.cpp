@@ -22,7 +22,8 @@ std::optional<std::int64_t> MoveClock(const TLevelManager& ALevels)
 
 void OfferWinBoardFaults(TWinBoardProtocol& AProtocol)
 {
-    AProtocol.InternalEngine()->FaultModes().SetDialect("WinBoard", {fkBadPonder});
+    // Its thinking lines have no fields to add, and its comments are never out of place.
+    AProtocol.InternalEngine()->FaultModes().SetDialect("WinBoard", {fkBadPonder, fkUnknownInfo, fkInfoString});
 }
 
 bool PlanWinBoardMoveFault(TWinBoardProtocol& AProtocol)

@@ -8,7 +8,9 @@ class TWinBoardProtocol;
 // The WinBoard side of the fault modes: where in the dialect's exchange each kind strikes.
 // Reader thread only.
 
-// The kinds WinBoard offers: all but bad-ponder, as its move line names no move to ponder on.
+// The kinds WinBoard offers: all but bad-ponder (its move line names no move to ponder on),
+// unknown-info and info-string (its thinking lines have no named fields, and a comment line
+// may come at any time).
 void OfferWinBoardFaults(TWinBoardProtocol& AProtocol);
 
 // A search that owes the GUI a move is about to start: a leaving kind strikes now, and the

@@ -48,7 +48,8 @@ struct TFaultCase {
     std::vector<std::string> Logged;
     const char*              Dialect  = "uci";  // uci, usi or xboard
     int                      ExitCode = 0;      // -1: ended by a signal
-    // A search report kept among the answers (the false mate's).
+    // Lines kept among the answers although they are search reports or come before the
+    // handshake's end: those beginning with this text.
     const char*              Keep = "";
 };
 
@@ -150,7 +151,8 @@ const TFaultCase cFaultCases[] = {
      {"info string Error: Command SetOption: Invalid argument 'Fault' value,  'none', 'slow-handshake', "
       "'slow-ready', 'late-move', 'no-move', 'no-move-ever', 'two-moves', 'wrong-side', 'own-square', "
       "'castle-no-right', 'malformed-move', 'bad-ponder', 'false-mate', 'resign', 'false-result', 'draw-offers', "
-      "'exit', 'signal', 'close-output' or 'hang' expected but token 'bogus' found\\.",
+      "'exit', 'signal', 'close-output', 'hang', 'unknown-info', 'huge-line', 'no-line-end', 'info-string', "
+      "'blanks' or 'text-before-handshake' expected but token 'bogus' found\\.",
       "info string Error: Command SetOption: Invalid argument 'Fault Delay' value '-1'\\. Interval \\[0\\.\\.600.?000\\] "
       "expected\\.",
       "info string Error: Command SetOption: Invalid argument 'Fault Rate' value '101'\\. Interval \\[0\\.\\.100\\] "
@@ -183,6 +185,30 @@ const TFaultCase cFaultCases[] = {
      {"Fault exit: exit with status 1 at move 2"},
      "uci",
      1},
+    {"UnknownInfoField",
+     {},
+     {"setoption name Fault value unknown-info", cOneMove, "go depth 1", "@bestmove"},
+     {"info depth 0 .* score cp -?\\d+ fault 7 pv h1g1", "bestmove h1g1"},
+     {"Fault unknown-info: info line with \"fault 7\" after the score"},
+     "uci",
+     0,
+     "info depth"},
+    {"HugeLine",
+     {},
+     {"setoption name Fault value huge-line", cOneMove, "go depth 1", "@bestmove"},
+     {"info string xxxxxxxx\\.\\.\\. \\(100012 characters\\)", "bestmove h1g1"},
+     {"Fault huge-line: info string of 100000 characters before bestmove h1g1"},
+     "uci",
+     0,
+     "info string"},
+    {"UnsolicitedInfoString",
+     {},
+     {"setoption name Fault value info-string", cOneMove, "go depth 1", "@info string Nobody"},
+     {"bestmove h1g1", "info string Nobody asked for this line"},
+     {"Fault info-string: info string after bestmove h1g1"},
+     "uci",
+     0,
+     "info string"},
     {"HangUntilTerminated",
      {},
      {"setoption name Fault value hang", cOneMove, "go depth 1", "isready", "!TERM"},
@@ -272,6 +298,15 @@ const TFaultCase cFaultCases[] = {
      {"bestmove win"},
      {"Fault false-result: bestmove win instead of 9i8i"},
      "usi"},
+    {"UsiTextBeforeUsiok",
+     {"-fault", "text-before-handshake"},
+     {"isready", "@readyok"},
+     {"Hello from a faulty engine", "readyok"},
+     {"Fault text-before-handshake: on from the command line",
+      "Fault text-before-handshake: \"Hello from a faulty engine\" written before the handshake's last line"},
+     "usi",
+     0,
+     "Hello"},
     {"UsiSignal",
      {},
      {"setoption name Fault value signal", cUSIOneMove, "go depth 1", "isready"},
@@ -394,6 +429,43 @@ const TFaultCase cFaultCases[] = {
      {"offer draw", "move \\S+", "pong 1"},
      {"Fault draw-offers: offer draw with move \\S+"},
      "xboard"},
+    {"WinBoardTextBeforeDone",
+     {"-fault", "text-before-handshake"},
+     {"ping 1", "@pong"},
+     {"Hello from a faulty engine", "pong 1"},
+     {"Fault text-before-handshake: on from the command line",
+      "Fault text-before-handshake: \"Hello from a faulty engine\" written before the handshake's last line"},
+     "xboard",
+     0,
+     "Hello"},
+    {"WinBoardBlanks",
+     {},
+     {"option Fault=blanks", "new", "force", cWinBoardOneMove, "go", "ping 1", "@pong"},
+     {"  move  h1g1  ", "pong 1"},
+     {"Fault blanks: \"  move  h1g1  \" written"},
+     "xboard"},
+    // The pong's line ends the move's.
+    {"WinBoardNoLineEnd",
+     {},
+     {"option Fault=no-line-end", "new", "force", cWinBoardOneMove, "go", "ping 1", "@move"},
+     {"move h1g1pong 1"},
+     {"Fault no-line-end: move h1g1 written without its line end"},
+     "xboard"},
+    {"WinBoardHugeComment",
+     {},
+     {"option Fault=huge-line", "new", "force", cWinBoardOneMove, "go", "ping 1", "@pong"},
+     {"# xxxxxxxxxxxxxxxxxx\\.\\.\\. \\(100002 characters\\)", "move h1g1", "pong 1"},
+     {"Fault huge-line: comment of 100000 characters before move h1g1"},
+     "xboard",
+     0,
+     "# x"},
+    {"WinBoardNoFieldsToAdd",
+     {},
+     {"option Fault=unknown-info", "option Fault=info-string", "ping 1", "@pong"},
+     {"Error \\(Command Option: Fault unknown-info is not offered in WinBoard\\.\\)",
+      "Error \\(Command Option: Fault info-string is not offered in WinBoard\\.\\)", "pong 1"},
+     {},
+     "xboard"},
     {"WinBoardExit",
      {},
      {"option Fault=exit", "new", "force", cWinBoardOneMove, "go", "ping 1"},
@@ -464,12 +536,17 @@ TEST_P(TUCIFaultSession, AnswersAndLogsTheFault)
     }
     Lines answers;
     bool  afterHandshake = false;
-    for (const std::string& line : output) {
+    for (std::string line : output) {
+        const bool kept = *fault.Keep != '\0' && line.rfind(fault.Keep, 0) == 0;
+        // A huge line is matched by its head and length: a regex would recurse through it.
+        if (line.size() > 1000)
+            line = line.substr(0, 20) + "... (" + std::to_string(line.size()) + " characters)";
         if (!afterHandshake) {
             afterHandshake = line == handshakeEnd;
+            if (kept)
+                answers.push_back(line);
             continue;
         }
-        const bool kept   = *fault.Keep != '\0' && line.rfind(fault.Keep, 0) == 0;
         // WinBoard's thinking lines begin with the depth; its result claims too, with "1-0" and the like.
         const bool claim  = line.rfind("1-0", 0) == 0 || line.rfind("0-1", 0) == 0 || line.rfind("1/2-1/2", 0) == 0;
         const bool report = winBoard ? line.rfind("# ", 0) == 0
@@ -503,7 +580,8 @@ TEST(TFaultOptions, OfferedInEveryProtocol)
     const std::string cKinds = "none var none var slow-handshake var slow-ready var late-move var no-move var "
                                "no-move-ever var two-moves var wrong-side var own-square var castle-no-right var "
                                "malformed-move var bad-ponder var false-mate var resign var false-result var "
-                               "draw-offers var exit var signal var close-output var hang";
+                               "draw-offers var exit var signal var close-output var hang var unknown-info var "
+                               "huge-line var no-line-end var info-string var blanks var text-before-handshake";
     TProgramHome      home;
     const Lines       uci = SplitLines(home.Run({}, "uci\nquit\n").Output);
     const Lines       usi = SplitLines(home.Run({}, "usi\nquit\n").Output);
@@ -524,7 +602,8 @@ TEST(TFaultOptions, OfferedInEveryProtocol)
     EXPECT_NE(xboard.find("feature option=\"Fault -combo *none /// slow-handshake /// slow-ready /// late-move /// "
                           "no-move /// no-move-ever /// two-moves /// wrong-side /// own-square /// castle-no-right "
                           "/// malformed-move /// bad-ponder /// false-mate /// resign /// false-result /// draw-offers /// "
-                          "exit /// signal /// close-output /// hang\"\n"),
+                          "exit /// signal /// close-output /// hang /// unknown-info /// huge-line /// no-line-end /// "
+                          "info-string /// blanks /// text-before-handshake\"\n"),
               std::string::npos)
         << xboard;
     EXPECT_NE(xboard.find("feature option=\"Fault Delay -spin 1000 0 600000\""), std::string::npos) << xboard;
