@@ -142,6 +142,12 @@ void TDelayedCall::Start(std::int64_t ADelayMs, std::function<void()> ACall)
     });
 }
 
+void TDelayedCall::StartAt(std::chrono::steady_clock::time_point ADue, std::function<void()> ACall)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ADue - std::chrono::steady_clock::now()).count();
+    Start(ms > 0 ? ms : 0, std::move(ACall));
+}
+
 void TDelayedCall::Cancel()
 {
     if (!FThread.joinable())

@@ -151,6 +151,8 @@ public:
 
     // REQUIRES: !Pending() (Cancel first); a call that has ended is joined here.
     void Start(std::int64_t ADelayMs, std::function<void()> ACall);
+    // The same, the call due at ADue (at once when that has passed).
+    void StartAt(std::chrono::steady_clock::time_point ADue, std::function<void()> ACall);
     // Drops the call unless it has begun, and waits for a call that has begun to end.
     // REQUIRES: the caller holds no lock that the call takes.
     void Cancel();

@@ -272,9 +272,8 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
     if (FFaultHold == fhUntilStop)
         TFaultModes::Log(fault.Kind, "bestmove " + FHeldBestMove + " held until stop");
     if (FFaultHold == fhLate) {
-        FLateClockMs  = fault.ClockMs;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fault.Due - std::chrono::steady_clock::now());
-        FLateWrite.Start(ms.count() > 0 ? ms.count() : 0, [this] { WriteLateBestMove(); });
+        FLateClockMs = fault.ClockMs;
+        FLateWrite.StartAt(fault.Due, [this] { WriteLateBestMove(); });
     }
     if (!Holding())
         WriteHeldBestMove();

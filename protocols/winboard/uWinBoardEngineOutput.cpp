@@ -138,9 +138,8 @@ void TWinBoardEngineOutput::DoImportMove()
     if (FFaultHold == fhUntilMoveNow)
         TFaultModes::Log(fault.Kind, "move " + move + " held until ?");
     if (FFaultHold == fhLate) {
-        FLateClockMs  = fault.ClockMs;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fault.Due - std::chrono::steady_clock::now());
-        FLateWrite.Start(ms.count() > 0 ? ms.count() : 0, [this] { WriteLateLines(); });
+        FLateClockMs = fault.ClockMs;
+        FLateWrite.StartAt(fault.Due, [this] { WriteLateLines(); });
     }
     if (FFaultHold == fhNone)
         WriteHeldLines();
