@@ -41,6 +41,8 @@ struct TFaultCase {
     std::vector<std::string> Arguments;
     // Lines after the handshake's first line; "@X" waits until a line beginning with X has
     // come, "!TERM" sends SIGTERM.
+    // A script whose program ends (ExitCode not 0) stops at the line that ends it: a line sent
+    // after it could meet a closed pipe.
     std::vector<std::string> Script;
     // The answers after the handshake (search reports and comments left out), each matched whole.
     std::vector<std::string> Answers;
@@ -180,7 +182,7 @@ const TFaultCase cFaultCases[] = {
     {"ExitAtMoveTwo",
      {},
      {"setoption name Fault value exit", "setoption name Fault After value 2", cOneMove, "go depth 1", "@bestmove",
-      cOneMoveLate, "go depth 1", "isready"},
+      cOneMoveLate, "go depth 1"},
      {"bestmove h1g1"},
      {"Fault exit: exit with status 1 at move 2"},
      "uci",
@@ -309,7 +311,7 @@ const TFaultCase cFaultCases[] = {
      "Hello"},
     {"UsiSignal",
      {},
-     {"setoption name Fault value signal", cUSIOneMove, "go depth 1", "isready"},
+     {"setoption name Fault value signal", cUSIOneMove, "go depth 1"},
      {},
      {"Fault signal: SIGKILL at move 1"},
      "usi",
@@ -468,7 +470,7 @@ const TFaultCase cFaultCases[] = {
      "xboard"},
     {"WinBoardExit",
      {},
-     {"option Fault=exit", "new", "force", cWinBoardOneMove, "go", "ping 1"},
+     {"option Fault=exit", "new", "force", cWinBoardOneMove, "go"},
      {},
      {"Fault exit: exit with status 1 at move 1"},
      "xboard",
