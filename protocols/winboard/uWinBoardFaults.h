@@ -20,7 +20,7 @@ void OfferWinBoardFaults(TWinBoardProtocol& AProtocol);
 bool PlanWinBoardMoveFault(TWinBoardProtocol& AProtocol);
 
 // A slow engine: before "feature done=1" (AHandshake) and every pong the reader waits Fault
-// Delay when the slow handshake strikes, or, while a search goes on (analysis, or a move held
-// back), the slow pong. AWhat names the line for the log.
+// Delay when the slow handshake strikes, or, while a search goes on (analysis; a move a fault
+// holds back counts too), the slow pong. AWhat names the line for the log.
 void DelayWinBoardReply(TWinBoardProtocol& AProtocol, bool AHandshake, const std::string& AWhat);
 }  // namespace app
