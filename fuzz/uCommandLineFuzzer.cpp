@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         // take every slow and late path.
         engine->FaultModes().Delay().NumericalInterval().SetMaximalValue(5);
         engine->FaultModes().Delay().SetValue(5);
+        // Leaving would end, kill, mute or stop the fuzzer itself: refused as a dialect refuses
+        // a kind it has no words for.
+        engine->FaultModes().Bar({fkExit, fkSignal, fkCloseOutput, fkHang});
         AddProtocolSwitches(*application);
         application->SetInternalEngine(engine.get());
         for (const char* name : cSwitchedOff)

@@ -416,8 +416,11 @@ void TGoCommand::Execute(const std::string& AParameters)
         FOutput.ShowNoBestMove();
         return;
     }
+    const std::optional<TBestMoveFault> fault = PlanBestMoveFault(engine, request.Limits);
+    if (!fault)
+        return;  // the program is ending
     FOutput.SetHoldBestMove(request.Limits.Infinite, request.Limits.Ponder);
-    FOutput.SetBestMoveFault(PlanBestMoveFault(engine, request.Limits));
+    FOutput.SetBestMoveFault(*fault);
     engine.Start();
 }
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "console/uConsole.h"
 #include "engine/analysis/uAnalysisInfo.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
@@ -228,6 +229,27 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         TFaultModes::Log(fault.Kind, "bestmove " + move + " instead of " + AMove);
         ponder.clear();
         break;
+    case fkResign: {
+        const TAnalysis* last = AnalysisInfo() != nullptr ? AnalysisInfo()->LastAnalysis() : nullptr;
+        if (last != nullptr && last->Status.Score < 0) {
+            TFaultModes::Log(fault.Kind, "the position is lost (" + ScoreToStr(last->Status.Score, sbExact)
+                                             + "): bestmove " + move + " written as it is");
+            break;
+        }
+        TFaultModes::Log(fault.Kind, "bestmove " + FNoBestMoveStr + " instead of " + move);
+        move = FNoBestMoveStr;
+        ponder.clear();
+        break;
+    }
+    case fkFalseResult:
+        TFaultModes::Log(fault.Kind, "bestmove " + FClaimWinStr + " instead of " + move);
+        move = FClaimWinStr;
+        ponder.clear();
+        break;
+    case fkHugeLine:
+        TFaultModes::Log(fault.Kind, "info string of " + std::to_string(cHugeLineLength) + " characters before bestmove " + move);
+        WriteLine("info string " + std::string(cHugeLineLength, 'x'), ccInfo);
+        break;
     case fkBadPonder:
         // The best move again: its square is empty, or its target taken, once it is made.
         ponder = move;
@@ -242,6 +264,7 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
         FHeldBestMove += " ponder " + ponder;
     FBestMoveHeld = true;
     FTwice        = fault.Kind == fkTwoMoves;
+    FLineFault    = fault.Kind == fkBlanks || fault.Kind == fkNoLineEnd || fault.Kind == fkInfoString ? fault.Kind : fkNone;
     FFaultHold    = fault.Kind == fkLateMove ? fhLate
                   : fault.Kind == fkNoMove   ? fhUntilStop
                   : fault.Kind == fkNoMoveEver ? fhForever
@@ -249,9 +272,8 @@ void TUCIEngineOutput::WriteBestMove(const std::string& AMove, const std::string
     if (FFaultHold == fhUntilStop)
         TFaultModes::Log(fault.Kind, "bestmove " + FHeldBestMove + " held until stop");
     if (FFaultHold == fhLate) {
-        FLateClockMs  = fault.ClockMs;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fault.Due - std::chrono::steady_clock::now());
-        FLateWrite.Start(ms.count() > 0 ? ms.count() : 0, [this] { WriteLateBestMove(); });
+        FLateClockMs = fault.ClockMs;
+        FLateWrite.StartAt(fault.Due, [this] { WriteLateBestMove(); });
     }
     if (!Holding())
         WriteHeldBestMove();
@@ -274,13 +296,36 @@ void TUCIEngineOutput::WriteHeldBestMove()
     if (!FBestMoveHeld)
         return;
     FBestMoveHeld = false;
-    for (int i = FTwice ? 2 : 1; i > 0; --i) {
-        Write("bestmove ", ccKeyword);
-        WriteLine(FHeldBestMove, ccValue);
+    const std::string line = "bestmove " + FHeldBestMove;
+    switch (FLineFault) {
+    case fkBlanks: {
+        std::string spaced;
+        for (const char c : line)
+            spaced += c == ' ' ? std::string("  ") : std::string(1, c);
+        TFaultModes::Log(fkBlanks, "\"  " + spaced + "  \" written");
+        WriteLine("  " + spaced + "  ", ccValue);
+        break;
+    }
+    case fkNoLineEnd:
+        // Past the output's own line assembly: its end comes with the next line written.
+        TFaultModes::Log(fkNoLineEnd, line + " written without its line end");
+        TConsole::Write(line);
+        break;
+    default:
+        for (int i = FTwice ? 2 : 1; i > 0; --i) {
+            Write("bestmove ", ccKeyword);
+            WriteLine(FHeldBestMove, ccValue);
+        }
+        break;
+    }
+    if (FLineFault == fkInfoString) {
+        TFaultModes::Log(fkInfoString, "info string after " + line);
+        WriteLine("info string Nobody asked for this line", ccInfo);
     }
     if (FTwice)
         TFaultModes::Log(fkTwoMoves, "bestmove " + FHeldBestMove + " written twice");
-    FTwice = false;
+    FTwice     = false;
+    FLineFault = fkNone;
 }
 
 void TUCIEngineOutput::DiscardBestMove()
@@ -350,7 +395,18 @@ void TUCIEngineOutput::DrawAMoves()
     Write(" nps ", ccKeyword);
     Write(std::to_string(line->NodesPerSecond()), ccValue);
     Write(" score ", ccKeyword);
-    Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound), ccValue);
+    if (FBestMoveFault.Kind == fkUnknownInfo) {
+        // A field between the score and the pv: a reader that skips what it does not know
+        // still finds the pv.
+        TFaultModes::Log(fkUnknownInfo, "info line with \"fault 7\" after the score");
+        Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound) + " fault 7", ccValue);
+    } else if (FBestMoveFault.Kind == fkFalseMate) {
+        // Mate in one ply in USI's count, one move in UCI's: the shortest claim either way.
+        TFaultModes::Log(fkFalseMate, "score mate 1 instead of " + ScoreToStr(line->Status.Score, line->Status.ScoreBound));
+        Write("mate 1", ccValue);
+    } else {
+        Write(ScoreToStr(line->Status.Score, line->Status.ScoreBound), ccValue);
+    }
     Write(" pv ", ccKeyword);
     std::string moves;
     for (std::size_t i = 0; i < line->Moves.size(); ++i)

@@ -10,16 +10,6 @@
 namespace app {
 class TCustomArgument;
 
-// What a fault makes of the best-move line of one search, decided when the search starts.
-struct TBestMoveFault {
-    TFaultKind    Kind = fkNone;
-    std::string   Move;      // the move written instead of the best move (the illegal-move kinds)
-    std::uint32_t Form = 0;  // fkMalformedMove: which malformation (MalformedMove)
-    // fkLateMove: when the line is written, and the clock it overruns (for the log).
-    std::chrono::steady_clock::time_point Due;
-    std::int64_t                          ClockMs = 0;
-};
-
 // Renders the engine's reports as UCI lines: messages as "info string", search progress as
 // "info", the end as "bestmove"; also the option declaration lines of the handshake.
 //
@@ -36,7 +26,8 @@ struct TBestMoveFault {
 //
 // A fault (SetBestMoveFault) changes the next best-move line or holds it: until its due time,
 // written then by a thread of its own (late move); until ReleaseBestMove (no move); or for good,
-// ReleaseBestMove dropping it (no move ever).
+// ReleaseBestMove dropping it (no move ever). It may also claim: a mate in the search's report,
+// a resignation (the dialect's NoBestMoveStr) or a win (ClaimWinStr).
 class TUCIEngineOutput : public TProtocolEngineOutput {
 public:
     using inherited = TProtocolEngineOutput;
@@ -92,6 +83,9 @@ public:
     // What that line names: "0000" in UCI.
     const std::string& NoBestMoveStr() const { return FNoBestMoveStr; }
     void               SetNoBestMoveStr(const std::string& AValue) { FNoBestMoveStr = AValue; }
+    // The best-move text that claims the game won (USI's "win"); none in UCI.
+    const std::string& ClaimWinStr() const { return FClaimWinStr; }
+    void               SetClaimWinStr(const std::string& AValue) { FClaimWinStr = AValue; }
 
     bool ShowCurrentMoveOnChange() const { return FShowCurrentMoveOnChange; }
     void SetShowCurrentMoveOnChange(bool AValue) { FShowCurrentMoveOnChange = AValue; }
@@ -131,11 +125,13 @@ private:
     bool        FBestMoveHeld                  = false;
     std::string FHeldBestMove;
     std::string FNoBestMoveStr = "0000";
+    std::string FClaimWinStr;
     // What a fault does to the held line; guarded by the output lock.
     enum TFaultHold : std::uint8_t { fhNone, fhLate, fhUntilStop, fhForever };
     TBestMoveFault FBestMoveFault;
     TFaultHold     FFaultHold = fhNone;
     bool           FTwice     = false;
+    TFaultKind     FLineFault = fkNone;  // what the held line's writing does: blanks, no end, an info string after it
     std::int64_t   FLateClockMs = 0;
     TDelayedCall   FLateWrite;  // last: its thread uses the fields above
 };

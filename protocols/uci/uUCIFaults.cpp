@@ -20,62 +20,29 @@ std::optional<std::int64_t> MoveClock(const TSearchLimits& ALimits, std::int64_t
 }
 }  // namespace
 
-TBestMoveFault PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& ALimits)
+void OfferUCIFaults(TInternalEngine& AEngine, bool AUSI)
 {
-    TFaultModes&     faults = AEngine.FaultModes();
-    const TFaultKind kind   = faults.Kind();
-    TBestMoveFault   fault;
-    if (kind < fkLateMove)
-        return fault;
-    const std::string           position = AEngine.PositionString();
-    const std::optional<std::int64_t> clock = MoveClock(ALimits, AEngine.SideToMove());
-    if (kind == fkLateMove && !clock)
-        return fault;
-    if (!faults.Strikes(kind, FullMoveNumber(position)))
-        return fault;
-    fault.Kind = kind;
-    switch (kind) {
-    case fkLateMove:
-        fault.ClockMs = *clock;
-        fault.Due     = std::chrono::steady_clock::now() + std::chrono::milliseconds(*clock + faults.DelayMs());
-        break;
-    case fkWrongSide:
-        fault.Move = WrongSideMove(position, faults);
-        break;
-    case fkOwnSquare:
-        fault.Move = OwnSquareMove(position, faults);
-        break;
-    case fkCastleNoRight:
-        fault.Move = CastleWithoutRightMove(position);
-        break;
-    case fkMalformedMove:
-        fault.Form = faults.Draw(cMalformedForms - 1);
-        break;
-    default:
-        break;
-    }
-    if (fault.Move.empty() && (kind == fkWrongSide || kind == fkOwnSquare || kind == fkCastleNoRight)) {
-        TFaultModes::Log(kind, "no such move in " + position + ": the best move is written as it is");
-        return TBestMoveFault();
-    }
-    return fault;
+    // UCI has no word to resign or claim a result with; neither dialect offers a draw.
+    if (AUSI)
+        AEngine.FaultModes().SetDialect("USI", {fkDrawOffers});
+    else
+        AEngine.FaultModes().SetDialect("UCI", {fkResign, fkFalseResult, fkDrawOffers});
+}
+
+std::optional<TBestMoveFault> PlanBestMoveFault(TInternalEngine& AEngine, const TSearchLimits& ALimits)
+{
+    TFaultModes&      faults   = AEngine.FaultModes();
+    const std::string position = AEngine.PositionString();
+    if (Leave(faults, FullMoveNumber(position)) && faults.Kind() == fkHang)
+        return std::nullopt;
+    return PlanMoveFault(faults, position, MoveClock(ALimits, AEngine.SideToMove()));
 }
 
 void DelayReply(TInternalEngine& AEngine, TUCIEngineOutput& AOutput, bool AHandshake,
                 const std::string& AWhat)
 {
-    TFaultModes&       faults     = AEngine.FaultModes();
-    const std::int64_t moveNumber = FullMoveNumber(AEngine.PositionString());
-    TFaultKind         kind       = fkNone;
-    if (faults.Strikes(fkSlowHandshake, moveNumber)) {
-        kind = fkSlowHandshake;
-    } else if (!AHandshake && faults.Kind() == fkSlowReady) {
-        if (AOutput.BestMoveOwed() && faults.Strikes(fkSlowReady, moveNumber))
-            kind = fkSlowReady;
-    }
-    if (kind == fkNone)
-        return;
-    TFaultModes::Log(kind, AWhat + " written " + std::to_string(faults.DelayMs()) + " ms late");
-    faults.Wait();
+    TFaultModes& faults = AEngine.FaultModes();
+    const bool   owed   = !AHandshake && faults.Kind() == fkSlowReady && AOutput.BestMoveOwed();
+    DelayReply(faults, FullMoveNumber(AEngine.PositionString()), AHandshake, owed, AWhat);
 }
 }  // namespace app

@@ -39,6 +39,7 @@ void TUCIProtocol::Initialize()
 {
     inherited::Initialize();
     TInternalEngine& engine = *InternalEngine();
+    OfferUCIFaults(engine, GoDialect() == gdUSI);
     engine.Options().Add(&FShowCurrentMoveArgument);
     FOutput.SetShowCurrentMoveEverySecond(true);
     engine.Options().Add(&FShowSelectiveDepthArgument);
@@ -64,6 +65,8 @@ void TUCIProtocol::Initialize()
     FOutput.WriteLine(author.empty() ? CompanyName() : author, ccValue);
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i)
         FOutput.WriteOption(engine.Options().Get(i));
+    if (const std::optional<std::string> text = TextBeforeHandshake(engine.FaultModes()))
+        FOutput.WriteLine(*text, ccInfo);
     DelayReply(engine, FOutput, true, FInitializationReply);
     FOutput.WriteLine(FInitializationReply, ccKeyword);
 }

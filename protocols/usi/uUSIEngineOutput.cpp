@@ -3,7 +3,11 @@
 #include "engine/analysis/uETypes.h"
 
 namespace app {
-TUSIEngineOutput::TUSIEngineOutput() { SetNoBestMoveStr("resign"); }
+TUSIEngineOutput::TUSIEngineOutput()
+{
+    SetNoBestMoveStr("resign");
+    SetClaimWinStr("win");
+}
 
 std::string TUSIEngineOutput::ScoreToStr(std::int16_t AScore, TScoreBound AScoreBound) const
 {

@@ -6,8 +6,9 @@
 #include "protocols/uci/uUCIEngineOutput.h"
 
 namespace app {
-// The UCI lines with USI's two differences: a mate distance counts plies, not moves, and a
-// search with no move to give answers "bestmove resign", the only such answer USI GUIs read.
+// The UCI lines with USI's differences: a mate distance counts plies, not moves; a search with
+// no move to give answers "bestmove resign", the only such answer USI GUIs read; and a win is
+// claimed with "bestmove win" (a fault's false claim only).
 class TUSIEngineOutput final : public TUCIEngineOutput {
 public:
     using inherited = TUCIEngineOutput;

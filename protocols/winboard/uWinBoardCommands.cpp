@@ -16,6 +16,7 @@
 #include "protocols/search/uStopManager.h"
 #include "protocols/search/uTimeControlLevel.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
+#include "protocols/winboard/uWinBoardFaults.h"
 #include "protocols/winboard/uWinBoardFeatures.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
@@ -139,8 +140,15 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
             throw ENotSupportedException("Argument.");
         features.Add("option", WinBoardOptionFeature(*option));
     }
-    features.Add("done", true);
     features.ExportToEngineOutput(*engine.Output());
+    if (const std::optional<std::string> text = TextBeforeHandshake(engine.FaultModes())) {
+        TWriteBracket bracket(*engine.Output());
+        engine.Output()->WriteLine(*text, ccInfo);
+    }
+    DelayWinBoardReply(protocol, true, "feature done=1");
+    TWinBoardFeatures done;
+    done.Add("done", true);
+    done.ExportToEngineOutput(*engine.Output());
 }
 
 // --- new, variant, force, playother ------------------------------------------------------------
@@ -164,6 +172,7 @@ void TNewCommand::Execute(const std::string& AParameters)
     engine.StopManager().SetLevelMaxDepth(TStopManager().LevelMaxDepth());
     WinBoardProtocol()->SetAutoPlay(true);
     InternalEngine()->SetPositionRefused(false);
+    WinBoardProtocol()->Output().DropMove();
 }
 
 TAcceptedCommand::TAcceptedCommand() : TEngineCommand("TAcceptedCommand")
@@ -313,13 +322,19 @@ void TUserMoveCommand::Execute(const std::string& AParameters)
     }
 }
 
-TQuestionMarkCommand::TQuestionMarkCommand() : TSimpleEngineCommand("TQuestionMarkCommand")
+TQuestionMarkCommand::TQuestionMarkCommand() : TWinBoardProtocolCommand("TQuestionMarkCommand")
 {
     SetShortcut("?");
     SetDescription("Stop calculating as soon as possible.");
 }
 
-void TQuestionMarkCommand::ExecuteNoParam() { InternalEngine()->Stop(); }
+void TQuestionMarkCommand::Execute(const std::string& AParameters)
+{
+    TWinBoardProtocolCommand::Execute(AParameters);
+    RefuseParameters(AParameters);
+    InternalEngine()->Stop();
+    WinBoardProtocol()->Output().MoveNow();
+}
 
 TUndoCommand::TUndoCommand() : TWinBoardProtocolCommand("TUndoCommand")
 {
@@ -552,14 +567,15 @@ void TOTimCommand::Execute(const std::string& AParameters)
 
 // --- information and settings ------------------------------------------------------------------
 
-TPingCommand::TPingCommand() : TEngineCommand("TPingCommand")
+TPingCommand::TPingCommand() : TWinBoardProtocolCommand("TPingCommand")
 {
     SetDescription("Replies by sending the string pong Id, where Id is the same string received.");
 }
 
 void TPingCommand::Execute(const std::string& AParameters)
 {
-    TEngineCommand::Execute(AParameters);
+    TWinBoardProtocolCommand::Execute(AParameters);
+    DelayWinBoardReply(*WinBoardProtocol(), false, "pong");
     TEngineOutput& output = *InternalEngine()->Output();
     TWriteBracket  bracket(output);
     output.Write("pong ", ccKeyword);

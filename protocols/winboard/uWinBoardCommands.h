@@ -104,12 +104,12 @@ public:
     void        Execute(const std::string& AParameters) override;
 };
 
-class TQuestionMarkCommand final : public TSimpleEngineCommand {
+// Also writes the lines of a move a fault holds until now.
+class TQuestionMarkCommand final : public TWinBoardProtocolCommand {
 public:
     TQuestionMarkCommand();
-
-protected:
-    void ExecuteNoParam() override;
+    std::string GetSyntax() const override { return ""; }
+    void        Execute(const std::string& AParameters) override;
 };
 
 class TUndoCommand final : public TWinBoardProtocolCommand {
@@ -211,7 +211,7 @@ public:
 
 // --- information and settings ------------------------------------------------------------------
 
-class TPingCommand final : public TEngineCommand {
+class TPingCommand final : public TWinBoardProtocolCommand {
 public:
     TPingCommand();
     std::string GetSyntax() const override { return "[Id]"; }

@@ -7,6 +7,7 @@
 #include "protocols/search/uMaximalDepthLevel.h"
 #include "protocols/winboard/uWinBoardCommands.h"
 #include "protocols/winboard/uWinBoardEngineOutput.h"
+#include "protocols/winboard/uWinBoardFaults.h"
 #include "support/uErrors.h"
 #include "variants/uGameVariant.h"
 
@@ -30,6 +31,7 @@ bool TWinBoardProtocol::Supported(const TCustomCommand* ACommand) const
 void TWinBoardProtocol::Initialize()
 {
     inherited::Initialize();
+    OfferWinBoardFaults(*this);
     // The commands that share the game-mode state get the protocol; the type says which.
     auto add = [this](auto ACommand) -> TCustomCommand* {
         using TCommand = typename decltype(ACommand)::element_type;
@@ -118,6 +120,8 @@ void TWinBoardProtocol::StartSearch()
         level->SetAnalysisInfo(engine.AnalysisInfo());
         levels.SetMyLevel(std::move(level));
     }
+    if (engine.DoMoveAfterStop() && !PlanWinBoardMoveFault(*this))
+        return;
     engine.Start();
 }
 

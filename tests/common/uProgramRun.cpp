@@ -243,6 +243,12 @@ void TProgramSession::Send(const std::string& ALine)
         throw std::runtime_error("write");
 }
 
+void TProgramSession::Signal(int ASignal)
+{
+    if (FPid > 0)
+        kill(FPid, ASignal);
+}
+
 bool TProgramSession::WaitFor(const std::string& ALine, std::size_t ACount)
 {
     TChild child;

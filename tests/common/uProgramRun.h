@@ -51,6 +51,8 @@ public:
     ~TProgramSession();
 
     void Send(const std::string& ALine);
+    // Sends the program ASignal (a GUI ending an engine that no longer reads).
+    void Signal(int ASignal);
     // Reads until ACount lines of the output begin with ALine; false at the end of the output or
     // when the program takes too long.
     bool WaitFor(const std::string& ALine, std::size_t ACount = 1);

@@ -75,7 +75,9 @@ TEST(TUCIProtocol, HandshakeDeclaresTheOptionsInOrder)
                       "option name Threads type spin default " + threads + " min 1 max 512", "(perft hash)",
                       "option name Fault type combo default none var none var slow-handshake var slow-ready var "
                       "late-move var no-move var no-move-ever var two-moves var wrong-side var own-square var "
-                      "castle-no-right var malformed-move var bad-ponder",
+                      "castle-no-right var malformed-move var bad-ponder var false-mate var resign var false-result var "
+                      "draw-offers var exit var signal var close-output var hang var unknown-info var huge-line var "
+                      "no-line-end var info-string var blanks var text-before-handshake",
                       "option name Fault Delay type spin default 1000 min 0 max 600000",
                       "option name Fault Rate type spin default 100 min 0 max 100",
                       "option name Fault After type spin default 1 min 1 max 1000000",

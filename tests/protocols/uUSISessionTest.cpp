@@ -99,7 +99,9 @@ TEST(TUSIProtocol, HandshakeHasBlankFreeNamesThenUsiokThenTheVariant)
                              "option name ContemptValue type spin default 0 min -32767 max 32767", "(spin)", "(spin)",
                              "option name Fault type combo default none var none var slow-handshake var slow-ready var "
                              "late-move var no-move var no-move-ever var two-moves var wrong-side var own-square var "
-                             "castle-no-right var malformed-move var bad-ponder",
+                             "castle-no-right var malformed-move var bad-ponder var false-mate var resign var false-result var "
+                      "draw-offers var exit var signal var close-output var hang var unknown-info var huge-line var "
+                      "no-line-end var info-string var blanks var text-before-handshake",
                              "option name FaultDelay type spin default 1000 min 0 max 600000",
                              "option name FaultRate type spin default 100 min 0 max 100",
                              "option name FaultAfter type spin default 1 min 1 max 1000000",

@@ -70,7 +70,9 @@ TEST(TWinBoardProtocol, ProtoverListsTheFeaturesInOrder)
                              "feature option=\"Threads -spin " + threads + " 1 512\"", "(perft hash)",
                              "feature option=\"Fault -combo *none /// slow-handshake /// slow-ready /// late-move /// "
                              "no-move /// no-move-ever /// two-moves /// wrong-side /// own-square /// castle-no-right "
-                             "/// malformed-move /// bad-ponder\"",
+                             "/// malformed-move /// bad-ponder /// false-mate /// resign /// false-result /// draw-offers /// exit "
+                             "/// signal /// close-output /// hang /// unknown-info /// huge-line /// no-line-end /// info-string "
+                             "/// blanks /// text-before-handshake\"",
                              "feature option=\"Fault Delay -spin 1000 0 600000\"",
                              "feature option=\"Fault Rate -spin 100 0 100\"",
                              "feature option=\"Fault After -spin 1 1 1000000\"",

@@ -16,7 +16,7 @@ struct TMoveCase {
     const char*           Position;
     std::set<std::string> WrongSide;  // every move the kind may pick; empty: none
     std::set<std::string> OwnSquare;
-    std::string           Castle;
+    std::string           Castle;  // castle-no-right's move: shogi's is a forbidden drop
 };
 
 void PrintTo(const TMoveCase& ACase, std::ostream* AStream) { *AStream << ACase.Name; }
@@ -33,7 +33,13 @@ const TMoveCase cMoveCases[] = {
     // A king beside its rook would read as Chess960 castling; queen side has its right.
     {"Rook beside the king", "4k3/8/8/8/8/8/8/R3KR2 w Q - 0 1", {}, {"f1e1"}, ""},
     {"Queen side only", "4k3/8/8/8/8/8/8/R3K1NR w K - 0 1", {}, {"g1h1", "h1g1"}, "e1c1"},
-    {"A shogi position", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b - 1", {}, {}, ""},
+    // Shogi in USI's coordinates: the second player's pawn steps and forward knight jumps (onto
+    // no square of its own); moves onto the first player's own pieces; and the drops no rule
+    // allows: a pawn, lance or knight onto a rank it could never leave, or a second pawn on a file.
+    {"Shogi, first player", "1n2k4/4p4/9/9/9/9/9/4P4/4K4 b - 1", {"5b5c", "8a9c", "8a7c"}, {"5i5h", "5h5i"}, ""},
+    {"Shogi, pawn in hand", "4k4/9/9/9/9/9/9/9/4K4 b P 1", {}, {}, "P*9a"},
+    {"Shogi, second player's knight", "4k4/9/9/9/9/9/9/9/4K4 w n 2", {}, {}, "N*9i"},
+    {"Shogi, second pawn", "lnsgkgsnl/9/9/9/9/9/4P4/9/4K4 b P 1", {"8a9c", "8a7c", "2a3c", "2a1c"}, {}, "P*5b"},
     {"A crazyhouse promoted piece", "k7/8/8/8/8/8/8/KQ~6[Pp] w - - 0 1", {}, {"a1b1", "b1a1"}, ""},
 };
 
@@ -60,7 +66,8 @@ TEST_P(TFaultMoves, PicksOnlyMovesOfTheirKind)
         EXPECT_EQ(ownSquare, moves.OwnSquare);
     }
     EXPECT_EQ(wrongSide, moves.WrongSide);
-    EXPECT_EQ(CastleWithoutRightMove(moves.Position), moves.Castle);
+    EXPECT_EQ(ShogiPosition(moves.Position) ? ForbiddenDropMove(moves.Position) : CastleWithoutRightMove(moves.Position),
+              moves.Castle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, TFaultMoves, testing::ValuesIn(cMoveCases));
