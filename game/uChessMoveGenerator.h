@@ -163,6 +163,12 @@ protected:
     bool         InCheckOn(const TChessBits& ABits, int ASide) const;
     // Set by a variant whose replies the two-ply count may count through the hooks here.
     bool                                       FCountsTwoPlies = false;
+    // Set by a variant whose moves do more to the bit sets than chess's and whose replies
+    // are counted by a routine of its own (atomic): the two-ply count gives each child, as
+    // chess's move leaves it, to CountRepliesAfter. Its default counts as chess.
+    bool                                       FOwnReplies = false;
+    virtual std::uint64_t CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove& AMove,
+                                            int AUs);
     // Set by a variant whose sides drop pieces from their pockets (crazyhouse): counts add the
     // drops of the side to move.
     bool                                       FDrops = false;

@@ -693,6 +693,12 @@ bool TChessMoveGenerator::InCheckOn(const TChessBits& ABits, int ASide) const
                : them.AttackersOf<TSliderIndexing::Magic>(*FSliders, king, them.Occupied) != 0;
 }
 
+std::uint64_t TChessMoveGenerator::CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove&,
+                                                     int AUs)
+{
+    return CountReplies<true>(AChild, AEnPassant, ACastles, AUs, false);
+}
+
 bool TChessMoveGenerator::CheckDecides(int) const
 {
     return false;
@@ -710,7 +716,7 @@ std::uint64_t TChessMoveGenerator::CountTwoPlies(TListSizeReport AEachList, void
     const int        us    = FChessPosition->Side() & 1;
     TMoveListScope   scope(*this);  // the variant's own list; none where the game is decided
     const TMoveList& list  = scope.List();
-    const bool       hooks = FMayBeDecided || FNoChecks || FDrops;
+    const bool       hooks = FMayBeDecided || FNoChecks || FDrops || FOwnReplies;
     const std::uint64_t sum = hooks ? CountChildren<true>(list, us, AEachList) : CountChildren<false>(list, us, AEachList);
     if (sum != cNotCounted && AEachList != nullptr) {
         // Only now: a count given up half-way must leave the caller's statistics untouched.
@@ -745,8 +751,9 @@ std::uint64_t TChessMoveGenerator::CountChildren(const TMoveList& AList, int AUs
             if ((((to & ~cFileA) >> 1 | (to & ~cFileH) << 1) & theirPawns) != 0)
                 enPassant = static_cast<std::int8_t>((move.FromSquare + move.ToSquare) / 2);
         }
-        const std::uint64_t replies =
-            AHooks ? CountReplies<true>(child, enPassant, castles, AUs ^ 1, checkDecides) : counter(*this, child, enPassant, castles);
+        const std::uint64_t replies = !AHooks      ? counter(*this, child, enPassant, castles)
+                                      : FOwnReplies ? CountRepliesAfter(child, castles, enPassant, move, AUs ^ 1)
+                                                    : CountReplies<true>(child, enPassant, castles, AUs ^ 1, checkDecides);
         if (replies == cNotCounted)
             return cNotCounted;  // several royal kings, or a rule the hooks do not carry: the caller makes the moves
         sum += replies;

@@ -194,7 +194,7 @@ TEST(TGameVariant, DecidedByTheGamesOwnRule)
 // Perft's two-ply count (replies counted on bit sets, the variant's rules through the
 // generator's hooks) against making each move and listing the replies, at every node two plies
 // above the leaves; ACounted: the nodes it counted (where it declines, the caller makes the
-// moves). Atomic has no such count: it must say so rather than count wrong.
+// moves).
 void CompareTwoPlies(test::TVariantGame& AGame, int ADepth, int& ACounted)
 {
     if (ADepth == 2) {
@@ -242,6 +242,11 @@ TEST(TChessMoveGenerator, TwoPlyCountOfEachVariantAgreesWithMakingTheMoves)
         {"crazyhouse", "r1b1kbnr/1ppp3p/n5p1/pq1pp3/4P1P1/5PQ1/P2P3P/RNB1KBNR[Pp] w KQkq - 0 13", 3},
         {"horde", "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1", 3},
         {"giveaway", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 4},
+        // Explosions that take kings, castling rooks and checkers off the board.
+        {"atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1", 3},
+        {"atomic", "rn1qkb1r/p5pp/2p5/3p4/N3P3/5P2/PPP4P/R1BQK3 w Qkq - 0 1", 3},
+        {"atomic", "rnq2bnr/p1pkp1pp/Bp3p2/8/1PP2P2/7N/P2P2PP/RNBQK2R w KQ - 1 8", 3},
+        {"atomic", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Variant) + " " + c.Position);
@@ -253,9 +258,6 @@ TEST(TChessMoveGenerator, TwoPlyCountOfEachVariantAgreesWithMakingTheMoves)
             return;
         EXPECT_GT(counted, 0);
     }
-    test::TVariantGame atomic = MakeGame("atomic");
-    atomic.Generator->SetEvaluate(false);
-    EXPECT_EQ(atomic.Generator->CountTwoPlies(), TChessMoveGenerator::cTwoPliesNotCounted);
 }
 
 // The third check ends the game as it is given.
