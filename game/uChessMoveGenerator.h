@@ -165,7 +165,7 @@ protected:
     bool                                       FCountsTwoPlies = false;
     // Set by a variant whose moves do more to the bit sets than chess's and whose replies
     // are counted by a routine of its own (atomic): the two-ply count gives each child, as
-    // chess's move leaves it, to CountRepliesAfter. Its default counts as chess.
+    // chess's move leaves it, to CountRepliesAfter (here: cNotCounted).
     bool                                       FOwnReplies = false;
     virtual std::uint64_t CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove& AMove,
                                             int AUs);
@@ -200,12 +200,11 @@ private:
     // the king may castle under ACastles either. A list leaves its castlings to the variant's
     // own test.
     bool CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList, const TCastles& ACastles) const;
-    // The replies of AUs in a child of the two-ply count; cNotCounted where the caller must
-    // make the moves. AHooks: the variant hooks apply. ACheckDecides: a child in check is
-    // decided (CheckDecides of the mover).
-    template <bool AHooks>
+    // The replies of AUs in a child of the two-ply count with the variant hooks, counted by
+    // ACounter (AQuietCounter where no move may give check); cNotCounted where the caller must
+    // make the moves. ACheckDecides: a child in check is decided (CheckDecides of the mover).
     std::uint64_t CountReplies(const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs,
-                               bool ACheckDecides);
+                               bool ACheckDecides, TLegalMovesRunner ACounter, TLegalMovesRunner AQuietCounter);
     template <bool AHooks> std::uint64_t CountChildren(const TMoveList& AList, int AUs, TListSizeReport AEachList);
     // Lists the moves with the routine above; false where the general generator must.
     bool GenerateFast();

@@ -693,10 +693,9 @@ bool TChessMoveGenerator::InCheckOn(const TChessBits& ABits, int ASide) const
                : them.AttackersOf<TSliderIndexing::Magic>(*FSliders, king, them.Occupied) != 0;
 }
 
-std::uint64_t TChessMoveGenerator::CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove&,
-                                                     int AUs)
+std::uint64_t TChessMoveGenerator::CountRepliesAfter(TChessBits&, const TCastles&, std::int8_t, const TMove&, int)
 {
-    return CountReplies<true>(AChild, AEnPassant, ACastles, AUs, false);
+    return cNotCounted;
 }
 
 bool TChessMoveGenerator::CheckDecides(int) const
@@ -738,7 +737,8 @@ std::uint64_t TChessMoveGenerator::CountChildren(const TMoveList& AList, int AUs
     const bool          checkDecides = AHooks && FMayBeDecided && CheckDecides(AUs);
     if (AEachList != nullptr && FReplyCounts.size() < AList.Count)
         FReplyCounts.resize(AList.Count);
-    const TLegalMovesRunner counter = LegalMoves(false, false, AUs ^ 1);
+    const TLegalMovesRunner counter      = LegalMoves(false, false, AUs ^ 1);
+    const TLegalMovesRunner quietCounter = LegalMoves(false, true, AUs ^ 1);
     for (std::uint64_t i = 0; i < AList.Count; ++i) {
         const TMove& move  = moves[i];
         TChessBits   child = before;
@@ -753,7 +753,8 @@ std::uint64_t TChessMoveGenerator::CountChildren(const TMoveList& AList, int AUs
         }
         const std::uint64_t replies = !AHooks      ? counter(*this, child, enPassant, castles)
                                       : FOwnReplies ? CountRepliesAfter(child, castles, enPassant, move, AUs ^ 1)
-                                                    : CountReplies<true>(child, enPassant, castles, AUs ^ 1, checkDecides);
+                                                    : CountReplies(child, enPassant, castles, AUs ^ 1, checkDecides,
+                                                                   counter, quietCounter);
         if (replies == cNotCounted)
             return cNotCounted;  // several royal kings, or a rule the hooks do not carry: the caller makes the moves
         sum += replies;
@@ -763,9 +764,9 @@ std::uint64_t TChessMoveGenerator::CountChildren(const TMoveList& AList, int AUs
     return sum;
 }
 
-template <bool AHooks>
-std::uint64_t TChessMoveGenerator::CountReplies(const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs,
-                                                bool ACheckDecides)
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::CountReplies(
+    const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs, bool ACheckDecides,
+    TLegalMovesRunner ACounter, TLegalMovesRunner AQuietCounter)
 {
     if (FMayBeDecided) {
         if ((AChild.ByKind[cKing] & FDecisiveKingSquares) != 0 && DecidedOn(AChild, AUs))
@@ -773,14 +774,10 @@ std::uint64_t TChessMoveGenerator::CountReplies(const TChessBits& AChild, std::i
         if (ACheckDecides && InCheckOn(AChild, AUs))
             return 0;
     }
-    bool noChecks = false;
-    if (FNoChecks) {
-        noChecks = CanLeaveChecksOut(AChild, AUs, false, ACastles);
-        if (!noChecks)
-            return cNotCounted;
-    }
+    if (FNoChecks && !CanLeaveChecksOut(AChild, AUs, false, ACastles))
+        return cNotCounted;
     FCheckingPiecePosition[static_cast<std::size_t>(AUs)] = {};
-    std::uint64_t replies = LegalMoves(false, noChecks, AUs)(*this, AChild, AEnPassant, ACastles);
+    std::uint64_t replies = (FNoChecks ? AQuietCounter : ACounter)(*this, AChild, AEnPassant, ACastles);
     if (FDrops && replies != cNotCounted)
         replies += CountDrops(AChild, AUs);
     return replies;
