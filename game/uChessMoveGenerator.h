@@ -205,6 +205,8 @@ private:
     // make the moves. ACheckDecides: a child in check is decided (CheckDecides of the mover).
     std::uint64_t CountReplies(const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs,
                                bool ACheckDecides, TLegalMovesRunner ACounter, TLegalMovesRunner AQuietCounter);
+    // CountTwoPlies's loop over AList, the moves of AUs: each child's replies, into
+    // FReplyCounts where AEachList is given. AHooks: the variant hooks apply.
     template <bool AHooks> std::uint64_t CountChildren(const TMoveList& AList, int AUs, TListSizeReport AEachList);
     // Lists the moves with the routine above; false where the general generator must.
     bool GenerateFast();

@@ -8,6 +8,12 @@
 // no check information, and its capture rule as a first pass over the captures alone), and
 // moves that may not give check (racing kings). Other boards, and a side with several royal
 // kings, go to the general two-pass generator.
+//
+// Perft's last two plies (CountTwoPlies) count each child's replies with the same routine on a
+// copy of the bit sets. The variants' rules come in through the generator's hooks: a child
+// decided by where its kings stand (king of the hill, racing kings), a check that ends the game
+// (three-check), the replier's drops (crazyhouse), replies without checks (racing kings), and a
+// count of a variant's own (atomic's explosions).
 
 #include "game/uChessMoveGenerator.h"
 
