@@ -95,6 +95,14 @@ private:
     // Listing, piece by piece in board order. Each takes where the next move goes and returns
     // the end of what it wrote: a pointer kept in a member would be reloaded after every store.
     TMove* ListPiece(TMove* AOut, int AFrom);
+    // The squares from which a pawn would have a step to an empty square or a piece or
+    // en-passant square to take, pins and checks aside.
+    std::uint64_t PawnsThatMayMove() const
+    {
+        const std::uint64_t takes = FThem.Theirs | FEnPassant;
+        const std::uint64_t steps = FQuiets ? (AUs == 0 ? FEmpty >> 8 : FEmpty << 8) : 0;
+        return steps | (AUs == 0 ? (takes & ~cFileH) >> 7 | (takes & ~cFileA) >> 9 : (takes & ~cFileH) << 9 | (takes & ~cFileA) << 7);
+    }
     TMove* ListPawn(TMove* AOut, int AFrom);
     TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
     template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
@@ -164,9 +172,14 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
         } else {
             const std::int8_t* pieces = FGenerator.FPieceSquares[AUs].data();
             const std::int64_t count  = FGenerator.FPieceCount[AUs];
+            // Pawns that can neither step nor take are passed over (a horde's are many).
+            const std::uint64_t still = FOurs & FBits.ByKind[cPawn] & ~PawnsThatMayMove();
             // Black visits its pieces from the last.
-            for (std::int64_t n = 0; n < count; ++n)
-                out = ListPiece(out, cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])]);
+            for (std::int64_t n = 0; n < count; ++n) {
+                const int from = cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])];
+                if ((still >> from & 1) == 0)
+                    out = ListPiece(out, from);
+            }
         }
         list->Commit(out);
         return static_cast<std::uint64_t>(out - first);
