@@ -47,12 +47,12 @@ public:
 
     // REQUIRES: AIndexing == Indexing().
     template <TSliderIndexing AIndexing>
-    std::uint64_t Bishop(int ABit, std::uint64_t AOccupied) const
+    __attribute__((always_inline)) std::uint64_t Bishop(int ABit, std::uint64_t AOccupied) const
     {
         return Lookup<AIndexing>(FBishop[static_cast<std::size_t>(ABit)], AOccupied);
     }
     template <TSliderIndexing AIndexing>
-    std::uint64_t Rook(int ABit, std::uint64_t AOccupied) const
+    __attribute__((always_inline)) std::uint64_t Rook(int ABit, std::uint64_t AOccupied) const
     {
         return Lookup<AIndexing>(FRook[static_cast<std::size_t>(ABit)], AOccupied);
     }
@@ -76,7 +76,7 @@ private:
         unsigned             Shift;
     };
     template <TSliderIndexing AIndexing>
-    static std::uint64_t Lookup(const TEntry& AEntry, std::uint64_t AOccupied)
+    __attribute__((always_inline)) static std::uint64_t Lookup(const TEntry& AEntry, std::uint64_t AOccupied)
     {
         if constexpr (AIndexing == TSliderIndexing::Pext) {
             // The instruction itself: the build does not assume a BMI2 target, and this runs

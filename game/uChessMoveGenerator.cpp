@@ -22,6 +22,7 @@ void TChessMoveGenerator::SetPosition(TPosition* APosition)
     FChessPosition = static_cast<TChessPosition*>(APosition);
     FTableStride   = -1;
     FPlainChess    = typeid(*this) == typeid(TChessMoveGenerator);
+    FCountsTwoPlies = FCountsTwoPlies || FPlainChess;
     if (FChessPosition != nullptr)
         PrepareTables();
 }

@@ -59,9 +59,10 @@ public:
     // Fast for the chess generator itself without evaluation and for variants that count
     // on their own; otherwise it generates.
     virtual std::uint64_t    CountMoves();
-    // Plain chess, perft's last two plies: for each legal move the replies, counted on a copy
-    // of the bit sets, castling rights and en-passant square, without making the move.
-    // cNotCounted where the caller must make the moves (a variant, no fast routine).
+    // Perft's last two plies: for each legal move the replies, counted on a copy of the bit
+    // sets, castling rights and en-passant square, without making the move. Chess and the
+    // variants whose rules the hooks below carry (FCountsTwoPlies); cNotCounted where the
+    // caller must make the moves (other variants, no fast routine).
     // AEachMove, when given, gets the number of moves and then each move's reply count, so
     // that a caller keeping statistics of the lists sees the same numbers as when it makes
     // the moves itself.
@@ -151,6 +152,29 @@ protected:
     // be decided (king of the hill's centre, racing kings' last rank), so that a count asks
     // Decided only then; 0: it always asks.
     std::uint64_t                              FDecisiveKingSquares = 0;
+    // With FMayBeDecided, on 8 × 8 boards: whether the game is decided in the position of
+    // ABits with ASideToMove to move, asked where a king stands on FDecisiveKingSquares (the
+    // two-ply count asks it of each child). Here: a king on those squares decides.
+    virtual bool DecidedOn(const TChessBits& ABits, int ASideToMove) const;
+    // With FMayBeDecided: whether a check that AMover gives now ends the game (three-check's
+    // third); the two-ply count then counts no replies to a checking move.
+    virtual bool CheckDecides(int AMover) const;
+    // Whether a king of ASide stands attacked in the position of ABits.
+    bool         InCheckOn(const TChessBits& ABits, int ASide) const;
+    // Set by a variant whose replies the two-ply count may count through the hooks here.
+    bool                                       FCountsTwoPlies = false;
+    // Set by a variant whose moves do more to the bit sets than chess's and whose replies
+    // are counted by a routine of its own (atomic): the two-ply count gives each child, as
+    // chess's move leaves it, to CountRepliesAfter (here: cNotCounted).
+    bool                                       FOwnReplies = false;
+    virtual std::uint64_t CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove& AMove,
+                                            int AUs);
+    // Set by a variant whose sides drop pieces from their pockets (crazyhouse): counts add the
+    // drops of the side to move.
+    bool                                       FDrops = false;
+    // The drops of ASide in the position of ABits, from its pocket; the checkers and king
+    // square of ASide as the last count of ASide left them.
+    std::uint64_t CountDrops(const TChessBits& ABits, int ASide) const;
     // Set by a variant where no move may give check (racing kings). The fast routine leaves
     // such moves but castling out of the list where it can (FListedWithoutChecks after
     // Generate); the variant tests castling, and every move where it could not.
@@ -168,11 +192,22 @@ private:
     static std::uint64_t RunLegalMoves(TChessMoveGenerator& AGenerator, const TChessBits& ABits, std::int8_t AEnPassant,
                                        const TCastles& ACastles);
     using TLegalMovesRunner = std::uint64_t (*)(TChessMoveGenerator&, const TChessBits&, std::int8_t, const TCastles&);
+    // The instance of RunLegalMoves for this processor's slider tables and popcnt.
+    TLegalMovesRunner LegalMoves(bool AList, bool ANoChecks, int AUs) const;
     bool CanGenerateFast() const;
     // Whether the routine can leave out the moves that give check for side AUs: not with
     // pawns (promotions, en passant), which it does not test; counting (AList off), not where
-    // the king may castle either. A list leaves its castlings to the variant's own test.
-    bool CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const;
+    // the king may castle under ACastles either. A list leaves its castlings to the variant's
+    // own test.
+    bool CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList, const TCastles& ACastles) const;
+    // The replies of AUs in a child of the two-ply count with the variant hooks, counted by
+    // ACounter (AQuietCounter where no move may give check); cNotCounted where the caller must
+    // make the moves. ACheckDecides: a child in check is decided (CheckDecides of the mover).
+    std::uint64_t CountReplies(const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs,
+                               bool ACheckDecides, TLegalMovesRunner ACounter, TLegalMovesRunner AQuietCounter);
+    // CountTwoPlies's loop over AList, the moves of AUs: each child's replies, into
+    // FReplyCounts where AEachList is given. AHooks: the variant hooks apply.
+    template <bool AHooks> std::uint64_t CountChildren(const TMoveList& AList, int AUs, TListSizeReport AEachList);
     // Lists the moves with the routine above; false where the general generator must.
     bool GenerateFast();
     void RecordChecks(const TCheckInfo& AInfo, int AUs);

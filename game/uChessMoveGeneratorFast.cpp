@@ -8,6 +8,12 @@
 // no check information, and its capture rule as a first pass over the captures alone), and
 // moves that may not give check (racing kings). Other boards, and a side with several royal
 // kings, go to the general two-pass generator.
+//
+// Perft's last two plies (CountTwoPlies) count each child's replies with the same routine on a
+// copy of the bit sets. The variants' rules come in through the generator's hooks: a child
+// decided by where its kings stand (king of the hill, racing kings), a check that ends the game
+// (three-check), the replier's drops (crazyhouse), replies without checks (racing kings), and a
+// count of a variant's own (atomic's explosions).
 
 #include "game/uChessMoveGenerator.h"
 
@@ -89,6 +95,14 @@ private:
     // Listing, piece by piece in board order. Each takes where the next move goes and returns
     // the end of what it wrote: a pointer kept in a member would be reloaded after every store.
     TMove* ListPiece(TMove* AOut, int AFrom);
+    // The squares from which a pawn would have a step to an empty square or a piece or
+    // en-passant square to take, pins and checks aside.
+    std::uint64_t PawnsThatMayMove() const
+    {
+        const std::uint64_t takes = FThem.Theirs | FEnPassant;
+        const std::uint64_t steps = FQuiets ? (AUs == 0 ? FEmpty >> 8 : FEmpty << 8) : 0;
+        return steps | (AUs == 0 ? (takes & ~cFileH) >> 7 | (takes & ~cFileA) >> 9 : (takes & ~cFileH) << 9 | (takes & ~cFileA) << 7);
+    }
     TMove* ListPawn(TMove* AOut, int AFrom);
     TMove* ListPawnTo(TMove* AOut, int AFrom, int ATo, std::int8_t APiece);
     template <std::size_t AFirst, std::size_t ALast> TMove* ListAlong(TMove* AOut, int AFrom, std::uint64_t ATargets);
@@ -158,9 +172,14 @@ inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::TLegalM
         } else {
             const std::int8_t* pieces = FGenerator.FPieceSquares[AUs].data();
             const std::int64_t count  = FGenerator.FPieceCount[AUs];
+            // Pawns that can neither step nor take are passed over (a horde's are many).
+            const std::uint64_t still = FOurs & FBits.ByKind[cPawn] & ~PawnsThatMayMove();
             // Black visits its pieces from the last.
-            for (std::int64_t n = 0; n < count; ++n)
-                out = ListPiece(out, cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])]);
+            for (std::int64_t n = 0; n < count; ++n) {
+                const int from = cBitGeometry.SquareBit[static_cast<std::size_t>(pieces[AUs == 0 ? n : count - 1 - n])];
+                if ((still >> from & 1) == 0)
+                    out = ListPiece(out, from);
+            }
         }
         list->Commit(out);
         return static_cast<std::uint64_t>(out - first);
@@ -575,18 +594,34 @@ void TChessMoveGenerator::RecordChecks(const TCheckInfo& AInfo, int AUs)
     FKingPos[static_cast<std::size_t>(AUs)] = cBitGeometry.Square[static_cast<std::size_t>(AInfo.King)];
 }
 
-bool TChessMoveGenerator::CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList) const
+bool TChessMoveGenerator::CanLeaveChecksOut(const TChessBits& ABits, int AUs, bool AList, const TCastles& ACastles) const
 {
     if (ABits.Pieces(AUs, cPawn) != 0)
         return false;
     if (AList)
         return true;
-    const TCastles&     castles = FChessPosition->Castles();
-    const std::size_t   base    = static_cast<std::size_t>(AUs * 3);
-    const std::uint64_t kings   = ABits.Pieces(AUs, cKing);
+    const std::size_t   base  = static_cast<std::size_t>(AUs * 3);
+    const std::uint64_t kings = ABits.Pieces(AUs, cKing);
     // Castling needs the king on its castling square, whatever rights the string gave.
-    return (castles[base + caKingRook] == 0 && castles[base + caQueenRook] == 0) || kings == 0 ||
-           castles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))];
+    return (ACastles[base + caKingRook] == 0 && ACastles[base + caQueenRook] == 0) || kings == 0 ||
+           ACastles[base + caKing] != cBitGeometry.Square[static_cast<std::size_t>(__builtin_ctzll(kings))];
+}
+
+TChessMoveGenerator::TLegalMovesRunner TChessMoveGenerator::LegalMoves(bool AList, bool ANoChecks, int AUs) const
+{
+    // Index bits: list, without checks, side, pext, popcnt. A list counts no bits: its popcnt
+    // entries share the portable instance.
+    static constexpr auto runners = []<std::size_t... AIndex>(std::index_sequence<AIndex...>) {
+        return std::array<TLegalMovesRunner, sizeof...(AIndex)>{
+            &RunLegalMoves<(AIndex >> 4 & 1) != 0, static_cast<int>(AIndex >> 2 & 1),
+                           (AIndex >> 1 & 1) != 0 ? TSliderIndexing::Pext : TSliderIndexing::Magic,
+                           (AIndex >> 4 & 1) == 0 && (AIndex & 1) != 0, (AIndex >> 3 & 1) != 0>...};
+    }(std::make_index_sequence<32>());
+    const std::size_t index = static_cast<std::size_t>(AList) << 4 | static_cast<std::size_t>(ANoChecks) << 3 |
+                              static_cast<std::size_t>(AUs & 1) << 2 |
+                              static_cast<std::size_t>(FSliders->Indexing() == TSliderIndexing::Pext) << 1 |
+                              static_cast<std::size_t>(FPopCount);
+    return runners[index];
 }
 
 bool TChessMoveGenerator::GenerateFast()
@@ -594,21 +629,10 @@ bool TChessMoveGenerator::GenerateFast()
     const TChessBits* bits = FChessPosition->Bits();
     if (bits == nullptr)
         return false;
-    const int us         = FChessPosition->Side() & 1;
-    FListedWithoutChecks = FNoChecks && CanLeaveChecksOut(*bits, us, true);
-    using TLister = TLegalMovesRunner;
-    // [without checks][side][pext]
-    static constexpr TLister listers[2][2][2] = {
-        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, false>,
-          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, false>},
-         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, false>,
-          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, false>}},
-        {{&TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Magic, false, true>,
-          &TChessMoveGenerator::RunLegalMoves<true, 0, TSliderIndexing::Pext, false, true>},
-         {&TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Magic, false, true>,
-          &TChessMoveGenerator::RunLegalMoves<true, 1, TSliderIndexing::Pext, false, true>}}};
-    if (listers[FListedWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext](*this, *bits, FChessPosition->EnPassant(),
-                                                                                         FChessPosition->Castles()) != cNotCounted)
+    const int       us      = FChessPosition->Side() & 1;
+    const TCastles& castles = FChessPosition->Castles();
+    FListedWithoutChecks    = FNoChecks && CanLeaveChecksOut(*bits, us, true, castles);
+    if (LegalMoves(true, FListedWithoutChecks, us)(*this, *bits, FChessPosition->EnPassant(), castles) != cNotCounted)
         return true;
     FListedWithoutChecks = false;  // the general generator lists
     return false;
@@ -636,90 +660,145 @@ bool TChessMoveGenerator::CountChessMoves(std::uint64_t& ACount, bool AWithoutCh
     }
     if (bits == nullptr)
         return false;
-    const int us = FChessPosition->Side() & 1;
-    if (AWithoutChecks && !CanLeaveChecksOut(*bits, us, false))
+    const int       us      = FChessPosition->Side() & 1;
+    const TCastles& castles = FChessPosition->Castles();
+    if (AWithoutChecks && !CanLeaveChecksOut(*bits, us, false, castles))
         return false;
     FCheckingPiecePosition = {};
     FKingPos               = {};
-    using TCounter = TLegalMovesRunner;
-    // [without checks][side][pext][popcnt]
-    static constexpr TCounter counters[2][2][2][2] = {
-        {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>,
-           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, true, false>},
-          {&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, false, false>,
-           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, true, false>}},
-         {{&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, false, false>,
-           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, false>},
-          {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, false>,
-           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, false>}}},
-        {{{&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, false, true>,
-           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Magic, true, true>},
-          {&TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, false, true>,
-           &TChessMoveGenerator::RunLegalMoves<false, 0, TSliderIndexing::Pext, true, true>}},
-         {{&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, false, true>,
-           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Magic, true, true>},
-          {&TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, false, true>,
-           &TChessMoveGenerator::RunLegalMoves<false, 1, TSliderIndexing::Pext, true, true>}}}};
-    ACount = counters[AWithoutChecks][us][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount](*this, *bits, FChessPosition->EnPassant(),
-                                                                                          FChessPosition->Castles());
+    ACount = LegalMoves(false, AWithoutChecks, us)(*this, *bits, FChessPosition->EnPassant(), castles);
     return ACount != cNotCounted;
+}
+
+std::uint64_t TChessMoveGenerator::CountDrops(const TChessBits& ABits, int ASide) const
+{
+    const auto  side   = static_cast<std::size_t>(ASide & 1);
+    const auto& checks = FCheckingPiecePosition[side];
+    if (checks[1] != 0)
+        return 0;  // double check: only the king moves
+    std::uint64_t targets = ~ABits.Occupied();
+    if (checks[0] != 0) {
+        // Only between the king and a checking slider: the table has nothing between
+        // squares on no common line, nor between neighbours.
+        const std::size_t king    = cBitGeometry.SquareBit[static_cast<std::size_t>(FKingPos[side])];
+        const std::size_t checker = cBitGeometry.SquareBit[static_cast<std::size_t>(checks[0])];
+        targets &= cBitTables.Between[king][checker];
+    }
+    const TChessCapturedPieces& pocket = FChessPosition->CapturedPieces();
+    std::uint64_t               count  = 0;
+    for (std::int8_t kind = cPawn; kind <= cKing; ++kind)
+        if (pocket.Count(ASide, kind) > 0)
+            count += static_cast<std::uint64_t>(BitCount(kind == cPawn ? targets & 0x00FFFFFFFFFFFF00ULL : targets));
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Two plies
 
+bool TChessMoveGenerator::DecidedOn(const TChessBits& ABits, int) const
+{
+    return (ABits.ByKind[cKing] & FDecisiveKingSquares) != 0;
+}
+
+bool TChessMoveGenerator::InCheckOn(const TChessBits& ABits, int ASide) const
+{
+    const std::uint64_t kings = ABits.Pieces(ASide, cKing);
+    if (kings == 0)
+        return false;
+    const TAttackers them(ABits, ASide);
+    const int        king = __builtin_ctzll(kings);
+    return FSliders->Indexing() == TSliderIndexing::Pext
+               ? them.AttackersOf<TSliderIndexing::Pext>(*FSliders, king, them.Occupied) != 0
+               : them.AttackersOf<TSliderIndexing::Magic>(*FSliders, king, them.Occupied) != 0;
+}
+
+std::uint64_t TChessMoveGenerator::CountRepliesAfter(TChessBits&, const TCastles&, std::int8_t, const TMove&, int)
+{
+    return cNotCounted;
+}
+
+bool TChessMoveGenerator::CheckDecides(int) const
+{
+    return false;
+}
+
 std::uint64_t TChessMoveGenerator::CountTwoPlies(TListSizeReport AEachList, void* AContext)
 {
-    if (!FPlainChess)
+    if (!FCountsTwoPlies)
         return cNotCounted;
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FTableStride || board.SqYC() != FTableHeight || board.SqXC() != FTableWidth)
         PrepareTables();
-    const TChessBits* bits = CanGenerateFast() ? FChessPosition->Bits() : nullptr;
-    if (bits == nullptr)
+    if (!CanGenerateFast() || FChessPosition->Bits() == nullptr)
         return cNotCounted;
-    const int us = FChessPosition->Side() & 1;
-    // [replying side][pext][popcnt]
-    static constexpr TLegalMovesRunner counters[2][2][2] = {
-        {{&RunLegalMoves<false, 0, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Magic, true, false>},
-         {&RunLegalMoves<false, 0, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 0, TSliderIndexing::Pext, true, false>}},
-        {{&RunLegalMoves<false, 1, TSliderIndexing::Magic, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Magic, true, false>},
-         {&RunLegalMoves<false, 1, TSliderIndexing::Pext, false, false>, &RunLegalMoves<false, 1, TSliderIndexing::Pext, true, false>}}};
-    const TLegalMovesRunner counter = counters[us ^ 1][FSliders->Indexing() == TSliderIndexing::Pext][FPopCount];
-    const TChessBits        before  = *bits;  // each child starts from a copy
-    TMoveListScope          scope(*this);
-    const TMoveList&        list   = scope.List();
-    const TMove*            moves  = list.Moves();
-    std::uint64_t           sum    = 0;
-    // Their pawns beside a double step's destination make its passed square an en-passant one.
-    const std::uint64_t     theirPawns = before.Pieces(us ^ 1, cPawn);
-    if (AEachList != nullptr && FReplyCounts.size() < list.Count)
-        FReplyCounts.resize(list.Count);
-    for (std::uint64_t i = 0; i < list.Count; ++i) {
-        const TMove& move  = moves[i];
-        TChessBits   child = before;
-        FChessPosition->ToggleMoveBits(child, move);
-        TCastles castles = FChessPosition->Castles();
-        TChessPosition::UpdateCastles(castles, move, us);
-        std::int8_t enPassant = 0;
-        if (move.Kind == mkDoubleStep) {
-            const std::uint64_t to = std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(move.ToSquare)];
-            if ((((to & ~cFileA) >> 1 | (to & ~cFileH) << 1) & theirPawns) != 0)
-                enPassant = static_cast<std::int8_t>((move.FromSquare + move.ToSquare) / 2);
-        }
-        const std::uint64_t replies = counter(*this, child, enPassant, castles);
-        if (replies == cNotCounted)
-            return cNotCounted;  // several royal kings: the caller makes the moves
-        sum += replies;
-        if (AEachList != nullptr)
-            FReplyCounts[i] = static_cast<std::uint32_t>(replies);
-    }
-    if (AEachList != nullptr) {
+    const int        us    = FChessPosition->Side() & 1;
+    TMoveListScope   scope(*this);  // the variant's own list; none where the game is decided
+    const TMoveList& list  = scope.List();
+    const bool       hooks = FMayBeDecided || FNoChecks || FDrops || FOwnReplies;
+    const std::uint64_t sum = hooks ? CountChildren<true>(list, us, AEachList) : CountChildren<false>(list, us, AEachList);
+    if (sum != cNotCounted && AEachList != nullptr) {
         // Only now: a count given up half-way must leave the caller's statistics untouched.
         AEachList(AContext, list.Count);
         for (std::uint64_t i = 0; i < list.Count; ++i)
             AEachList(AContext, FReplyCounts[i]);
     }
     return sum;
+}
+
+template <bool AHooks>
+std::uint64_t TChessMoveGenerator::CountChildren(const TMoveList& AList, int AUs, TListSizeReport AEachList)
+{
+    const TChessBits    before = *FChessPosition->Bits();  // each child starts from a copy
+    const TMove*        moves  = AList.Moves();
+    std::uint64_t       sum    = 0;
+    // Their pawns beside a double step's destination make its passed square an en-passant one.
+    const std::uint64_t theirPawns   = before.Pieces(AUs ^ 1, cPawn);
+    const bool          checkDecides = AHooks && FMayBeDecided && CheckDecides(AUs);
+    if (AEachList != nullptr && FReplyCounts.size() < AList.Count)
+        FReplyCounts.resize(AList.Count);
+    const TLegalMovesRunner counter      = LegalMoves(false, false, AUs ^ 1);
+    const TLegalMovesRunner quietCounter = LegalMoves(false, true, AUs ^ 1);
+    for (std::uint64_t i = 0; i < AList.Count; ++i) {
+        const TMove& move  = moves[i];
+        TChessBits   child = before;
+        FChessPosition->ToggleMoveBits(child, move);
+        TCastles castles = FChessPosition->Castles();
+        TChessPosition::UpdateCastles(castles, move, AUs);
+        std::int8_t enPassant = 0;
+        if (move.Kind == mkDoubleStep) {
+            const std::uint64_t to = std::uint64_t(1) << cBitGeometry.SquareBit[static_cast<std::size_t>(move.ToSquare)];
+            if ((((to & ~cFileA) >> 1 | (to & ~cFileH) << 1) & theirPawns) != 0)
+                enPassant = static_cast<std::int8_t>((move.FromSquare + move.ToSquare) / 2);
+        }
+        const std::uint64_t replies = !AHooks      ? counter(*this, child, enPassant, castles)
+                                      : FOwnReplies ? CountRepliesAfter(child, castles, enPassant, move, AUs ^ 1)
+                                                    : CountReplies(child, enPassant, castles, AUs ^ 1, checkDecides,
+                                                                   counter, quietCounter);
+        if (replies == cNotCounted)
+            return cNotCounted;  // several royal kings, or a rule the hooks do not carry: the caller makes the moves
+        sum += replies;
+        if (AEachList != nullptr)
+            FReplyCounts[i] = static_cast<std::uint32_t>(replies);
+    }
+    return sum;
+}
+
+inline __attribute__((always_inline)) std::uint64_t TChessMoveGenerator::CountReplies(
+    const TChessBits& AChild, std::int8_t AEnPassant, const TCastles& ACastles, int AUs, bool ACheckDecides,
+    TLegalMovesRunner ACounter, TLegalMovesRunner AQuietCounter)
+{
+    if (FMayBeDecided) {
+        if ((AChild.ByKind[cKing] & FDecisiveKingSquares) != 0 && DecidedOn(AChild, AUs))
+            return 0;
+        if (ACheckDecides && InCheckOn(AChild, AUs))
+            return 0;
+    }
+    if (FNoChecks && !CanLeaveChecksOut(AChild, AUs, false, ACastles))
+        return cNotCounted;
+    FCheckingPiecePosition[static_cast<std::size_t>(AUs)] = {};
+    std::uint64_t replies = (FNoChecks ? AQuietCounter : ACounter)(*this, AChild, AEnPassant, ACastles);
+    if (FDrops && replies != cNotCounted)
+        replies += CountDrops(AChild, AUs);
+    return replies;
 }
 }  // namespace app

@@ -23,6 +23,15 @@ namespace {
 // How the recursion reaches the game model. Plain chess gets direct (qualified) calls that the
 // compiler can inline; the chess variants keep their overrides; other games list their moves
 // to count them.
+// The last two plies counted on copies of the bit sets, without making the moves; every list's
+// size still reaches the statistics.
+std::uint64_t CountChessTwoPlies(TChessMoveGenerator& AGenerator, TContinuousStatistics& AStatistics)
+{
+    return AGenerator.CountTwoPlies(
+        [](void* AContext, std::uint64_t ACount) { static_cast<TContinuousStatistics*>(AContext)->Add(static_cast<double>(ACount)); },
+        &AStatistics);
+}
+
 struct TChessCalls {
     using TPositionClass  = TChessPosition;
     using TGeneratorClass = TChessMoveGenerator;
@@ -34,14 +43,9 @@ struct TChessCalls {
     // for every move that changes neither castling rights nor an en-passant square, which is
     // enough to fetch the child's slot while the move before it is counted.
     static constexpr bool cGuessesIndex = true;
-    // The last two plies counted on copies of the bit sets, without making the moves.
     static std::uint64_t CountTwoPlies(TChessMoveGenerator& AGenerator, TContinuousStatistics& AStatistics)
     {
-        return AGenerator.CountTwoPlies(
-            [](void* AContext, std::uint64_t ACount) {
-                static_cast<TContinuousStatistics*>(AContext)->Add(static_cast<double>(ACount));
-            },
-            &AStatistics);
+        return CountChessTwoPlies(AGenerator, AStatistics);
     }
     static std::uint32_t  GuessIndexStep(const TChessPositionHash& AKeys, const TMove& AMove)
     {
@@ -61,9 +65,9 @@ struct TChessFamilyCalls {
     static void          Make(TPosition& APosition, const TMove& AMove) { APosition.MakeRevertableMove(AMove); }
     static void          Revert(TPosition& APosition, const TMove& AMove) { APosition.RevertMove(AMove); }
     static constexpr bool cGuessesIndex = false;
-    template <class AGenerator> static std::uint64_t CountTwoPlies(AGenerator&, TContinuousStatistics&)
+    static std::uint64_t CountTwoPlies(TChessMoveGenerator& AGenerator, TContinuousStatistics& AStatistics)
     {
-        return TChessMoveGenerator::cTwoPliesNotCounted;
+        return CountChessTwoPlies(AGenerator, AStatistics);
     }
 };
 

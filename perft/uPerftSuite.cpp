@@ -61,11 +61,15 @@ std::uint64_t CountChessPerft(TChessPosition& APosition, TChessMoveGenerator& AG
     return sum;
 }
 
-// The chess family's variants: the generator counts the last ply itself.
+// The chess family's variants: the generator counts the last ply itself, and the last two
+// where its rules allow.
 std::uint64_t CountFamilyPerft(TPosition& APosition, TChessMoveGenerator& AGenerator, int ADepth)
 {
     if (ADepth == 1)
         return AGenerator.CountMoves();
+    if (ADepth == 2)
+        if (const std::uint64_t count = AGenerator.CountTwoPlies(); count != TChessMoveGenerator::cTwoPliesNotCounted)
+            return count;
     TMoveListScope scope(AGenerator);
     TMoveList&     list = scope.List();
     std::uint64_t  sum  = 0;

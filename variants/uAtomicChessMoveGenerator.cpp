@@ -547,16 +547,40 @@ std::uint64_t TAtomicChessMoveGenerator::CountMoves()
     if (!BitBoard())
         return GenerateAtomic<true, -1>();
     if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr) {
-        const bool    pext  = Sliders().Indexing() == TSliderIndexing::Pext;
-        std::uint64_t count = 0;
-        if (FChessPosition->Side() == 0)
-            count = pext ? CountFromBits<0, TSliderIndexing::Pext>(*bits) : CountFromBits<0, TSliderIndexing::Magic>(*bits);
-        else
-            count = pext ? CountFromBits<1, TSliderIndexing::Pext>(*bits) : CountFromBits<1, TSliderIndexing::Magic>(*bits);
+        const std::uint64_t count =
+            CountBits(*bits, FChessPosition->EnPassant(), FChessPosition->Castles(), FChessPosition->Side());
         if (count != cNotCounted)
             return count;
     }
     return FChessPosition->Side() == 0 ? GenerateAtomic<true, 0>() : GenerateAtomic<true, 1>();
+}
+
+std::uint64_t TAtomicChessMoveGenerator::CountBits(const TChessBits& ABits, std::int8_t AEnPassant, const TCastles& ACastles, int AUs)
+{
+    const bool pext = Sliders().Indexing() == TSliderIndexing::Pext;
+    if (AUs == 0)
+        return pext ? CountFromBits<0, TSliderIndexing::Pext>(ABits, AEnPassant, ACastles)
+                    : CountFromBits<0, TSliderIndexing::Magic>(ABits, AEnPassant, ACastles);
+    return pext ? CountFromBits<1, TSliderIndexing::Pext>(ABits, AEnPassant, ACastles)
+                : CountFromBits<1, TSliderIndexing::Magic>(ABits, AEnPassant, ACastles);
+}
+
+std::uint64_t TAtomicChessMoveGenerator::CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant,
+                                                           const TMove& AMove, int AUs)
+{
+    if (AMove.CapturedPiece != cEmptySquare || AMove.Kind == mkEnPassant) {
+        // The explosion: the capturer on the target square and every piece but a pawn around it.
+        const int           to    = cBitGeometry.SquareBit[static_cast<std::size_t>(AMove.ToSquare)];
+        const std::uint64_t blast = (cBitGeometry.King[static_cast<std::size_t>(to)] & AChild.Occupied() & ~AChild.ByKind[cPawn]) |
+                                    std::uint64_t(1) << to;
+        for (std::uint64_t& set : AChild.ByKind)
+            set &= ~blast;
+        for (std::uint64_t& set : AChild.ByColor)
+            set &= ~blast;
+        // The rights of a rook blown off its square may stay: the count castles only with a
+        // rook of its own there.
+    }
+    return CountBits(AChild, AEnPassant, ACastles, AUs);
 }
 
 template <bool ACount, int ASide>
@@ -572,7 +596,7 @@ std::uint64_t TAtomicChessMoveGenerator::GenerateAtomic()
 // (unless the kings touch), as sets; every capture is tried by its explosion: the mover, the
 // victim and every piece but a pawn next to the target square leave the board.
 template <int AUs, TSliderIndexing AIndexing>
-std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
+std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits, std::int8_t AEnPassant, const TCastles& ACastles)
 {
     constexpr int         us      = AUs;
     constexpr int         them    = 1 - AUs;
@@ -693,7 +717,7 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
             push &= info.PinLine(from);
             result += count(push & ~last) + promotes * count(push & last);
         }
-    const int enPassant = FChessPosition->EnPassant();
+    const int enPassant = AEnPassant;
     if (enPassant != 0) {
         const int to     = cBitGeometry.SquareBit[static_cast<std::size_t>(enPassant)];
         const int victim = us == 0 ? to - 8 : to + 8;
@@ -712,7 +736,7 @@ std::uint64_t TAtomicChessMoveGenerator::CountFromBits(const TChessBits& ABits)
 
     // Castling: not in check, both paths free but for king and rook, and no square the king
     // crosses or reaches attacked while both are lifted (next to their king counts as safe).
-    const TCastles&   castles = FChessPosition->Castles();
+    const TCastles&   castles = ACastles;
     const std::size_t base    = static_cast<std::size_t>(us * 3);
     if (checkers == 0 && castles[base + caKing] == cBitGeometry.Square[k])
         for (int type = caKingSide; type <= caQueenSide; ++type) {

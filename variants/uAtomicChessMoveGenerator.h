@@ -21,9 +21,20 @@ class TAtomicChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
+    TAtomicChessMoveGenerator()
+    {
+        FCountsTwoPlies = true;
+        FOwnReplies     = true;
+    }
+
     TMoveList*    Generate() override;
     // Counts what Generate would list without listing it (perft's last ply).
     std::uint64_t CountMoves() override;
+
+protected:
+    // The explosion of a capture on the child's bit sets, then the count.
+    std::uint64_t CountRepliesAfter(TChessBits& AChild, const TCastles& ACastles, std::int8_t AEnPassant, const TMove& AMove,
+                                    int AUs) override;
 
 private:
     // One generation or count; split by job (checks and pins, captures and their explosions,
@@ -32,9 +43,12 @@ private:
     template <bool ACount, int ASide> class TAtomicMoves;
 
     void PrepareBoard();
-    // CountMoves from the position's bit sets (8 × 8 boards, one king a side); cNotCounted
-    // where it leaves the count to GenerateAtomic.
-    template <int AUs, TSliderIndexing AIndexing> std::uint64_t CountFromBits(const TChessBits& ABits);
+    // CountMoves from bit sets with the en-passant square and castling rights given (the
+    // position's, or a child's in the two-ply count; 8 × 8 boards, one king a side);
+    // cNotCounted where it leaves the count to GenerateAtomic.
+    template <int AUs, TSliderIndexing AIndexing>
+    std::uint64_t CountFromBits(const TChessBits& ABits, std::int8_t AEnPassant, const TCastles& ACastles);
+    std::uint64_t CountBits(const TChessBits& ABits, std::int8_t AEnPassant, const TCastles& ACastles, int AUs);
     // Lists the moves, or with ACount only counts them; either way the number of moves.
     // ASide ≥ 0: an 8 × 8 board with that side to move (fixed directions; counting on bit sets).
     template <bool ACount, int ASide> std::uint64_t GenerateAtomic();

@@ -64,22 +64,6 @@ std::uint64_t TCrazyhouseChessMoveGenerator::CountMoves()
         TMoveListScope scope(*this);
         return scope.List().Count;
     }
-    const int   side   = FChessPosition->Side();
-    const auto& checks = FCheckingPiecePosition[static_cast<std::size_t>(side)];
-    if (checks[1] != 0)
-        return count;
-    std::uint64_t targets = ~FChessPosition->Bits()->Occupied();
-    if (checks[0] != 0) {
-        // Only between the king and a checking slider: the table has nothing between
-        // squares on no common line, nor between neighbours.
-        const std::size_t king    = cBitGeometry.SquareBit[static_cast<std::size_t>(FKingPos[static_cast<std::size_t>(side)])];
-        const std::size_t checker = cBitGeometry.SquareBit[static_cast<std::size_t>(checks[0])];
-        targets &= cBitTables.Between[king][checker];
-    }
-    const TChessCapturedPieces& pocket = FChessPosition->CapturedPieces();
-    for (std::int8_t kind = cPawn; kind <= cKing; ++kind)
-        if (pocket.Count(side, kind) > 0)
-            count += static_cast<std::uint64_t>(BitCount(kind == cPawn ? targets & 0x00FFFFFFFFFFFF00ULL : targets));
-    return count;
+    return count + CountDrops(*FChessPosition->Bits(), FChessPosition->Side());
 }
 }  // namespace app

@@ -13,6 +13,12 @@ class TCrazyhouseChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
+    TCrazyhouseChessMoveGenerator()
+    {
+        FDrops          = true;
+        FCountsTwoPlies = true;
+    }
+
     TMoveList*    Generate() override;
     // Chess's count from the bit sets, and the drops as the empty squares they may go to.
     std::uint64_t CountMoves() override;

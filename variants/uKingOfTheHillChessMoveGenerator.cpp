@@ -29,7 +29,7 @@ void TKingOfTheHillChessMoveGenerator::PrepareHill()
 bool TKingOfTheHillChessMoveGenerator::Decided()
 {
     if (const TChessBits* bits = FChessPosition->Bits())
-        return (bits->ByKind[cKing] & FDecisiveKingSquares) != 0;
+        return DecidedOn(*bits, FChessPosition->Side());
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FHillStride || board.SqYC() != FHillHeight)
         PrepareHill();

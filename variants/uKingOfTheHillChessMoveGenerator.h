@@ -22,6 +22,7 @@ public:
         FListsAsChess         = true;
         FMayBeDecided         = true;
         FDecisiveKingSquares  = (std::uint64_t(0x18) << 24) | (std::uint64_t(0x18) << 32);  // d4, e4, d5, e5
+        FCountsTwoPlies       = true;
     }
 
     void       SetPosition(TPosition* APosition) override;

@@ -110,10 +110,8 @@ bool TRacingKingsChessMoveGenerator::Decided()
     const TChessBoard& board = FChessPosition->Board();
     if (board.SqXC2() != FGoalStride || board.SqYC() != FGoalHeight)
         PrepareGoal();
-    // Most positions of a race have no king at the goal: the bit sets tell at once.
-    constexpr std::uint64_t cLastRank = 0xFF00000000000000;
-    if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr && (bits->ByKind[cKing] & cLastRank) == 0)
-        return false;
+    if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr)
+        return DecidedOn(*bits, FChessPosition->Side());
     const std::int8_t* squares = board.Squares().data();
     const std::int64_t first   = board.XYToI(0, board.SqY());
     bool               arrived[2] = {false, false};
@@ -142,6 +140,31 @@ bool TRacingKingsChessMoveGenerator::Decided()
     }
     cells[king] = static_cast<std::int8_t>(-cKing);
     return !caughtUp;
+}
+
+bool TRacingKingsChessMoveGenerator::DecidedOn(const TChessBits& ABits, int ASideToMove) const
+{
+    const std::uint64_t arrived = ABits.ByKind[cKing] & FDecisiveKingSquares;
+    if (arrived == 0)
+        return false;  // most positions of a race: no king at the goal
+    const std::uint64_t blackKings = ABits.Pieces(1, cKing);
+    if ((arrived & blackKings) != 0 || ASideToMove == 0 || blackKings == 0)
+        return true;
+    // White got there first: Black draws if its king can step onto the last rank too, as
+    // Decided says.
+    const int           king   = __builtin_ctzll(blackKings);
+    const TAttackers    white(ABits, 1);
+    const std::uint64_t lifted = white.Occupied & ~blackKings;
+    for (std::uint64_t steps = cBitGeometry.King[static_cast<std::size_t>(king)] & FDecisiveKingSquares & ~ABits.ByColor[1];
+         steps != 0; steps &= steps - 1) {
+        const int  to       = __builtin_ctzll(steps);
+        const bool attacked = Sliders().Indexing() == TSliderIndexing::Pext
+                                  ? white.Attack<TSliderIndexing::Pext>(Sliders(), to, lifted)
+                                  : white.Attack<TSliderIndexing::Magic>(Sliders(), to, lifted);
+        if (!attacked)
+            return false;
+    }
+    return true;
 }
 
 TMoveList* TRacingKingsChessMoveGenerator::Generate()

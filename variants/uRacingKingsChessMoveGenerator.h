@@ -18,6 +18,7 @@ public:
         FMayBeDecided        = true;
         FDecisiveKingSquares = 0xFF00000000000000ULL;  // the last rank
         FNoChecks            = true;
+        FCountsTwoPlies      = true;
     }
 
     void       SetPosition(TPosition* APosition) override;
@@ -27,6 +28,10 @@ public:
     TMoveList*    Generate() override;
     // Chess's count from the bit sets, leaving out the moves that give check.
     std::uint64_t CountMoves() override;
+
+protected:
+    // Decided's rule on an 8 × 8 board's bit sets.
+    bool DecidedOn(const TChessBits& ABits, int ASideToMove) const override;
 
     bool WinMove() const { return FWinMove; }
 

@@ -82,8 +82,9 @@ class TThreeCheckChessMoveGenerator final : public TChessMoveGenerator {
 public:
     TThreeCheckChessMoveGenerator()
     {
-        FListsAsChess = true;
-        FMayBeDecided = true;
+        FListsAsChess    = true;
+        FMayBeDecided    = true;
+        FCountsTwoPlies = true;
     }
     void SetPosition(TPosition* APosition) override
     {
@@ -91,6 +92,12 @@ public:
         FThreeCheck = dynamic_cast<const TThreeCheckChessPosition*>(APosition);
     }
     bool Decided() override { return FThreeCheck != nullptr && FThreeCheck->Decided(); }
+
+protected:
+    bool CheckDecides(int AMover) const override
+    {
+        return FThreeCheck != nullptr && FThreeCheck->ChecksGiven(AMover) + 1 >= TThreeCheckChessPosition::cChecksToWin;
+    }
 
 private:
     const TThreeCheckChessPosition* FThreeCheck = nullptr;

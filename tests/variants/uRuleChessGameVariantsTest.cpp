@@ -191,6 +191,75 @@ TEST(TGameVariant, DecidedByTheGamesOwnRule)
     }
 }
 
+// Perft's two-ply count (replies counted on bit sets, the variant's rules through the
+// generator's hooks) against making each move and listing the replies, at every node two plies
+// above the leaves; ACounted: the nodes it counted (where it declines, the caller makes the
+// moves).
+void CompareTwoPlies(test::TVariantGame& AGame, int ADepth, int& ACounted)
+{
+    if (ADepth == 2) {
+        const std::uint64_t counted = AGame.Generator->CountTwoPlies();
+        if (counted == TChessMoveGenerator::cTwoPliesNotCounted)
+            return;
+        ++ACounted;
+        ASSERT_EQ(counted, AGame.Perft(2)) << AGame.Position->ToFENString();
+        return;
+    }
+    TMoveListScope scope(*AGame.Generator);
+    TMoveList&     list = scope.List();
+    for (const TMove* move = list.FirstMove(); move != nullptr; move = list.NextMove()) {
+        AGame.Position->MakeRevertableMove(*move);
+        CompareTwoPlies(AGame, ADepth - 1, ACounted);
+        AGame.Position->RevertMove(*move);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(TChessMoveGenerator, TwoPlyCountOfEachVariantAgreesWithMakingTheMoves)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        int         Depth;
+    };
+    const TCase cases[] = {
+        // Kings a step from the hill, and one move from it.
+        {"kingOfTheHill", "8/8/8/2k5/8/4K3/8/8 w - - 0 1", 4},
+        {"kingOfTheHill", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+        // No move gives check; White's king arrives and Black may or may not catch up. Where
+        // a king may castle, the count declines.
+        {"racingKings", "8/8/8/8/8/8/krbnNBRK/qrbnNBRQ w - - 0 1", 3},
+        {"racingKings", "8/1k2K3/8/8/8/8/8/R6r w - - 0 1", 4},
+        {"racingKings", "8/k3K3/2B5/8/8/8/8/1R6 w - - 0 1", 3},  // a8 and b8 covered
+        {"racingKings", "8/8/8/8/8/8/KRBNnbrk/QRBNnbrq w Kq - 0 1", 3},
+        // A check either side gives now is its third.
+        {"3Check", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1+1 0 1", 4},
+        {"3Check", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 1+2 0 1", 3},
+        // Drops from both pockets, into checks and out of them; a promoted queen to take.
+        {"crazyhouse", "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR[Pp] w KQkq - 0 1", 3},
+        {"crazyhouse", "rnbQ~kb1r/pp2pppp/3n4/8/8/8/PPPP1PPP/RNBQKBNR[PPQ] b KQkq - 0 5", 3},
+        {"crazyhouse", "r1b1kbnr/1ppp3p/n5p1/pq1pp3/4P1P1/5PQ1/P2P3P/RNB1KBNR[Pp] w KQkq - 0 13", 3},
+        {"horde", "rnbqkbnr/pppppppp/8/1PP2PP1/PPPPPPPP/PPPPPPPP/PPPPPPPP/PPPPPPPP w kq - 0 1", 3},
+        {"giveaway", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 4},
+        // Explosions that take kings, castling rooks and checkers off the board.
+        {"atomic", "rn2kb1r/1pp1p2p/p2q1pp1/3P4/2P3b1/4PN2/PP3PPP/R2QKB1R b KQkq - 0 1", 3},
+        {"atomic", "rn1qkb1r/p5pp/2p5/3p4/N3P3/5P2/PPP4P/R1BQK3 w Qkq - 0 1", 3},
+        {"atomic", "rnq2bnr/p1pkp1pp/Bp3p2/8/1PP2P2/7N/P2P2PP/RNBQK2R w KQ - 1 8", 3},
+        {"atomic", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Position);
+        test::TVariantGame game = MakeGame(c.Variant, c.Position);
+        game.Generator->SetEvaluate(false);
+        int counted = 0;
+        CompareTwoPlies(game, c.Depth, counted);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(counted, 0);
+    }
+}
+
 // The third check ends the game as it is given.
 TEST(TThreeCheckChessPosition, TheThirdCheckDecides)
 {
