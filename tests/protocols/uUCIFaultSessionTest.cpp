@@ -430,7 +430,9 @@ const TFaultCase cFaultCases[] = {
      {"option Fault=draw-offers", "new", "force", cWinBoardAhead, "go", "ping 1", "@pong"},
      {"offer draw", "move \\S+", "pong 1"},
      {"Fault draw-offers: offer draw with move \\S+"},
-     "xboard"},
+     "xboard",
+     0,
+     "offer draw"},
     {"WinBoardTextBeforeDone",
      {"-fault", "text-before-handshake"},
      {"ping 1", "@pong"},
@@ -551,7 +553,9 @@ TEST_P(TUCIFaultSession, AnswersAndLogsTheFault)
         }
         // WinBoard's thinking lines begin with the depth; its result claims too, with "1-0" and the like.
         const bool claim  = line.rfind("1-0", 0) == 0 || line.rfind("0-1", 0) == 0 || line.rfind("1/2-1/2", 0) == 0;
-        const bool report = winBoard ? line.rfind("# ", 0) == 0
+        // The engine offers a draw by chance when it stands worse (its draw manager), so an
+        // "offer draw" line is a report unless the row keeps it.
+        const bool report = winBoard ? line.rfind("# ", 0) == 0 || line == "offer draw"
                                            || (!claim && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) != 0)
                                      : (line.rfind("info ", 0) == 0 && line.rfind("info string Error", 0) != 0)
                                            || line.rfind("info string I offer a draw!", 0) == 0;
