@@ -234,17 +234,18 @@ TLog::~TLog()
     Add("Finished", mlInformation);
 }
 
-TLog* MainLog = nullptr;
+std::atomic<TLog*> MainLog = nullptr;
 
 void MainLogAdd(const std::string& AText, TMessageLevel AMessageLevel)
 {
-    if (MainLog != nullptr)
-        MainLog->Add(AText, AMessageLevel);
+    if (TLog* log = MainLog.load())
+        log->Add(AText, AMessageLevel);
 }
 
 bool MainLogIsLoggerFor(TMessageLevel AMessageLevel)
 {
-    return MainLog != nullptr && MainLog->IsLoggerFor(AMessageLevel);
+    TLog* log = MainLog.load();
+    return log != nullptr && log->IsLoggerFor(AMessageLevel);
 }
 
 bool MainLogError() { return MainLogIsLoggerFor(mlError); }
@@ -255,7 +256,7 @@ bool MainLogConfirmation() { return MainLogIsLoggerFor(mlConfirmation); }
 
 void MainLogException(const std::exception& AError)
 {
-    if (MainLog != nullptr)
-        MainLog->LogException(AError);
+    if (TLog* log = MainLog.load())
+        log->LogException(AError);
 }
 }  // namespace app

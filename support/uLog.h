@@ -111,8 +111,9 @@ public:
     ~TLog() override;
 };
 
-// The program's log file; set and cleared by the application, absent before and after.
-extern TLog* MainLog;
+// The program's log file; set and cleared by the application, absent before and after. Atomic:
+// the signal watcher's thread reads it while the main thread sets and clears it.
+extern std::atomic<TLog*> MainLog;
 
 // Module-level access to the main log; each does nothing (or answers false) without it.
 // Callers test the predicate before composing an expensive message.

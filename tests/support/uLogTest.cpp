@@ -270,7 +270,7 @@ TEST(TLog, ThreadsNeverInterleaveWithinALine)
 
 TEST(TLog, ModuleFunctionsFollowTheMainLog)
 {
-    ASSERT_EQ(MainLog, nullptr);
+    ASSERT_EQ(MainLog.load(), nullptr);
     EXPECT_FALSE(MainLogError());
     EXPECT_FALSE(MainLogIsLoggerFor(mlFatalError));
     MainLogAdd("nowhere", mlFatalError);  // does nothing
