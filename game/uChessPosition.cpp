@@ -18,25 +18,11 @@ constexpr std::size_t cMaxBoardRows    = 32;
 constexpr std::size_t cMaxBoardColumns = 24;  // the first row may hold 23 squares
 constexpr std::int64_t cFirstRowWidth  = 23;
 
-// Letters and digits as every text reader of the program classifies them ("_" is a letter).
-bool IsLetter(char AChar)
-{
-    return IsClassLetter(AChar);
-}
-bool IsDigit(char AChar)
-{
-    return IsClassDigit(AChar);
-}
 // Castling rights and en-passant files are board letters only: "_" is a letter to the shared
 // classes but names no file, and a field of it must be refused, not skipped.
 bool IsFileLetter(char AChar)
 {
     return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z');
-}
-void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    while (AInLineIndex < ALine.size() && (ALine[AInLineIndex] == ' ' || ALine[AInLineIndex] == '\t'))
-        ++AInLineIndex;
 }
 // Characters that end a move text after its squares.
 bool IsMoveTextEnd(const std::string& AText, std::size_t AIndex)
@@ -450,7 +436,7 @@ void TChessPosition::FENStrToPos(const std::string& ALine, std::size_t& AInLineI
 
     SkipBlanks(ALine, AInLineIndex);
     ReadCheckCounters(ALine, AInLineIndex);
-    if (AInLineIndex < ALine.size() && IsDigit(ALine[AInLineIndex])) {
+    if (AInLineIndex < ALine.size() && IsClassDigit(ALine[AInLineIndex])) {
         const std::size_t  start = AInLineIndex;
         const std::int64_t clock = ReadTextNumber(ALine, AInLineIndex);
         // The undo record keeps 16 bits of the clock: a larger clock would not come back
@@ -483,7 +469,7 @@ void TChessPosition::ReadCheckCounters(const std::string& ALine, std::size_t& AI
     // the checks each has given (lichess).
     const bool given = field[0] == '+';
     const std::string counts = given ? field.substr(1) : field;
-    if (counts.size() != 3 || !IsDigit(counts[0]) || counts[1] != '+' || !IsDigit(counts[2]))
+    if (counts.size() != 3 || !IsClassDigit(counts[0]) || counts[1] != '+' || !IsClassDigit(counts[2]))
         throw EConvertError("Check counter " + EchoedToken(field) + " malformed: W+B or +W+B expected");
     std::array<std::uint8_t, 2> checks{};
     for (std::size_t player = 0; player < 2; ++player) {
@@ -562,7 +548,7 @@ void TChessPosition::ReadSide(const std::string& ALine, std::size_t& AInLineInde
 
 void TChessPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
 {
-    if (AInLineIndex >= ALine.size() || !IsDigit(ALine[AInLineIndex]))
+    if (AInLineIndex >= ALine.size() || !IsClassDigit(ALine[AInLineIndex]))
         return;
     const std::int64_t number = ReadTextNumber(ALine, AInLineIndex);
     // The ply number is a signed 32-bit value; a move number beyond it is as wrong as 0.
@@ -603,7 +589,7 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
         const char c = ALine[AInLineIndex];
         if (c == ' ' || c == '\t')
             break;
-        if (IsDigit(c)) {
+        if (IsClassDigit(c)) {
             column += ReadTextNumber(ALine, AInLineIndex);
         } else if (c == '/') {
             checkRow();
@@ -619,7 +605,7 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
         } else if (c == '_') {
             store(cOffBoardSquare);
             ++AInLineIndex;
-        } else if (IsLetter(c)) {
+        } else if (IsClassLetter(c)) {
             const std::int8_t piece = StringToPiece(ALine, AInLineIndex, true, plEnglish);
             if (piece == 0)
                 throw EConvertError(std::string("Unknown Piece ") + c);

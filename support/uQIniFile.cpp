@@ -11,6 +11,7 @@
 #include "support/uLog.h"
 #include "support/uProjectInfo.h"
 #include "support/uUtf8.h"
+#include "support/uVyParser.h"
 
 namespace app {
 TQIniFile* MainIni  = nullptr;
@@ -42,16 +43,11 @@ void ReportKept(const std::string& AText)
     ErrorReport(mlWarning, AText + " (the file is left as it is, and settings are not saved to it)");
 }
 
-bool IsBlank(char AChar)
-{
-    return AChar == ' ' || AChar == '\t';
-}
-
 std::string_view TrimBlanks(std::string_view AText)
 {
-    while (!AText.empty() && IsBlank(AText.front()))
+    while (!AText.empty() && IsClassBlank(AText.front()))
         AText.remove_prefix(1);
-    while (!AText.empty() && IsBlank(AText.back()))
+    while (!AText.empty() && IsClassBlank(AText.back()))
         AText.remove_suffix(1);
     return AText;
 }
@@ -78,8 +74,7 @@ TStoredInteger ParseStoredInteger(const std::string& AText)
     const std::string text = WithoutGroupSeparators(AText);
     TStoredInteger    result;
     std::size_t       position = 0;
-    while (position < text.size() && IsBlank(text[position]))
-        ++position;
+    SkipBlanks(text, position);
     for (; position < text.size() && (text[position] == '+' || text[position] == '-'); ++position)
         result.Negative ^= text[position] == '-';
     for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
@@ -494,10 +489,9 @@ void TQIniFile::WriteString(const std::string& ASection, const std::string& AKey
             text += "=" + AValue;
         } else {
             std::size_t start = equals + 1;
-            while (start < text.size() && IsBlank(text[start]))
-                ++start;
+            SkipBlanks(text, start);
             std::size_t end = text.size();
-            while (end > start && IsBlank(text[end - 1]))
+            while (end > start && IsClassBlank(text[end - 1]))
                 --end;
             text.replace(start, end - start, AValue);
         }

@@ -29,6 +29,14 @@ enum TCharClass : std::uint8_t {
 TCharClass CharClass(char AChar);
 inline bool IsClassLetter(char AChar) { return CharClass(AChar) == ccLetter; }
 inline bool IsClassDigit(char AChar) { return CharClass(AChar) == ccDigit; }
+inline bool IsClassBlank(char AChar) { return CharClass(AChar) == ccBlank; }
+
+// Moves AIndex past blanks and tabs: the one way every line reader steps between words.
+inline void SkipBlanks(const std::string& AText, std::size_t& AIndex)
+{
+    while (AIndex < AText.size() && IsClassBlank(AText[AIndex]))
+        ++AIndex;
+}
 
 // A reader of one character at a time; the actual character is the one not yet consumed.
 class TVyCustomParser {

@@ -6,16 +6,13 @@
 
 #include "support/uErrors.h"
 #include "support/uRandomGenerators.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
 // The chess undo record followed by the marker of the piece the move captured.
 constexpr std::size_t cCapturedMarkerOffset = sizeof(TChessUndoRecord);
 
-bool IsDigit(char AChar)
-{
-    return AChar >= '0' && AChar <= '9';
-}
 
 // Keys of the pocket per side, kind and count; counts above the table share its last key.
 class TPocketKeys {
@@ -213,9 +210,9 @@ void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& 
         if (c == '/') {
             ++row;
             column = 0;
-        } else if (IsDigit(c)) {
+        } else if (IsClassDigit(c)) {
             std::int64_t count = c - '0';
-            while (end + 1 < ALine.size() && IsDigit(ALine[end + 1])) {
+            while (end + 1 < ALine.size() && IsClassDigit(ALine[end + 1])) {
                 count = count * 10 + (ALine[++end] - '0');
                 field += ALine[end];
                 if (count > 1000)

@@ -9,18 +9,10 @@
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
 #include "variants/uShogiPositionHash.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
-bool IsDigit(char AChar)
-{
-    return AChar >= '0' && AChar <= '9';
-}
-void SkipBlanks(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    while (AInLineIndex < ALine.size() && (ALine[AInLineIndex] == ' ' || ALine[AInLineIndex] == '\t'))
-        ++AInLineIndex;
-}
 std::int8_t Kind(std::int8_t APiece)
 {
     return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
@@ -273,9 +265,9 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
         std::int64_t squares = 1;
         std::int8_t  piece   = cEmptySquare;
         const std::size_t start = i;
-        if (IsDigit(c)) {
+        if (IsClassDigit(c)) {
             squares = 0;
-            while (i < ALine.size() && IsDigit(ALine[i])) {
+            while (i < ALine.size() && IsClassDigit(ALine[i])) {
                 if (squares < 1000)
                     squares = squares * 10 + (ALine[i] - '0');
                 ++i;
@@ -382,7 +374,7 @@ void TShogiPosition::FromString(const std::string& AValue)
         SkipBlanks(AValue, index);
     }
     if (index < AValue.size()) {
-        if (!IsDigit(AValue[index]))
+        if (!IsClassDigit(AValue[index]))
             throw EConvertError("Move number expected but '" + EchoedToken(AValue.substr(index)) + "' found");
         scratch.ReadMoveNumber(AValue, index);
     }
@@ -399,7 +391,7 @@ std::string TShogiPosition::ToFENString() const
 
 void TShogiPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
 {
-    if (AInLineIndex >= ALine.size() || !IsDigit(ALine[AInLineIndex]))
+    if (AInLineIndex >= ALine.size() || !IsClassDigit(ALine[AInLineIndex]))
         return;
     // USI counts plies: the first move is number 1. A number whose parity contradicts the
     // side to move is taken as given, as GUIs disagree on it.
@@ -468,7 +460,7 @@ std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) co
             const std::int64_t x = AMove[index++] - 'a';
             std::int64_t       y = 0;
             const std::size_t  digits = index;
-            while (index < AMove.size() && IsDigit(AMove[index]) && index - digits < 2)
+            while (index < AMove.size() && IsClassDigit(AMove[index]) && index - digits < 2)
                 y = y * 10 + (AMove[index++] - '0');
             if (index == digits || x >= FBoard->SqXC() || y < 1 || y > FBoard->SqYC())
                 fail("no square of the board");

@@ -12,11 +12,10 @@
 #include "protocols/uci/uUCIFaults.h"
 #include "support/uErrors.h"
 #include "support/uFormatting.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
-bool IsBlank(char AChar) { return AChar == ' ' || AChar == '\t'; }
-
 std::string TrimText(const std::string& AText)
 {
     const std::size_t first = AText.find_first_not_of(" \t");
@@ -25,11 +24,6 @@ std::string TrimText(const std::string& AText)
     return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
 }
 
-void SkipBlanks(const std::string& AText, std::size_t& AIndex)
-{
-    while (AIndex < AText.size() && IsBlank(AText[AIndex]))
-        ++AIndex;
-}
 
 // A GUI's "no limit" clock value.
 constexpr std::int64_t cUnlimitedClock = 2147483647;
@@ -61,7 +55,7 @@ std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex)
 {
     SkipBlanks(AText, AIndex);
     const std::size_t start = AIndex;
-    while (AIndex < AText.size() && !IsBlank(AText[AIndex]))
+    while (AIndex < AText.size() && !IsClassBlank(AText[AIndex]))
         ++AIndex;
     return AText.substr(start, AIndex - start);
 }

@@ -23,22 +23,16 @@
 #include "support/uFormatting.h"
 #include "support/uProjectInfo.h"
 #include "variants/uGameVariant.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
-bool IsBlank(char AChar) { return AChar == ' ' || AChar == '\t'; }
-
-void SkipBlanks(const std::string& AText, std::size_t& AIndex)
-{
-    while (AIndex < AText.size() && IsBlank(AText[AIndex]))
-        ++AIndex;
-}
 
 std::string ReadWord(const std::string& AText, std::size_t& AIndex)
 {
     SkipBlanks(AText, AIndex);
     const std::size_t start = AIndex;
-    while (AIndex < AText.size() && !IsBlank(AText[AIndex]))
+    while (AIndex < AText.size() && !IsClassBlank(AText[AIndex]))
         ++AIndex;
     return AText.substr(start, AIndex - start);
 }
