@@ -32,5 +32,12 @@ private:
 };
 
 // Hands the engine to a command of one of the two engine-bound kinds; others are left alone.
-void BindEngineCommand(TCustomCommand* ACommand, TInternalEngine* AEngine);
+// The overload is chosen from the command's own type where it is registered, so nothing has to
+// ask a command which kind it is.
+inline void BindEngineCommand(TEngineCommand& ACommand, TInternalEngine* AEngine) { ACommand.SetInternalEngine(AEngine); }
+inline void BindEngineCommand(TSimpleEngineCommand& ACommand, TInternalEngine* AEngine)
+{
+    ACommand.SetInternalEngine(AEngine);
+}
+inline void BindEngineCommand(TCustomCommand&, TInternalEngine*) { }
 }  // namespace app

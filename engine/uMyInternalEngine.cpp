@@ -6,7 +6,7 @@
 
 #include "engine/analysis/uRootMoves.h"
 #include "engine/uPositionView.h"
-#include "game/uChessPosition.h"
+#include "game/uChessBoard.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
@@ -221,13 +221,12 @@ void TMyInternalEngine::ReadPosition(const std::string& APosition, std::int64_t&
     std::unique_ptr<TPosition> position = FPosition->Clone();
     position->FromString(APosition);
     // The reader sizes the board from the text, but a game is played on its variant's board.
-    const auto* read = dynamic_cast<const TChessPosition*>(position.get());
-    const auto* game = dynamic_cast<const TChessPosition*>(FPosition.get());
-    if (read != nullptr && game != nullptr
-        && (read->Board().SqXC() != game->Board().SqXC() || read->Board().SqYC() != game->Board().SqYC()))
-        throw EConvertError("Board " + std::to_string(read->Board().SqXC()) + "x" + std::to_string(read->Board().SqYC())
-                            + ": the game is played on " + std::to_string(game->Board().SqXC()) + "x"
-                            + std::to_string(game->Board().SqYC()));
+    const TChessBoard& read = position->Board();
+    const TChessBoard& game = FPosition->Board();
+    if (read.SqXC() != game.SqXC() || read.SqYC() != game.SqYC())
+        throw EConvertError("Board " + std::to_string(read.SqXC()) + "x" + std::to_string(read.SqYC())
+                            + ": the game is played on " + std::to_string(game.SqXC()) + "x"
+                            + std::to_string(game.SqYC()));
     position->InitializeHash();
     ReplacePosition(std::move(position));
     ASideToMove = FPosition->Side();

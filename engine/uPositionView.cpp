@@ -8,13 +8,15 @@
 #include "console/uConsole.h"
 #include "console/uOutputInfo.h"
 #include "console/uTextTable.h"
-#include "game/uChessMoveGenerator.h"
-#include "game/uChessPosition.h"
+#include "game/uChessBoard.h"
+#include "game/uChessEvaluation.h"
+#include "game/uMoveGenerator.h"
+#include "game/uPosition.h"
 #include "support/uFormatting.h"
 
 namespace app {
-namespace {
-void WriteChessBoard(const TChessPosition& APosition)
+
+void WriteBoardToConsole(const TPosition& APosition)
 {
     const TChessBoard&    board = APosition.Board();
     constexpr std::size_t cCell = 5;
@@ -69,14 +71,10 @@ void WriteChessBoard(const TChessPosition& APosition)
     fileLine();
     TConsole::WriteLine(APosition.HandsText());
 }
-}  // namespace
 
 std::vector<std::string> BoardTextLines(const TPosition& APosition)
 {
-    const auto* chess = dynamic_cast<const TChessPosition*>(&APosition);
-    if (chess == nullptr)
-        return {};
-    const TChessBoard& board = chess->Board();
+    const TChessBoard& board = APosition.Board();
     std::vector<std::string> lines;
     std::string              files = "  ";
     for (std::int64_t x = 0; x <= board.SqX(); ++x) {
@@ -91,30 +89,24 @@ std::vector<std::string> BoardTextLines(const TPosition& APosition)
         std::string line = PadLeft(rank, 2);
         for (std::int64_t x = 0; x <= board.SqX(); ++x) {
             const std::int8_t cell = board.Squares()[static_cast<std::size_t>(board.XYToI(x, y))];
-            line += " " + (PieceOnSquare(cell) ? chess->PieceToString(cell, plEnglish) : std::string("."));
+            line += " " + (PieceOnSquare(cell) ? APosition.PieceToString(cell, plEnglish) : std::string("."));
         }
         lines.push_back(line);
     }
-    lines.push_back(chess->HandsText());
+    lines.push_back(APosition.HandsText());
     return lines;
-}
-
-void WriteBoardToConsole(const TPosition& APosition)
-{
-    if (const auto* chess = dynamic_cast<const TChessPosition*>(&APosition))
-        WriteChessBoard(*chess);
 }
 
 void WriteScoresToOutput(const TMoveGenerator& AMoveGenerator)
 {
-    const auto* chess = dynamic_cast<const TChessMoveGenerator*>(&AMoveGenerator);
-    if (chess == nullptr || CommonOutput == nullptr)
+    const TPreciseScores* scores = AMoveGenerator.EvaluationScores();
+    if (scores == nullptr || CommonOutput == nullptr)
         return;
     TTable table;
-    const TPosition* position = chess->Position();
+    const TPosition* position = AMoveGenerator.Position();
     table.AddRow({"Name", position != nullptr ? position->SideColorToString(0) : "White",
                   position != nullptr ? position->SideColorToString(1) : "Black", "Total"});
-    for (const TScoreRow& score : chess->Scores().Rows()) {
+    for (const TScoreRow& score : scores->Rows()) {
         TRow& row = table.AddRow({score.Name, FormatDisplayNumber(score.White), FormatDisplayNumber(score.Black),
                                   FormatDisplayNumber(score.White - score.Black)});
         for (int column = 1; column < 4; ++column)

@@ -74,6 +74,7 @@ public:
     bool                     PopCount() const { return FPopCount; }
     void                     SetPopCount(bool AValue) { FPopCount = AValue && __builtin_cpu_supports("popcnt"); }
     const TPreciseScores&    Scores() const { return FScores; }
+    const TPreciseScores*    EvaluationScores() const override { return &FScores; }
     bool                     CanPromote() const { return FCanPromote; }
     std::int64_t             MaxPrior() const { return FMaxPrior; }
     TChessEvaluation&        Evaluation() { return *FEvaluation; }

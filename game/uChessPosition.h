@@ -43,9 +43,7 @@ public:
     std::string  SideColorToString(std::int64_t APlayerIndex) const override;
     std::string  PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const override;
     using inherited::PieceToString;
-    // The pieces off the board with their label, as the board pictures show them under the
-    // board: "Captured Pieces: …" (a game with hands names them its own way).
-    virtual std::string HandsText() const;
+    std::string  HandsText() const override;
     std::int64_t GetRemainMoveCount() const override { return 35; }
     THash        GetHash() const override;
 
@@ -106,7 +104,7 @@ public:
     // Writing cells through the board, other than by moves and position strings, must be
     // followed by BoardChanged: the bit sets are kept by the moves.
     TChessBoard&       Board() { return *FBoard; }
-    const TChessBoard& Board() const { return *FBoard; }
+    const TChessBoard& Board() const final { return *FBoard; }
     void               SetBoard(std::unique_ptr<TChessBoard> ABoard);  // frees the previous board
 
     TChessCapturedPieces&       CapturedPieces() { return FCapturedPieces; }

@@ -10,6 +10,7 @@
 
 namespace app {
 class TPosition;
+struct TPreciseScores;
 
 constexpr std::int16_t cNoScore = -32768;
 
@@ -32,6 +33,8 @@ public:
     // Whether a rule of the game other than running out of moves has ended it in the position
     // (a king on the hill, a finished race, a third check): such a position has no legal moves.
     virtual bool Decided() { return false; }
+    // The evaluation's terms of the last SetPosition, for games that evaluate; nullptr otherwise.
+    virtual const TPreciseScores* EvaluationScores() const { return nullptr; }
     // Closes the list returned by the last Generate.
     void RemovePrevious() { FMoveStack.RemovePrevious(); }
 

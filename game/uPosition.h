@@ -15,6 +15,8 @@
 #include "game/uMoveNotation.h"
 
 namespace app {
+class TChessBoard;
+
 class TPosition {
 public:
     TPosition()                            = default;
@@ -29,6 +31,12 @@ public:
     virtual std::string  PieceToString(std::int8_t APiece, TPieceLanguage ALanguage) const = 0;
     virtual std::int64_t GetRemainMoveCount() const                                      = 0;
     virtual THash        GetHash() const                                                 = 0;
+    // Every game is played on squares: displays and the check of a read string's board size
+    // look at them without asking which game the position belongs to.
+    virtual const TChessBoard& Board() const = 0;
+    // The pieces off the board with their label, as the board pictures show them under the
+    // board: "Captured Pieces: …" (a game with hands names them its own way).
+    virtual std::string HandsText() const = 0;
 
     // Moves (hot path: no allocation, no legality check)
     virtual void DoMove(const TMove& AMove)             = 0;

@@ -9,13 +9,6 @@
 #include "support/uLog.h"
 
 namespace app {
-TCustomCommand* TCommonProtocol::AddCommand(std::unique_ptr<TCustomCommand> ACommand)
-{
-    BindEngineCommand(ACommand.get(), FInternalEngine);
-    FCommands.push_back(std::move(ACommand));
-    return FCommands.back().get();
-}
-
 void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::string& AValue)
 {
     TCustomArgument* option = InternalEngine()->Options().FindByString(AName);

@@ -41,7 +41,13 @@ public:
     virtual void EndOfInput() { }
 
     // Binds engine commands to the protocol's engine, then keeps the command for the registry.
-    TCustomCommand* AddCommand(std::unique_ptr<TCustomCommand> ACommand);
+    template <class TCommand> TCommand* AddCommand(std::unique_ptr<TCommand> ACommand)
+    {
+        BindEngineCommand(*ACommand, FInternalEngine);
+        TCommand* added = ACommand.get();
+        FCommands.push_back(std::move(ACommand));
+        return added;
+    }
     // The commands not yet handed to the registry, in registration order.
     std::vector<std::unique_ptr<TCustomCommand>> TakeCommands() { return std::move(FCommands); }
     const std::vector<std::unique_ptr<TCustomCommand>>& Commands() const { return FCommands; }

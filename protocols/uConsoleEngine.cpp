@@ -138,12 +138,6 @@ void TConsoleEngine::SetProtocol(std::unique_ptr<TCommonProtocol> AValue)
     Commands()->Add(FProtocol->TakeCommands());
 }
 
-TCustomCommand* TConsoleEngine::AddCommand(std::unique_ptr<TCustomCommand> ACommand)
-{
-    BindEngineCommand(ACommand.get(), FInternalEngine);
-    return Commands()->Add(std::move(ACommand));
-}
-
 void TConsoleEngine::AddProtocolSwitch(std::unique_ptr<TProtocolCommand> ACommand)
 {
     ACommand->SetConsoleEngine(this);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/uEngineCommands.h"
 #include "shell/uArguments.h"
 #include "shell/uCommandConsoleApplication.h"
 #include "shell/uCommands.h"
@@ -55,7 +56,13 @@ public:
     void             SetEngineOutput(std::unique_ptr<TEngineOutput> AValue);
     TEngineOutput*   EngineOutput() const { return FEngineOutput.get(); }
     // Binds engine commands to the engine, then registers the command.
-    TCustomCommand*  AddCommand(std::unique_ptr<TCustomCommand> ACommand);
+    template <class TCommand> TCommand* AddCommand(std::unique_ptr<TCommand> ACommand)
+    {
+        BindEngineCommand(*ACommand, FInternalEngine);
+        TCommand* added = ACommand.get();
+        Commands()->Add(std::move(ACommand));
+        return added;
+    }
 
 protected:
     void AddArguments() override;

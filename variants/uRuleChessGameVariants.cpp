@@ -86,21 +86,22 @@ public:
         FMayBeDecided    = true;
         FCountsTwoPlies = true;
     }
-    void SetPosition(TPosition* APosition) override
-    {
-        TChessMoveGenerator::SetPosition(APosition);
-        FThreeCheck = dynamic_cast<const TThreeCheckChessPosition*>(APosition);
-    }
-    bool Decided() override { return FThreeCheck != nullptr && FThreeCheck->Decided(); }
+    // The checks are counted by the chess position itself; a position of another game never
+    // counts one, so it is never decided here.
+    bool Decided() override { return GivenThird(0) || GivenThird(1); }
 
 protected:
     bool CheckDecides(int AMover) const override
     {
-        return FThreeCheck != nullptr && FThreeCheck->ChecksGiven(AMover) + 1 >= TThreeCheckChessPosition::cChecksToWin;
+        return FChessPosition != nullptr
+               && FChessPosition->ChecksGiven(AMover) + 1 >= TThreeCheckChessPosition::cChecksToWin;
     }
 
 private:
-    const TThreeCheckChessPosition* FThreeCheck = nullptr;
+    bool GivenThird(int APlayer) const
+    {
+        return FChessPosition != nullptr && FChessPosition->ChecksGiven(APlayer) >= TThreeCheckChessPosition::cChecksToWin;
+    }
 };
 }  // namespace
 

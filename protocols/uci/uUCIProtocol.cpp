@@ -46,10 +46,10 @@ void TUCIProtocol::Initialize()
     FOutput.SetShowSelectiveDepthEverySecond(true);
 
     AddCommand(std::make_unique<TIsReadyCommand>(FOutput));
-    FSetOptionCommand = static_cast<TSetOptionCommand*>(AddCommand(std::make_unique<TSetOptionCommand>()));
+    FSetOptionCommand = AddCommand(std::make_unique<TSetOptionCommand>());
     auto newGame = std::make_unique<TNewGameCommand>(FOutput);
     newGame->SetShortcut("UciNewGame");
-    FNewGameCommand = static_cast<TNewGameCommand*>(AddCommand(std::move(newGame)));
+    FNewGameCommand = AddCommand(std::move(newGame));
     AddCommand(std::make_unique<TPositionCommand>(FOutput));
     AddCommand(std::make_unique<TGoCommand>(FOutput, GoDialect()));
     AddCommand(std::make_unique<TStopCommand>(FOutput));
