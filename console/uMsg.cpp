@@ -5,9 +5,9 @@
 #include "console/uConsole.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
 #include "support/uQIniFile.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

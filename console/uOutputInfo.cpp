@@ -5,7 +5,7 @@
 #include "console/uConsole.h"
 #include "console/uTextTable.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 IOutputInfo* CommonOutput = nullptr;

@@ -10,9 +10,13 @@
 #include "protocols/search/uEngineOutput.h"
 #include "protocols/search/uLevelManager.h"
 #include "protocols/search/uMoveTimeLevel.h"
+#include "support/uArithmetic.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uMainTimer.h"
+#include "support/uNumberReaders.h"
+#include "support/uNumberText.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -16,8 +16,10 @@
 #include "protocols/search/uStopManager.h"
 #include "shell/uCommonApplication.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
 #include "support/uOperatingSystem.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 

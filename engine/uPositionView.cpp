@@ -12,7 +12,8 @@
 #include "game/uChessEvaluation.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #include "expressions/uBigDecimalParser.h"
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

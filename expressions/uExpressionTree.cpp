@@ -1,6 +1,6 @@
 #include "expressions/uExpressionTree.h"
 
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 void TFunctions::Register(const std::string& AGroup, const std::string& AName, int AArgCount,

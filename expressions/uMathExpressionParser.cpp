@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uRegionalSettings.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uUtf8.h"
 
 namespace app {

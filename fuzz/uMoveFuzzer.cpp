@@ -17,7 +17,7 @@
 #include "game/uMoveNotation.h"
 #include "game/uPosition.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 

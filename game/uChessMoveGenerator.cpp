@@ -5,7 +5,6 @@
 #include <typeinfo>
 
 #include "game/uChessPosition.h"
-#include "support/uFormatting.h"
 
 namespace app {
 TChessMoveGenerator::TChessMoveGenerator()

@@ -9,7 +9,8 @@
 #include "game/uChessGeometry.h"
 #include "game/uChessPositionHash.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uVyParser.h"
 
 namespace app {

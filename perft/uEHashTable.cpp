@@ -13,9 +13,10 @@
 #include <sys/mman.h>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNumberText.h"
 #include "support/uOperatingSystem.h"
+#include "support/uRegionalSettings.h"
 
 namespace app {
 namespace uEHashTable {

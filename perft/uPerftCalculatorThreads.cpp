@@ -9,9 +9,10 @@
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
 #include "perft/uEHashTable.h"
+#include "support/uArithmetic.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uMainTimer.h"
+#include "support/uNumberText.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

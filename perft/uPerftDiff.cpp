@@ -10,7 +10,8 @@
 #include "perft/uPerftOtherProgram.h"
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

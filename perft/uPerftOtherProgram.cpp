@@ -7,7 +7,7 @@
 #include <map>
 
 #include "support/uChildProcess.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

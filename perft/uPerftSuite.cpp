@@ -13,7 +13,9 @@
 #include "perft/uPerftCalculator.h"
 #include "perft/uPerftCalculatorThreads.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
+#include "support/uRegionalSettings.h"
+#include "support/uTextEscaping.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"
 

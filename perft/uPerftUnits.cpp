@@ -13,7 +13,8 @@
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
 #include "perft/uPerftSuite.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
+#include "support/uRegionalSettings.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

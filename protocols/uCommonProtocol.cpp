@@ -5,8 +5,8 @@
 
 #include "engine/uInternalEngine.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextEscaping.h"
 
 namespace app {
 void TCommonSetOptionCommand::SetOption(const std::string& AName, const std::string& AValue)

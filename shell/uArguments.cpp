@@ -6,7 +6,9 @@
 #include "shell/uStartState.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -10,8 +10,8 @@
 #include "shell/uDefaultCommands.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 TCommandConsoleApplication::TCommandConsoleApplication() = default;

@@ -6,7 +6,8 @@
 #include "console/uOutputInfo.h"
 #include "console/uTextTable.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -8,14 +8,16 @@
 #include "expressions/uMathExpressionParser.h"
 #include "shell/uApplicationStatistics.h"
 #include "shell/uCommonApplication.h"
+#include "support/uDurationText.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
 #include "support/uMainTimer.h"
+#include "support/uNumberText.h"
 #include "support/uOperatingSystem.h"
 #include "support/uProjectInfo.h"
 #include "support/uQIniFile.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 TDictionary* MainDictionary = nullptr;

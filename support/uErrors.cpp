@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
 
 namespace app {
 std::string EParseError::ExpectedList(const std::vector<std::string>& AExpected)

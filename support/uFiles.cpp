@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNumberText.h"
 #include "support/uProjectInfo.h"
+#include "support/uRegionalSettings.h"
+#include "support/uTextUtilities.h"
 #include "support/uUtf8.h"
 
 namespace app {

@@ -9,8 +9,9 @@
 
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNameMatching.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -6,10 +6,13 @@
 #include <memory>
 #include <typeinfo>
 
+#include "support/uDateTime.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
 #include "support/uOperatingSystem.h"
 #include "support/uProjectInfo.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uUtf8.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #endif
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uNumberText.h"
 
 namespace app {
 namespace {

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNumberReaders.h"
+#include "support/uNumberText.h"
+#include "support/uTextUtilities.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

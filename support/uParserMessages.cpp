@@ -1,7 +1,8 @@
 #include "support/uParserMessages.h"
 
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNumberText.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 void TParserMessages::Add(std::int32_t AFileNameIndex, std::int64_t ALine, std::int64_t AX0, std::int64_t AX1,

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 extern char** environ;
 

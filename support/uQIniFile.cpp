@@ -5,11 +5,15 @@
 #include <climits>
 #include <cstring>
 
+#include "support/uDateTime.h"
 #include "support/uErrors.h"
 #include "support/uFiles.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uNumberReaders.h"
 #include "support/uProjectInfo.h"
+#include "support/uRegionalSettings.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uUtf8.h"
 #include "support/uVyParser.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/uFormatting.h"
+#include "support/uDateTime.h"
 #include "support/uMessageLevel.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 std::string TGameVariant::SideName(std::int64_t APlayerIndex) const

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
-#include "variants/uShogiPositionHash.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uVyParser.h"
+#include "variants/uShogiPositionHash.h"
 
 namespace app {
 namespace {

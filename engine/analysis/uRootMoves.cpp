@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,7 @@
 #include "protocols/search/uLoggedEngineOutput.h"
 
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 void TLoggedEngineOutput::StopWrite()

@@ -1,12 +1,12 @@
 #include "protocols/uci/uUCICommand.h"
 
-#include "protocols/uCommonProtocol.h"
-#include "protocols/uConsoleEngine.h"
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "protocols/uci/uUCIProtocol.h"
+#include "protocols/uCommonProtocol.h"
+#include "protocols/uConsoleEngine.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

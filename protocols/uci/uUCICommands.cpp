@@ -11,7 +11,8 @@
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "protocols/uci/uUCIFaults.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
+#include "support/uTextUtilities.h"
 #include "support/uVyParser.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "protocols/uci/uUCIFaults.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uProjectInfo.h"
+#include "support/uTextUtilities.h"
 
 namespace app {
 namespace {

@@ -20,10 +20,10 @@
 #include "protocols/winboard/uWinBoardFeatures.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
 #include "support/uProjectInfo.h"
-#include "variants/uGameVariant.h"
+#include "support/uTextUtilities.h"
 #include "support/uVyParser.h"
+#include "variants/uGameVariant.h"
 
 namespace app {
 namespace {

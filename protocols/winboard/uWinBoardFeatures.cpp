@@ -8,7 +8,7 @@
 #include "protocols/search/uEngineOutput.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 #include "variants/uGameVariant.h"
 
 namespace app {

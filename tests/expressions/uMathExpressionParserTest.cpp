@@ -5,7 +5,7 @@
 
 #include "expressions/uMathExpressionParser.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uRegionalSettings.h"
 #include "support/uVyParser.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uRegionalSettings.h"
 
 namespace app {
 namespace {

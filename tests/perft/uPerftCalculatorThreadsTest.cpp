@@ -11,7 +11,7 @@
 #include "game/uPosition.h"
 #include "perft/uEHashTable.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uRegionalSettings.h"
 #include "tests/common/uMoveTexts.h"
 #include "variants/uAllGameVariants.h"
 #include "variants/uGameVariant.h"

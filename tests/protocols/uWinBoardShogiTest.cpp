@@ -10,7 +10,7 @@
 #include "game/uMoveList.h"
 #include "game/uMoveNotation.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 #include "tests/common/uErrorMessage.h"
 #include "tests/variants/uVariantTestGames.h"
 

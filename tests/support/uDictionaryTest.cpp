@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/uFormatting.h"
+#include "support/uDurationText.h"
+#include "support/uRegionalSettings.h"
 #include "tests/support/uSupportTestHelpers.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
 
 namespace app {
 TEST(EParseError, JoinsExpectedTokens)

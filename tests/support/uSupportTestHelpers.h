@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/uFormatting.h"
+#include "support/uRegionalSettings.h"
 
 namespace app {
 // A fresh folder below the system's temporary folder, removed with everything in it.

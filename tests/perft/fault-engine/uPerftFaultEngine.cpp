@@ -21,7 +21,7 @@
 #include "game/uSquaredBoard.h"
 #include "perft/uPerftSuite.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextUtilities.h"
 #include "variants/uGameVariant.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "console/uConsole.h"
 #include "protocols/search/uNoProtocolEngineOutput.h"
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextUtilities.h"
 #include "tests/protocols/search/uProtocolsTestHelpers.h"
 
 namespace app {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/uFormatting.h"
 #include "support/uLog.h"
+#include "support/uTextUtilities.h"
 
 namespace app::test {
 // The program log in a fresh file for the scope, at the given threshold.
