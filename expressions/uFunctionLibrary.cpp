@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 
 #include "expressions/uExpressionTree.h"
 
@@ -9,7 +12,8 @@
 // shortest decimal of the double.
 namespace app {
 namespace {
-using TArgs = std::vector<TValue>;
+using TArgs      = std::vector<TValue>;
+using TEvaluator = TExpressionTreeEvaluator;
 
 const BigDecimal cZero;
 const BigDecimal cOne(1);
@@ -423,201 +427,488 @@ TValue EloPerformance(TExpressionTreeEvaluator&, const TArgs& A)
 
 // --- Registration ------------------------------------------------------------------------------
 
-#define FN(...) [](TExpressionTreeEvaluator&, const TArgs& A) -> TValue { (void)A; __VA_ARGS__ }
-#define EACH(...) FN(return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return __VA_ARGS__; });)
-#define ROUNDING(mode) EACH(x.SetScale(0, mode))
-#define TRIG(name, ...) FN(return DoubleFunction(A, name, [](double x) -> double { __VA_ARGS__; });)
-
 [[noreturn]] void Pole(const char* AName, const char* APoles)
 {
     throw EMathError(std::string(AName) + " is undefined at " + APoles + ".");
 }
 
+// The functions of one real argument, computed in double precision; Pole reports an argument
+// on a pole by the function's name.
+struct TRealFunction {
+    const char* Group;
+    const char* Name;
+    double (*Function)(double);
+    const char* Description;
+};
+
+constexpr char cTrigonometric[] = "Trigonometric";
+constexpr char cHyperbolic[] = "Hyperbolic";
+
+constexpr TRealFunction cRealFunctions[] = {
+    { cTrigonometric, "Sin", [](double x) { return std::sin(x); }, "Sine." },
+    { cTrigonometric, "Cos", [](double x) { return std::cos(x); }, "Cosine." },
+    { cTrigonometric, "Tan",
+        [](double x) {
+            if (NearZero(std::cos(x), x))
+                Pole("Tan", "odd multiples of pi/2");
+            return std::tan(x);
+        },
+        "Tangent." },
+    { cTrigonometric, "Csc",
+        [](double x) {
+            if (NearZero(std::sin(x), x))
+                Pole("Csc", "multiples of pi");
+            return 1 / std::sin(x);
+        },
+        "Cosecant." },
+    { cTrigonometric, "Sec",
+        [](double x) {
+            if (NearZero(std::cos(x), x))
+                Pole("Sec", "odd multiples of pi/2");
+            return 1 / std::cos(x);
+        },
+        "Secant." },
+    { cTrigonometric, "Cot",
+        [](double x) {
+            if (NearZero(std::sin(x), x))
+                Pole("Cot", "multiples of pi");
+            return std::cos(x) / std::sin(x);
+        },
+        "Cotangent." },
+    { cTrigonometric, "ArcSin", [](double x) { return std::asin(x); }, "Inverse sine." },
+    { cTrigonometric, "ArcCos", [](double x) { return std::acos(x); }, "Inverse cosine." },
+    { cTrigonometric, "ArcTan", [](double x) { return std::atan(x); }, "Inverse tangent." },
+    { cTrigonometric, "ArcCsc", [](double x) { return std::asin(1 / x); }, "Inverse cosecant." },
+    { cTrigonometric, "ArcSec", [](double x) { return std::acos(1 / x); }, "Inverse secant." },
+    { cTrigonometric, "ArcCot", [](double x) { return std::atan(1 / x); }, "Inverse cotangent." },
+    { cHyperbolic, "Sinh", [](double x) { return std::sinh(x); }, "Hyperbolic sine." },
+    { cHyperbolic, "Cosh", [](double x) { return std::cosh(x); }, "Hyperbolic cosine." },
+    { cHyperbolic, "Tanh", [](double x) { return std::tanh(x); }, "Hyperbolic tangent." },
+    { cHyperbolic, "Csch",
+        [](double x) {
+            if (x == 0)
+                Pole("Csch", "0");
+            return 1 / std::sinh(x);
+        },
+        "Hyperbolic cosecant." },
+    { cHyperbolic, "Sech", [](double x) { return 1 / std::cosh(x); }, "Hyperbolic secant." },
+    { cHyperbolic, "Coth",
+        [](double x) {
+            if (x == 0)
+                Pole("Coth", "0");
+            return 1 / std::tanh(x);
+        },
+        "Hyperbolic cotangent." },
+    { cHyperbolic, "ArSinh", [](double x) { return std::asinh(x); }, "Inverse hyperbolic sine." },
+    { cHyperbolic, "ArCosh", [](double x) { return std::acosh(x); }, "Inverse hyperbolic cosine." },
+    { cHyperbolic, "ArTanh",
+        [](double x) {
+            if (std::fabs(x) == 1)
+                Pole("ArTanh", "-1 and 1");
+            return std::atanh(x);
+        },
+        "Inverse hyperbolic tangent." },
+    { cHyperbolic, "ArCsch",
+        [](double x) {
+            if (x == 0)
+                Pole("ArCsch", "0");
+            return std::asinh(1 / x);
+        },
+        "Inverse hyperbolic cosecant." },
+    { cHyperbolic, "ArSech",
+        [](double x) {
+            if (x == 0)
+                Pole("ArSech", "0");
+            return std::acosh(1 / x);
+        },
+        "Inverse hyperbolic secant." },
+    { cHyperbolic, "ArCoth",
+        [](double x) {
+            if (std::fabs(x) == 1)
+                Pole("ArCoth", "-1 and 1");
+            return std::atanh(1 / x);
+        },
+        "Inverse hyperbolic cotangent." },
+};
+
+// One library function per entry: the library takes plain function addresses.
+template <std::size_t AIndex> TValue RealFunction(TEvaluator&, const TArgs& A)
+{
+    return DoubleFunction(A, cRealFunctions[AIndex].Name, cRealFunctions[AIndex].Function);
+}
+
+template <std::size_t... AIndex>
+void RegisterRealFunctions(TFunctions& F, std::index_sequence<AIndex...>)
+{
+    (F.Register(cRealFunctions[AIndex].Group, cRealFunctions[AIndex].Name, 1, RealFunction<AIndex>,
+         cRealFunctions[AIndex].Description),
+        ...);
+}
+
+// Each element rounded to an integer.
+template <TRoundingMode AMode> TValue Rounded(TEvaluator&, const TArgs& A)
+{
+    return Each(A[0], [](const BigDecimal& x) { return x.SetScale(0, AMode); });
+}
+
 void RegisterAll(TFunctions& F)
 {
-    const std::string arithmetic = "Arithmetic", logic = "Logic", trigonometric = "Trigonometric",
-                      hyperbolic = "Hyperbolic", statistics = "Statistics", physics = "Physics", chess = "Chess";
-    F.Register("Conditional Tests", "IfElse", 3, FN(return First(A[0]).IsZero() ? A[2] : A[1];),
-               "The second argument when the first is not 0, else the third.");
-    F.Register(arithmetic, "Equal", 2, FN(return Compare(A, [](int c) { return c == 0; });), "1 when equal, else 0.");
-    F.Register(arithmetic, "Greater", 2, FN(return Compare(A, [](int c) { return c > 0; });), "1 when greater, else 0.");
-    F.Register(arithmetic, "Less", 2, FN(return Compare(A, [](int c) { return c < 0; });), "1 when less, else 0.");
-    F.Register(arithmetic, "GreaterOrEqual", 2, FN(return Compare(A, [](int c) { return c >= 0; });),
-               "1 when greater or equal, else 0.");
-    F.Register(arithmetic, "LessOrEqual", 2, FN(return Compare(A, [](int c) { return c <= 0; });),
-               "1 when less or equal, else 0.");
-    F.Register(arithmetic, "E", 0, FN(return { EulerNumber() };), "Euler's number e.");
-    F.Register(physics, "C", 0, FN(return { BigDecimal(299792458) };), "The speed of light in m/s.");
-    F.Register(arithmetic, "neg", 1, EACH(-x), "Each element negated.");
-    F.Register(arithmetic, "inv", 1, FN(return { Div(cOne, SumOf(A[0])) };), "1 divided by the sum.");
-    F.Register(arithmetic, "plus", 2, FN(return Plus(A[0], A[1]);), "Element by element sum.");
-    F.Register(arithmetic, "minus", 2, FN(return Plus(A[0], Negated(A[1]));), "Element by element difference.");
-    F.Register(arithmetic, "mul", 2, FN(const BigDecimal s = SumOf(A[1]);
-                                        return Each(A[0], [&s](const BigDecimal& x) { return x * s; });),
-               "Each element times the sum of the right side.");
-    F.Register(arithmetic, "div", 2, FN(const BigDecimal s = SumOf(A[1]);
-                                        return Each(A[0], [&s](const BigDecimal& x) { return Div(x, s); });),
-               "Each element divided by the sum of the right side.");
-    F.Register(arithmetic, "mod", 2, FN(const BigDecimal s = SumOf(A[1]);
-                                        return Each(A[0], [&s](const BigDecimal& x) { return Modulo(x, s); });),
-               "Each element modulo the sum of the right side.");
-    F.Register(arithmetic, "power", 2, FN(return { PowerOf(First(A[0]), First(A[1])) };), "Base to the exponent.");
-    F.Register(arithmetic, "log", 2, FN(const double base = LnOf(First(A[0]));
-                                        if (base == 0) throw EMathError("Logarithm base must not be 1.");
-                                        return FromDouble(LnOf(First(A[1])) / base);),
-               "Logarithm (base; value).");
-    F.Register(arithmetic, "ln", 1, FN(return FromDouble(LnOf(First(A[0])));), "Natural logarithm.");
-    F.Register(arithmetic, "exp", 1, FN(return { Exp(First(A[0])) };), "e to the power.");
-    F.Register(arithmetic, "sqr", 1, EACH(x * x), "Each element squared.");
-    F.Register(arithmetic, "sqrt", 1, EACH(SqrtOf(x)), "Each square root.");
-    F.Register(arithmetic, "floor", 1, ROUNDING(rmFloor), "Each rounded down.");
-    F.Register(arithmetic, "ceil", 1, ROUNDING(rmCeiling), "Each rounded up.");
-    F.Register(arithmetic, "trunc", 1, ROUNDING(rmDown), "Each rounded towards zero.");
-    F.Register(arithmetic, "RoundTowardsZero", 1, ROUNDING(rmDown), "Each rounded towards zero.");
-    F.Register(arithmetic, "RoundAwayFromZero", 1, ROUNDING(rmUp), "Each rounded away from zero.");
-    F.Register(arithmetic, "RoundHalfCeil", 1, ROUNDING(rmHalfCeiling), "Each to the nearest, halves up.");
-    F.Register(arithmetic, "RoundHalfFloor", 1, ROUNDING(rmHalfFloor), "Each to the nearest, halves down.");
-    F.Register(arithmetic, "RoundHalfTowardsZero", 1, ROUNDING(rmHalfDown),
-               "Each to the nearest, halves towards zero.");
-    F.Register(arithmetic, "RoundHalfAwayFromZero", 1, ROUNDING(rmHalfUp),
-               "Each to the nearest, halves away from zero.");
-    F.Register(arithmetic, "RoundHalfToEven", 1, ROUNDING(rmHalfEven), "Each to the nearest, halves to even.");
-    F.Register(arithmetic, "round", 1, ROUNDING(rmHalfEven), "Each to the nearest, halves to even.");
-    F.Register(arithmetic, "frac", 1, EACH(x.Abs() - x.Abs().SetScale(0, rmFloor)), "Each fractional part.");
-    F.Register(arithmetic, "abs", 1, EACH(x.Abs()), "Each absolute value.");
-    F.Register(arithmetic, "not", 1, EACH(-x - cOne), "Each bitwise complement, -a - 1.");
-    F.Register(arithmetic, "inc", 1, FN(TValue v = A[0]; if (v.empty()) v.emplace_back();
-                                        v[0] = v[0] + cOne; return v;),
-               "The first element plus 1.");
-    F.Register(arithmetic, "dec", 1, FN(TValue v = A[0]; if (v.empty()) v.emplace_back();
-                                        v[0] = v[0] - cOne; return v;),
-               "The first element minus 1.");
-    F.Register(arithmetic, "fact", 1, FN(return { Factorial(First(A[0])) };), "Factorial.");
+    const std::string arithmetic = "Arithmetic", logic = "Logic", trigonometric = cTrigonometric,
+                      statistics = "Statistics", physics = "Physics", chess = "Chess";
+    F.Register(
+        "Conditional Tests", "IfElse", 3,
+        [](TEvaluator&, const TArgs& A) -> TValue { return First(A[0]).IsZero() ? A[2] : A[1]; },
+        "The second argument when the first is not 0, else the third.");
+    F.Register(
+        arithmetic, "Equal", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Compare(A, [](int c) { return c == 0; });
+        },
+        "1 when equal, else 0.");
+    F.Register(
+        arithmetic, "Greater", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Compare(A, [](int c) { return c > 0; });
+        },
+        "1 when greater, else 0.");
+    F.Register(
+        arithmetic, "Less", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Compare(A, [](int c) { return c < 0; });
+        },
+        "1 when less, else 0.");
+    F.Register(
+        arithmetic, "GreaterOrEqual", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Compare(A, [](int c) { return c >= 0; });
+        },
+        "1 when greater or equal, else 0.");
+    F.Register(
+        arithmetic, "LessOrEqual", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Compare(A, [](int c) { return c <= 0; });
+        },
+        "1 when less or equal, else 0.");
+    F.Register(
+        arithmetic, "E", 0, [](TEvaluator&, const TArgs&) -> TValue { return { EulerNumber() }; },
+        "Euler's number e.");
+    F.Register(
+        physics, "C", 0,
+        [](TEvaluator&, const TArgs&) -> TValue { return { BigDecimal(299792458) }; },
+        "The speed of light in m/s.");
+    F.Register(
+        arithmetic, "neg", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return -x; });
+        },
+        "Each element negated.");
+    F.Register(
+        arithmetic, "inv", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return { Div(cOne, SumOf(A[0])) }; },
+        "1 divided by the sum.");
+    F.Register(
+        arithmetic, "plus", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue { return Plus(A[0], A[1]); },
+        "Element by element sum.");
+    F.Register(
+        arithmetic, "minus", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue { return Plus(A[0], Negated(A[1])); },
+        "Element by element difference.");
+    F.Register(
+        arithmetic, "mul", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            const BigDecimal s = SumOf(A[1]);
+            return Each(A[0], [&s](const BigDecimal& x) { return x * s; });
+        },
+        "Each element times the sum of the right side.");
+    F.Register(
+        arithmetic, "div", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            const BigDecimal s = SumOf(A[1]);
+            return Each(A[0], [&s](const BigDecimal& x) { return Div(x, s); });
+        },
+        "Each element divided by the sum of the right side.");
+    F.Register(
+        arithmetic, "mod", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            const BigDecimal s = SumOf(A[1]);
+            return Each(A[0], [&s](const BigDecimal& x) { return Modulo(x, s); });
+        },
+        "Each element modulo the sum of the right side.");
+    F.Register(
+        arithmetic, "power", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue { return { PowerOf(First(A[0]), First(A[1])) }; },
+        "Base to the exponent.");
+    F.Register(
+        arithmetic, "log", 2,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            const double base = LnOf(First(A[0]));
+            if (base == 0)
+                throw EMathError("Logarithm base must not be 1.");
+            return FromDouble(LnOf(First(A[1])) / base);
+        },
+        "Logarithm (base; value).");
+    F.Register(
+        arithmetic, "ln", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return FromDouble(LnOf(First(A[0]))); },
+        "Natural logarithm.");
+    F.Register(
+        arithmetic, "exp", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return { Exp(First(A[0])) }; },
+        "e to the power.");
+    F.Register(
+        arithmetic, "sqr", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return x * x; });
+        },
+        "Each element squared.");
+    F.Register(
+        arithmetic, "sqrt", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return SqrtOf(x); });
+        },
+        "Each square root.");
+    F.Register(arithmetic, "floor", 1, Rounded<rmFloor>, "Each rounded down.");
+    F.Register(arithmetic, "ceil", 1, Rounded<rmCeiling>, "Each rounded up.");
+    F.Register(arithmetic, "trunc", 1, Rounded<rmDown>, "Each rounded towards zero.");
+    F.Register(arithmetic, "RoundTowardsZero", 1, Rounded<rmDown>, "Each rounded towards zero.");
+    F.Register(arithmetic, "RoundAwayFromZero", 1, Rounded<rmUp>, "Each rounded away from zero.");
+    F.Register(
+        arithmetic, "RoundHalfCeil", 1, Rounded<rmHalfCeiling>, "Each to the nearest, halves up.");
+    F.Register(
+        arithmetic, "RoundHalfFloor", 1, Rounded<rmHalfFloor>, "Each to the nearest, halves down.");
+    F.Register(arithmetic, "RoundHalfTowardsZero", 1, Rounded<rmHalfDown>,
+        "Each to the nearest, halves towards zero.");
+    F.Register(arithmetic, "RoundHalfAwayFromZero", 1, Rounded<rmHalfUp>,
+        "Each to the nearest, halves away from zero.");
+    F.Register(arithmetic, "RoundHalfToEven", 1, Rounded<rmHalfEven>,
+        "Each to the nearest, halves to even.");
+    F.Register(arithmetic, "round", 1, Rounded<rmHalfEven>, "Each to the nearest, halves to even.");
+    F.Register(
+        arithmetic, "frac", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal {
+                return x.Abs() - x.Abs().SetScale(0, rmFloor);
+            });
+        },
+        "Each fractional part.");
+    F.Register(
+        arithmetic, "abs", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return x.Abs(); });
+        },
+        "Each absolute value.");
+    F.Register(
+        arithmetic, "not", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return Each(A[0], [](const BigDecimal& x) -> BigDecimal { return -x - cOne; });
+        },
+        "Each bitwise complement, -a - 1.");
+    F.Register(
+        arithmetic, "inc", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            TValue v = A[0];
+            if (v.empty())
+                v.emplace_back();
+            v[0] = v[0] + cOne;
+            return v;
+        },
+        "The first element plus 1.");
+    F.Register(
+        arithmetic, "dec", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            TValue v = A[0];
+            if (v.empty())
+                v.emplace_back();
+            v[0] = v[0] - cOne;
+            return v;
+        },
+        "The first element minus 1.");
+    F.Register(
+        arithmetic, "fact", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return { Factorial(First(A[0])) }; },
+        "Factorial.");
     F.Register(arithmetic, "Gamma", 1, Gamma, "The gamma function.");
     F.Register(arithmetic, "\xCE\x93", 1, Gamma, "The gamma function.");
-    F.Register(arithmetic, "GCD", -1, FN(return GCDOrLCM(A, false);), "Greatest common divisor.");
-    F.Register(arithmetic, "LCM", -1, FN(return GCDOrLCM(A, true);), "Least common multiple.");
+    F.Register(
+        arithmetic, "GCD", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return GCDOrLCM(A, false); },
+        "Greatest common divisor.");
+    F.Register(
+        arithmetic, "LCM", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return GCDOrLCM(A, true); },
+        "Least common multiple.");
 
-    F.Register(logic, "false", 0, FN(return { cZero };), "0.");
-    F.Register(logic, "true", 0, FN(return { cOne };), "1.");
-    F.Register(logic, "shl", -1, FN(return Shift(A, true);), "Multiplied by 2 to the power of each further argument.");
-    F.Register(logic, "shr", -1, FN(return Shift(A, false);), "Divided by 2 to the power of each further argument.");
-    F.Register(logic, "and", -1, FN(return BitFold(A, boAnd);), "Bitwise and.");
-    F.Register(logic, "or", -1, FN(return BitFold(A, boOr);), "Bitwise or.");
-    F.Register(logic, "nor", -1, FN(return BitFold(A, boNor);), "Bitwise not or.");
-    F.Register(logic, "xor", -1, FN(return BitFold(A, boXor);), "Bitwise exclusive or.");
-    F.Register(logic, "xnor", -1, FN(return BitFold(A, boXnor);), "Bitwise equivalence.");
+    F.Register(
+        logic, "false", 0, [](TEvaluator&, const TArgs&) -> TValue { return { cZero }; }, "0.");
+    F.Register(
+        logic, "true", 0, [](TEvaluator&, const TArgs&) -> TValue { return { cOne }; }, "1.");
+    F.Register(
+        logic, "shl", -1, [](TEvaluator&, const TArgs& A) -> TValue { return Shift(A, true); },
+        "Multiplied by 2 to the power of each further argument.");
+    F.Register(
+        logic, "shr", -1, [](TEvaluator&, const TArgs& A) -> TValue { return Shift(A, false); },
+        "Divided by 2 to the power of each further argument.");
+    F.Register(
+        logic, "and", -1, [](TEvaluator&, const TArgs& A) -> TValue { return BitFold(A, boAnd); },
+        "Bitwise and.");
+    F.Register(
+        logic, "or", -1, [](TEvaluator&, const TArgs& A) -> TValue { return BitFold(A, boOr); },
+        "Bitwise or.");
+    F.Register(
+        logic, "nor", -1, [](TEvaluator&, const TArgs& A) -> TValue { return BitFold(A, boNor); },
+        "Bitwise not or.");
+    F.Register(
+        logic, "xor", -1, [](TEvaluator&, const TArgs& A) -> TValue { return BitFold(A, boXor); },
+        "Bitwise exclusive or.");
+    F.Register(
+        logic, "xnor", -1, [](TEvaluator&, const TArgs& A) -> TValue { return BitFold(A, boXnor); },
+        "Bitwise equivalence.");
 
-    F.Register(trigonometric, "Pi", 0, FN(return { PiNumber() };), "The number pi.");
-    F.Register(trigonometric, "\xCF\x80", 0, FN(return { PiNumber() };), "The number pi.");
-    F.Register(trigonometric, "Sin", 1, TRIG("Sin", return std::sin(x)), "Sine.");
-    F.Register(trigonometric, "Cos", 1, TRIG("Cos", return std::cos(x)), "Cosine.");
-    F.Register(trigonometric, "Tan", 1,
-               TRIG("Tan", if (NearZero(std::cos(x), x)) Pole("Tan", "odd multiples of pi/2"); return std::tan(x)),
-               "Tangent.");
-    F.Register(trigonometric, "Csc", 1,
-               TRIG("Csc", if (NearZero(std::sin(x), x)) Pole("Csc", "multiples of pi"); return 1 / std::sin(x)),
-               "Cosecant.");
-    F.Register(trigonometric, "Sec", 1,
-               TRIG("Sec", if (NearZero(std::cos(x), x)) Pole("Sec", "odd multiples of pi/2"); return 1 / std::cos(x)),
-               "Secant.");
-    F.Register(trigonometric, "Cot", 1,
-               TRIG("Cot", if (NearZero(std::sin(x), x)) Pole("Cot", "multiples of pi");
-                    return std::cos(x) / std::sin(x)),
-               "Cotangent.");
-    F.Register(trigonometric, "ArcSin", 1, TRIG("ArcSin", return std::asin(x)), "Inverse sine.");
-    F.Register(trigonometric, "ArcCos", 1, TRIG("ArcCos", return std::acos(x)), "Inverse cosine.");
-    F.Register(trigonometric, "ArcTan", 1, TRIG("ArcTan", return std::atan(x)), "Inverse tangent.");
-    F.Register(trigonometric, "ArcCsc", 1, TRIG("ArcCsc", return std::asin(1 / x)), "Inverse cosecant.");
-    F.Register(trigonometric, "ArcSec", 1, TRIG("ArcSec", return std::acos(1 / x)), "Inverse secant.");
-    F.Register(trigonometric, "ArcCot", 1, TRIG("ArcCot", return std::atan(1 / x)), "Inverse cotangent.");
-    F.Register(hyperbolic, "Sinh", 1, TRIG("Sinh", return std::sinh(x)), "Hyperbolic sine.");
-    F.Register(hyperbolic, "Cosh", 1, TRIG("Cosh", return std::cosh(x)), "Hyperbolic cosine.");
-    F.Register(hyperbolic, "Tanh", 1, TRIG("Tanh", return std::tanh(x)), "Hyperbolic tangent.");
-    F.Register(hyperbolic, "Csch", 1, TRIG("Csch", if (x == 0) Pole("Csch", "0"); return 1 / std::sinh(x)),
-               "Hyperbolic cosecant.");
-    F.Register(hyperbolic, "Sech", 1, TRIG("Sech", return 1 / std::cosh(x)), "Hyperbolic secant.");
-    F.Register(hyperbolic, "Coth", 1, TRIG("Coth", if (x == 0) Pole("Coth", "0"); return 1 / std::tanh(x)),
-               "Hyperbolic cotangent.");
-    F.Register(hyperbolic, "ArSinh", 1, TRIG("ArSinh", return std::asinh(x)), "Inverse hyperbolic sine.");
-    F.Register(hyperbolic, "ArCosh", 1, TRIG("ArCosh", return std::acosh(x)), "Inverse hyperbolic cosine.");
-    F.Register(hyperbolic, "ArTanh", 1, TRIG("ArTanh", if (std::fabs(x) == 1) Pole("ArTanh", "-1 and 1");
-                                             return std::atanh(x)),
-               "Inverse hyperbolic tangent.");
-    F.Register(hyperbolic, "ArCsch", 1, TRIG("ArCsch", if (x == 0) Pole("ArCsch", "0"); return std::asinh(1 / x)),
-               "Inverse hyperbolic cosecant.");
-    F.Register(hyperbolic, "ArSech", 1, TRIG("ArSech", if (x == 0) Pole("ArSech", "0"); return std::acosh(1 / x)),
-               "Inverse hyperbolic secant.");
-    F.Register(hyperbolic, "ArCoth", 1, TRIG("ArCoth", if (std::fabs(x) == 1) Pole("ArCoth", "-1 and 1");
-                                             return std::atanh(1 / x)),
-               "Inverse hyperbolic cotangent.");
+    F.Register(
+        trigonometric, "Pi", 0, [](TEvaluator&, const TArgs&) -> TValue { return { PiNumber() }; },
+        "The number pi.");
+    F.Register(
+        trigonometric, "\xCF\x80", 0,
+        [](TEvaluator&, const TArgs&) -> TValue { return { PiNumber() }; }, "The number pi.");
+    RegisterRealFunctions(F, std::make_index_sequence<std::size(cRealFunctions)>());
 
-    F.Register(statistics, "Count", -1, FN(return { BigDecimal(static_cast<long long>(A.size())) };),
-               "The number of arguments.");
-    F.Register(statistics, "Sum", -1, FN(return SumAll(A);), "Element by element sum.");
-    F.Register(statistics, "Avg", -1, FN(if (A.empty()) return {};
-                                         const BigDecimal n(static_cast<long long>(A.size()));
-                                         return Each(SumAll(A), [&n](const BigDecimal& x) { return Div(x, n); });),
-               "Arithmetic mean.");
-    F.Register(statistics, "AvgG", -1, FN(if (A.empty()) return {};
-                                          double logs = 0;
-                                          for (const TValue& item : A) {
-                                              if (First(item).IsZero()) return { cZero };
-                                              logs += LnOf(First(item));
-                                          }
-                                          return FromDouble(std::exp(logs / static_cast<double>(A.size())));),
-               "Geometric mean.");
-    F.Register(statistics, "AvgH", -1, FN(if (A.empty()) return {};
-                                          BigDecimal sum;
-                                          for (const TValue& item : A) sum = sum + Div(cOne, First(item));
-                                          return { Div(BigDecimal(static_cast<long long>(A.size())), sum) };),
-               "Harmonic mean.");
-    F.Register(statistics, "Min", -1, FN(return MinMax(A, false);), "The argument with the smallest sum.");
-    F.Register(statistics, "Max", -1, FN(return MinMax(A, true);), "The argument with the largest sum.");
-    F.Register(statistics, "dx", -1, FN(if (A.size() < 2) return {};
-                                        const BigDecimal mean = MeanOfFirsts(A, 1);
-                                        BigDecimal sum;
-                                        for (const TValue& item : A) sum = sum + (First(item) - mean).Abs();
-                                        return { Div(sum, BigDecimal(static_cast<long long>(A.size()))) };),
-               "Mean absolute deviation.");
-    F.Register(statistics, "Variance0", -1, FN(if (A.size() < 2) return {}; return { Variance(A) };),
-               "Population variance.");
-    F.Register(statistics, "ex", -1, FN(if (A.size() < 2) return {}; return { SqrtOf(Variance(A)) };),
-               "Population standard deviation.");
-    F.Register(statistics, "VarianceCoef", -1,
-               FN(if (A.size() < 2) return {}; return { SqrtOf(Div(Variance(A), MeanOfFirsts(A, 1))) };),
-               "Square root of variance divided by mean.");
+    F.Register(
+        statistics, "Count", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            return { BigDecimal(static_cast<long long>(A.size())) };
+        },
+        "The number of arguments.");
+    F.Register(
+        statistics, "Sum", -1, [](TEvaluator&, const TArgs& A) -> TValue { return SumAll(A); },
+        "Element by element sum.");
+    F.Register(
+        statistics, "Avg", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.empty())
+                return {};
+            const BigDecimal n(static_cast<long long>(A.size()));
+            return Each(SumAll(A), [&n](const BigDecimal& x) { return Div(x, n); });
+        },
+        "Arithmetic mean.");
+    F.Register(
+        statistics, "AvgG", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.empty())
+                return {};
+            double logs = 0;
+            for (const TValue& item : A) {
+                if (First(item).IsZero())
+                    return { cZero };
+                logs += LnOf(First(item));
+            }
+            return FromDouble(std::exp(logs / static_cast<double>(A.size())));
+        },
+        "Geometric mean.");
+    F.Register(
+        statistics, "AvgH", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.empty())
+                return {};
+            BigDecimal sum;
+            for (const TValue& item : A)
+                sum = sum + Div(cOne, First(item));
+            return { Div(BigDecimal(static_cast<long long>(A.size())), sum) };
+        },
+        "Harmonic mean.");
+    F.Register(
+        statistics, "Min", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return MinMax(A, false); },
+        "The argument with the smallest sum.");
+    F.Register(
+        statistics, "Max", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return MinMax(A, true); },
+        "The argument with the largest sum.");
+    F.Register(
+        statistics, "dx", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.size() < 2)
+                return {};
+            const BigDecimal mean = MeanOfFirsts(A, 1);
+            BigDecimal       sum;
+            for (const TValue& item : A)
+                sum = sum + (First(item) - mean).Abs();
+            return { Div(sum, BigDecimal(static_cast<long long>(A.size()))) };
+        },
+        "Mean absolute deviation.");
+    F.Register(
+        statistics, "Variance0", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.size() < 2)
+                return {};
+            return { Variance(A) };
+        },
+        "Population variance.");
+    F.Register(
+        statistics, "ex", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.size() < 2)
+                return {};
+            return { SqrtOf(Variance(A)) };
+        },
+        "Population standard deviation.");
+    F.Register(
+        statistics, "VarianceCoef", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.size() < 2)
+                return {};
+            return { SqrtOf(Div(Variance(A), MeanOfFirsts(A, 1))) };
+        },
+        "Square root of variance divided by mean.");
     // The third central moment over the cube of the standard deviation: E[x³] − 3μσ² − μ³.
-    F.Register(statistics, "Skew", -1, FN(if (A.size() < 2) return {};
-                                          const BigDecimal mean     = MeanOfFirsts(A, 1);
-                                          const BigDecimal variance = Variance(A);
-                                          const BigDecimal sigma    = SqrtOf(variance);
-                                          const BigDecimal moment   = MeanOfFirsts(A, 3) - BigDecimal(3) * mean * variance
-                                                                    - mean * mean * mean;
-                                          return { Div(moment, sigma * sigma * sigma) };),
-               "Skewness.");
-    F.Register(statistics, "Random", -1, Random, "Random number: 0 to 1, 0 to maximum, or minimum to maximum.");
+    F.Register(
+        statistics, "Skew", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            if (A.size() < 2)
+                return {};
+            const BigDecimal mean = MeanOfFirsts(A, 1);
+            const BigDecimal variance = Variance(A);
+            const BigDecimal sigma = SqrtOf(variance);
+            const BigDecimal moment
+                = MeanOfFirsts(A, 3) - BigDecimal(3) * mean * variance - mean * mean * mean;
+            return { Div(moment, sigma * sigma * sigma) };
+        },
+        "Skewness.");
+    F.Register(statistics, "Random", -1, Random,
+        "Random number: 0 to 1, 0 to maximum, or minimum to maximum.");
 
-    F.Register(physics, "EarthRadius", 0, FN(return { BigDecimal(6378000) };), "Earth radius in metres.");
-    F.Register(physics, "EarthGravityOnSurface", 0, FN(return { BigDecimal(mpz_class(980665), 5) };),
-               "Standard gravity in m/s^2.");
-    F.Register(physics, "EarthGravity", 1, FN(const BigDecimal r = First(A[0]);
-                                              const BigDecimal g(mpz_class(980665), 5), radius(6378000);
-                                              if (r > radius) { const BigDecimal q = Div(radius, r); return { g * q * q }; }
-                                              if (r.Sign() > 0) return { Div(g * r, radius) };
-                                              return {};),
-               "Gravity at a distance in metres from the centre of the Earth.");
+    F.Register(
+        physics, "EarthRadius", 0,
+        [](TEvaluator&, const TArgs&) -> TValue { return { BigDecimal(6378000) }; },
+        "Earth radius in metres.");
+    F.Register(
+        physics, "EarthGravityOnSurface", 0,
+        [](TEvaluator&, const TArgs&) -> TValue { return { BigDecimal(mpz_class(980665), 5) }; },
+        "Standard gravity in m/s^2.");
+    F.Register(
+        physics, "EarthGravity", 1,
+        [](TEvaluator&, const TArgs& A) -> TValue {
+            const BigDecimal r = First(A[0]);
+            const BigDecimal g(mpz_class(980665), 5), radius(6378000);
+            if (r > radius) {
+                const BigDecimal q = Div(radius, r);
+                return { g * q * q };
+            }
+            if (r.Sign() > 0)
+                return { Div(g * r, radius) };
+            return {};
+        },
+        "Gravity at a distance in metres from the centre of the Earth.");
 
     F.Register(chess, "Elo", -1, Elo, "Rating difference of a score.");
-    F.Register(chess, "ArcElo", -1, FN(return { ArcElo(SumOf(SumAll(A))) };), "Score of a rating difference.");
+    F.Register(
+        chess, "ArcElo", -1,
+        [](TEvaluator&, const TArgs& A) -> TValue { return { ArcElo(SumOf(SumAll(A))) }; },
+        "Score of a rating difference.");
     F.Register(chess, "EloC", -1, EloPerformance, "Performance or rating change.");
     F.Register(chess, "EloDif", -1, EloPerformance, "Performance or rating change.");
     F.Register(chess, "EloPerfo", -1, EloPerformance, "Performance or rating change.");
 }
-#undef FN
-#undef EACH
-#undef ROUNDING
-#undef TRIG
 
 TValue VectorOf(TExpressionTreeEvaluator&, const TArgs& A)
 {
@@ -626,7 +917,7 @@ TValue VectorOf(TExpressionTreeEvaluator&, const TArgs& A)
         result.insert(result.end(), item.begin(), item.end());
     return result;
 }
-}  // namespace
+} // namespace
 
 const TFunctions& Functions()
 {
@@ -648,7 +939,8 @@ const TFunction& OperatorFunction(const std::string& AName)
 
 const TFunction& VectorFunction()
 {
-    static const TFunction function { "Vector", "Arithmetic", -1, VectorOf, "The elements of all arguments." };
+    static const TFunction function { "Vector", "Arithmetic", -1, VectorOf,
+        "The elements of all arguments." };
     return function;
 }
-}  // namespace app
+} // namespace app
