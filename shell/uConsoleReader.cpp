@@ -1,12 +1,11 @@
 #include "shell/uConsoleReader.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <unistd.h>
+#include <cstddef>
 
 #include "console/uConsole.h"
 #include "console/uMsg.h"
 #include "support/uErrors.h"
+#include "support/uSystemCalls.h"
 
 namespace app {
 namespace {
@@ -110,11 +109,10 @@ TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine, bool AI
             TConsole::Flush();
             flushed = true;
         }
-        pollfd input {FInputHandle, POLLIN, 0};
-        const int ready = poll(&input, 1, busy ? cBusyPollIntervalMs : cPollIntervalMs);
-        if (ready < 0 && errno != EINTR)
+        const TInputWait wait = WaitForInput(FInputHandle, busy ? cBusyPollIntervalMs : cPollIntervalMs);
+        if (wait == iwFailed)
             return rrEndOfInput;
-        if (ready <= 0) {
+        if (wait == iwNothing) {
             if (AIdle) {
                 busy = Idle();
                 // What the idle work wrote is owed before the next wait.
@@ -122,11 +120,11 @@ TConsoleReader::TReadResult TConsoleReader::ReadLine(std::string& ALine, bool AI
             }
             continue;
         }
-        char          chunk[4096];
-        const ssize_t count = read(FInputHandle, chunk, sizeof chunk);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        char                 chunk[4096];
+        const std::ptrdiff_t count = ReadInput(FInputHandle, chunk, sizeof chunk);
+        if (count < 0)
             continue;
-        if (count <= 0) {
+        if (count == 0) {
             // A last line without its line end still counts as a line (an over-long one was
             // dropped as it came).
             if (FBuffer.empty())

@@ -1,8 +1,7 @@
 #include "shell/uVyThread.h"
 
-#include <pthread.h>
-
 #include "console/uMsg.h"
+#include "support/uSystemCalls.h"
 
 namespace app {
 TVyThread::TVyThread(const std::string& AClassName) : FName(AClassName) { }
@@ -16,7 +15,7 @@ void TVyThread::SetName(const std::string& AValue)
     FName = AValue;
     std::lock_guard<std::mutex> lock(FStartLock);
     if (FThread.joinable())
-        pthread_setname_np(FThread.native_handle(), FName.substr(0, 15).c_str());  // kernel limit
+        SetThreadName(FThread, FName);
 }
 
 void TVyThread::Start()
@@ -30,7 +29,7 @@ void TVyThread::Start()
         return;
     FThread = std::thread(&TVyThread::Run, this);
     FStarted.store(true, std::memory_order_release);
-    pthread_setname_np(FThread.native_handle(), FName.substr(0, 15).c_str());
+    SetThreadName(FThread, FName);
 }
 
 void TVyThread::RunHere()

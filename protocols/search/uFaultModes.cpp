@@ -5,14 +5,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 #include <utility>
 
 #include "shell/uCommonApplication.h"
 #include "support/uErrors.h"
 #include "support/uLog.h"
+#include "support/uSystemCalls.h"
 
 namespace app {
 const std::vector<std::string>& FaultKindNames()
@@ -476,14 +475,7 @@ bool Leave(TFaultModes& AFaults, std::int64_t AMoveNumber)
         return true;
     case fkCloseOutput: {
         TFaultModes::Log(kind, "standard output closed " + at);
-        // Standard output's descriptor is not freed: a file opened later must not take it.
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (nowhere >= 0) {
-            dup2(nowhere, STDOUT_FILENO);
-            close(nowhere);
-        } else {
-            close(STDOUT_FILENO);
-        }
+        PointStandardOutputAtNowhere();
         return false;
     }
     default:
