@@ -12,6 +12,7 @@
 #include "support/uErrors.h"
 #include "support/uTextEscaping.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 #include "variants/uGameVariant.h"
 
 namespace app {
@@ -188,12 +189,9 @@ private:
     static std::vector<std::string> SplitWords(const std::string& AText)
     {
         std::vector<std::string> words;
-        std::size_t              start = 0;
-        while ((start = AText.find_first_not_of(" \t", start)) != std::string::npos) {
-            const std::size_t end = std::min(AText.find_first_of(" \t", start), AText.size());
-            words.push_back(AText.substr(start, end - start));
-            start = end;
-        }
+        std::size_t              index = 0;
+        for (std::string word = ReadWord(AText, index); !word.empty(); word = ReadWord(AText, index))
+            words.push_back(word);
         return words;
     }
 

@@ -8,20 +8,18 @@
 
 #include "support/uChildProcess.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
 // How much of what a failing program printed a message repeats.
 constexpr std::size_t cShownLines = 12;
 
-bool IsDigits(const std::string& AText)
+// A count as another program prints it: digits that fit 64 bits or nearly.
+bool IsCount(const std::string& AText)
 {
-    return !AText.empty() && AText.size() <= 20 && std::all_of(AText.begin(), AText.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    return AText.size() <= 20 && IsDigits(AText);
 }
-
-std::string Trimmed(const std::string& AText) { return Trim(AText); }
 
 std::string JoinWords(const std::vector<std::string>& AWords)
 {
@@ -45,7 +43,7 @@ std::string Printed(const std::vector<std::string>& ALines, const std::string& A
         for (std::size_t i = first; i < ALines.size(); ++i)
             result += "\n  " + ALines[i];
     }
-    const std::string errors = Trimmed(AErrors);
+    const std::string errors = Trim(AErrors);
     if (!errors.empty()) {
         result += "\nOn standard error:";
         std::size_t start = 0;
@@ -97,9 +95,9 @@ public:
             const TChildProcess::TReadResult result = Read(line, question, lines, AMayEnd, deadline);
             if (result == TChildProcess::rrEnded)
                 return false;
-            if (Trimmed(line) == answer)
+            if (Trim(line) == answer)
                 return true;
-            ReadOption(Trimmed(line));
+            ReadOption(Trim(line));
         }
     }
 
@@ -135,7 +133,7 @@ public:
         const TDeadline          deadline = Deadline();
         do
             Read(line, "isready", lines, false, deadline);
-        while (Trimmed(line) != "readyok");
+        while (Trim(line) != "readyok");
     }
 
     TDivideAnswer Divide(int ADepth, const std::vector<std::string>& AMoves) override
@@ -157,7 +155,7 @@ public:
         for (;;) {
             std::string line;
             Read(line, answer.Question, lines, false, deadline);
-            const std::string text = Trimmed(line);
+            const std::string text = Trim(line);
             if (text.empty() || text.rfind("info", 0) == 0)
                 continue;
             if (const auto total = ParseNodesSearched(text)) {
@@ -222,10 +220,10 @@ private:
         const std::size_t typeAt = ALine.find(" type ");
         if (typeAt == std::string::npos)
             return;
-        std::vector<std::string>& choices = FOptions[Trimmed(ALine.substr(12, typeAt - 12))];
+        std::vector<std::string>& choices = FOptions[Trim(ALine.substr(12, typeAt - 12))];
         for (std::size_t at = ALine.find(" var "); at != std::string::npos; at = ALine.find(" var ", at + 1)) {
             const std::size_t next = ALine.find(" var ", at + 1);
-            choices.push_back(Trimmed(ALine.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5)));
+            choices.push_back(Trim(ALine.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5)));
         }
     }
 
@@ -284,7 +282,7 @@ public:
             throw EOtherProgram(name + " " + ended + " after " + answer.Question + Printed(lines, child.ErrorText()));
         bool blankSeen = false;
         for (const std::string& line : lines) {
-            const std::string text = Trimmed(line);
+            const std::string text = Trim(line);
             if (text.empty()) {
                 blankSeen = blankSeen || !answer.Moves.empty() || answer.Total.has_value();
                 continue;
@@ -292,7 +290,7 @@ public:
             const auto move = ParseDivideLine(text);
             if (!blankSeen && move && text.find(':') == std::string::npos) {
                 answer.Moves.push_back(*move);
-            } else if (blankSeen && !answer.Total && IsDigits(text)) {
+            } else if (blankSeen && !answer.Total && IsCount(text)) {
                 answer.Total = std::stoull(text);
             } else {
                 throw EOtherProgram(name + " answered " + answer.Question + " with a line that is no perftree line ('move count', a blank "
@@ -320,31 +318,31 @@ std::optional<TDivideLine> ParseDivideLine(const std::string& ALine)
     std::string       move, count;
     const std::size_t colon = ALine.find(':');
     if (colon != std::string::npos) {
-        move  = Trimmed(ALine.substr(0, colon));
-        count = Trimmed(ALine.substr(colon + 1));
+        move  = Trim(ALine.substr(0, colon));
+        count = Trim(ALine.substr(colon + 1));
     } else {
-        const std::string text  = Trimmed(ALine);
+        const std::string text  = Trim(ALine);
         const std::size_t blank = text.find_first_of(" \t");
         if (blank == std::string::npos)
             return std::nullopt;
         move  = text.substr(0, blank);
-        count = Trimmed(text.substr(blank));
+        count = Trim(text.substr(blank));
     }
-    if (move.empty() || move.find_first_of(" \t") != std::string::npos || !IsDigits(count))
+    if (move.empty() || move.find_first_of(" \t") != std::string::npos || !IsCount(count))
         return std::nullopt;
     return TDivideLine {move, std::stoull(count)};
 }
 
 std::optional<std::uint64_t> ParseNodesSearched(const std::string& ALine)
 {
-    const std::string text = Trimmed(ALine);
+    const std::string text = Trim(ALine);
     if (text.rfind("Nodes searched", 0) != 0)
         return std::nullopt;
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || Trimmed(text.substr(14, colon - 14)) != "")
+    if (colon == std::string::npos || Trim(text.substr(14, colon - 14)) != "")
         return std::nullopt;
-    const std::string count = Trimmed(text.substr(colon + 1));
-    if (!IsDigits(count))
+    const std::string count = Trim(text.substr(colon + 1));
+    if (!IsCount(count))
         return std::nullopt;
     return std::stoull(count);
 }

@@ -9,6 +9,7 @@
 #include "support/uNumberText.h"
 #include "support/uTextEscaping.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
@@ -237,7 +238,8 @@ TCustomArgument* TArguments::FindByString(const std::string& AArgumentShortcut) 
 std::vector<TArgumentPair> SplitCommandLine(const std::string& ACommandLine)
 {
     const std::string& text     = ACommandLine;
-    std::size_t        position = FirstNonBlank(text, 0);
+    std::size_t        position = 0;
+    SkipBlanks(text, position);
     if (position < text.size() && text[position] == '"') {
         ++position;
         ReadQuoted(text, position);

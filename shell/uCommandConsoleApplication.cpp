@@ -12,6 +12,7 @@
 #include "support/uFiles.h"
 #include "support/uLog.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 TCommandConsoleApplication::TCommandConsoleApplication() = default;
@@ -175,7 +176,9 @@ void TCommandConsoleApplication::ExecuteSplitLine(const std::string& ALine)
         ExecuteCommand(ALine, "");
         return;
     }
-    ExecuteCommand(ALine.substr(0, blank), ALine.substr(FirstNonBlank(ALine, blank)));
+    std::size_t parameters = blank;
+    SkipBlanks(ALine, parameters);
+    ExecuteCommand(ALine.substr(0, blank), ALine.substr(parameters));
 }
 
 void TCommandConsoleApplication::ExecuteCommand(const std::string& ACommandName, const std::string& AParameters)

@@ -12,6 +12,7 @@
 #include "support/uNumberReaders.h"
 #include "support/uNumberText.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 std::string DateText(int AYear, int AMonth, int ADay)
@@ -201,9 +202,7 @@ bool TryReadDate(const std::string& AText, bool ARegional, TDateTime& AValue)
     int               month     = 0;
     int               day       = 0;
     if (separator == std::string::npos) {
-        const bool allDigits = std::all_of(text.begin(), text.end(),
-                                           [](char C) { return C >= '0' && C <= '9'; });
-        if (!allDigits || (text.size() != 6 && text.size() != 8))
+        if (!IsDigits(text) || (text.size() != 6 && text.size() != 8))
             return false;
         const int   yearDigits = text.size() == 8 ? 4 : 2;
         std::size_t position   = 0;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 namespace {
@@ -42,16 +43,15 @@ bool MatchesMask(const std::string& AName, const std::string& AMask)
 
 int CompareFileNamesNaturally(const std::string& A, const std::string& B)
 {
-    auto isDigit = [](char C) { return C >= '0' && C <= '9'; };
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < A.size() && j < B.size()) {
-        if (isDigit(A[i]) && isDigit(B[j])) {
+        if (IsClassDigit(A[i]) && IsClassDigit(B[j])) {
             std::size_t endA = i;
             std::size_t endB = j;
-            while (endA < A.size() && isDigit(A[endA]))
+            while (endA < A.size() && IsClassDigit(A[endA]))
                 ++endA;
-            while (endB < B.size() && isDigit(B[endB]))
+            while (endB < B.size() && IsClassDigit(B[endB]))
                 ++endB;
             std::size_t startA = i;
             std::size_t startB = j;

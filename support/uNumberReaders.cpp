@@ -5,6 +5,7 @@
 
 #include "support/uRegionalSettings.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 
 namespace app {
 bool ReadFloat(const std::string& AText, double& AValue, bool ARegional)
@@ -49,7 +50,7 @@ struct TSignedDigits {
 TSignedDigits ReadSignedDigits(const std::string& AText, std::size_t& APosition)
 {
     TSignedDigits result;
-    APosition = FirstNonBlank(AText, APosition);
+    SkipBlanks(AText, APosition);
     while (APosition < AText.size() && (AText[APosition] == '+' || AText[APosition] == '-')) {
         if (AText[APosition] == '-')
             result.Negative = !result.Negative;

@@ -192,13 +192,6 @@ std::string LowerCase(const std::string& AText)
     return result;
 }
 
-std::size_t FirstNonBlank(const std::string& AText, std::size_t APosition)
-{
-    while (APosition < AText.size() && (AText[APosition] == ' ' || AText[APosition] == '\t'))
-        ++APosition;
-    return APosition;
-}
-
 std::string UpperCase(const std::string& AText)
 {
     std::string result = AText;

@@ -27,9 +27,6 @@ constexpr char LowerCaseChar(char AChar)
 {
     return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
 }
-// The first position from APosition on that holds neither a blank nor a tab (the text's size
-// when there is none).
-std::size_t FirstNonBlank(const std::string& AText, std::size_t APosition);
 
 // "%1", "%2" … replaced by the argument of that number in single quotes, in one pass.
 std::string FormatPlaceholders(const std::string& AFormat,

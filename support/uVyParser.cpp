@@ -1,5 +1,6 @@
 #include "support/uVyParser.h"
 
+#include <algorithm>
 #include <array>
 
 #include "support/uErrors.h"
@@ -37,6 +38,20 @@ constexpr std::array<TCharClass, 256> cCharClasses = MakeCharClasses();
 TCharClass CharClass(char AChar)
 {
     return cCharClasses[static_cast<unsigned char>(AChar)];
+}
+
+std::string ReadWord(const std::string& AText, std::size_t& AIndex)
+{
+    SkipBlanks(AText, AIndex);
+    const std::size_t start = AIndex;
+    while (AIndex < AText.size() && !IsClassBlank(AText[AIndex]))
+        ++AIndex;
+    return AText.substr(start, AIndex - start);
+}
+
+bool IsDigits(const std::string& AText)
+{
+    return !AText.empty() && std::all_of(AText.begin(), AText.end(), IsClassDigit);
 }
 
 void TVyCustomParser::ReadExpectedChar(const std::string& AExpected)

@@ -37,6 +37,11 @@ inline void SkipBlanks(const std::string& AText, std::size_t& AIndex)
     while (AIndex < AText.size() && IsClassBlank(AText[AIndex]))
         ++AIndex;
 }
+// The word after AIndex's blanks, up to the next blank or tab; AIndex moves past it. "" at the
+// end of the text.
+std::string ReadWord(const std::string& AText, std::size_t& AIndex);
+// Whether AText is one or more decimal digits and nothing else.
+bool IsDigits(const std::string& AText);
 
 // A reader of one character at a time; the actual character is the one not yet consumed.
 class TVyCustomParser {

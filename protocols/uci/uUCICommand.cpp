@@ -7,6 +7,7 @@
 #include "protocols/uConsoleEngine.h"
 #include "support/uErrors.h"
 #include "support/uTextUtilities.h"
+#include "support/uVyParser.h"
 #include "variants/uGameVariant.h"
 
 namespace app {
@@ -20,13 +21,12 @@ TOpponent ParseUCIOpponent(const std::string& AValue)
     if (index == std::string::npos)
         index = AValue.size();
     std::size_t       after = index;
-    const std::string elo   = ReadUCIWord(AValue, after);
+    const std::string elo   = ReadWord(AValue, after);
     if (SameText(elo, "none"))
         index = after;
     else
         opponent.Elo = ReadProtocolNumber(AValue, index);
-    while (index < AValue.size() && (AValue[index] == ' ' || AValue[index] == '\t'))
-        ++index;
+    SkipBlanks(AValue, index);
     const std::size_t end  = std::min(AValue.find(' ', index), AValue.size());
     const std::string type = AValue.substr(index, end - index);
     if (SameText(type, "computer"))

@@ -52,15 +52,6 @@ const std::vector<std::string>& GoKeywords(TGoDialect ADialect)
     return ADialect == gdUSI ? cUSI : cUCI;
 }
 
-std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex)
-{
-    SkipBlanks(AText, AIndex);
-    const std::size_t start = AIndex;
-    while (AIndex < AText.size() && !IsClassBlank(AText[AIndex]))
-        ++AIndex;
-    return AText.substr(start, AIndex - start);
-}
-
 // --- isready, ucinewgame, stop, ponderhit ------------------------------------------------------
 
 TIsReadyCommand::TIsReadyCommand(TUCIEngineOutput& AOutput)
@@ -123,7 +114,7 @@ void TSetOptionCommand::Execute(const std::string& AParameters)
 {
     TCommonSetOptionCommand::Execute(AParameters);
     std::size_t       index = 0;
-    const std::string word  = ReadUCIWord(AParameters, index);
+    const std::string word  = ReadWord(AParameters, index);
     if (word != "name")
         throw EParseError({"name"}, word);
     std::size_t valueAt = AParameters.find("value", index);
@@ -182,11 +173,11 @@ void TPositionCommand::SetPosition(TInternalEngine& AEngine, const std::string& 
 {
     TInternalEngine&  engine = AEngine;
     std::size_t       index = 0;
-    const std::string word  = ReadUCIWord(AParameters, index);
+    const std::string word  = ReadWord(AParameters, index);
     std::string       moves;
     if (word == "startpos") {
         engine.SetStartPos();
-        const std::string next = ReadUCIWord(AParameters, index);
+        const std::string next = ReadWord(AParameters, index);
         if (next.empty())
             return;
         if (next != "moves")
@@ -260,14 +251,14 @@ std::optional<std::int64_t> TGoReader::Number(const std::string& AWord, std::int
     } catch (const EError& e) {
         // Past the digits too: they belong to the dropped limit.
         std::size_t end = FIndex;
-        ReadUCIWord(FText, end);
+        ReadWord(FText, end);
         FIndex = end;
         Drop(e.what(), AWord + " " + TrimText(FText.substr(start, end - start)));
         return std::nullopt;
     }
     if (FIndex == start) {
         std::size_t       next  = FIndex;
-        const std::string found = ReadUCIWord(FText, next);
+        const std::string found = ReadWord(FText, next);
         Drop(EParseError({"number"}, found).what(), AWord);
         return std::nullopt;
     }
@@ -289,12 +280,12 @@ TGoRequest TGoReader::Read()
     TSearchLimits& limits    = FRequest.Limits;
     bool           limited   = false;  // a word that ends the search by itself was read
     while (true) {
-        const std::string word = ReadUCIWord(FText, FIndex);
+        const std::string word = ReadWord(FText, FIndex);
         if (word.empty())
             break;
         if (word == "searchmoves") {
             std::vector<std::string>& moves = limits.SearchMoves.emplace();
-            for (std::string move = ReadUCIWord(FText, FIndex); !move.empty(); move = ReadUCIWord(FText, FIndex))
+            for (std::string move = ReadWord(FText, FIndex); !move.empty(); move = ReadWord(FText, FIndex))
                 if (std::find(moves.begin(), moves.end(), move) == moves.end())
                     moves.push_back(move);
                 else
@@ -311,7 +302,7 @@ TGoRequest TGoReader::Read()
             // a checkmate line, never a move.
             FRequest.MateSearch = true;
             std::size_t       next  = FIndex;
-            const std::string value = ReadUCIWord(FText, next);
+            const std::string value = ReadWord(FText, next);
             if (value == "infinite" || (!value.empty() && value.find_first_not_of("+-0123456789") == std::string::npos))
                 FIndex = next;
         } else if (word == "movestogo") {
@@ -381,10 +372,11 @@ void TGoCommand::Execute(const std::string& AParameters)
     // A held best move is owed before a new search answers.
     FOutput.ReleaseBestMove();
     std::size_t index = 0;
-    if (ReadUCIWord(AParameters, index) == "perft") {
+    if (ReadWord(AParameters, index) == "perft") {
         if (engine.PositionRefused())
             throw EError("No position to count: the last position command was refused.");
-        StartPerft(engine, AParameters.substr(std::min(AParameters.find_first_not_of(" \t", index), AParameters.size())));
+        SkipBlanks(AParameters, index);
+        StartPerft(engine, AParameters.substr(index));
         return;
     }
     // From here on every go is answered exactly once: a GUI waits for that answer for ever.

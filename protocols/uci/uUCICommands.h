@@ -15,8 +15,6 @@ class TUCIEngineOutput;
 // console engine writes them as "info string Error: Command <name>: …". The commands that answer
 // through the UCI output get it from the protocol that registers them; it outlives them.
 
-// The next word up to a blank, after skipping blanks; AIndex moves past it.
-std::string ReadUCIWord(const std::string& AText, std::size_t& AIndex);
 
 class TIsReadyCommand final : public TSimpleEngineCommand {
 public:

@@ -4,6 +4,7 @@
 #include "protocols/uci/uUCICommands.h"
 #include "protocols/uci/uUCIEngineOutput.h"
 #include "support/uErrors.h"
+#include "support/uVyParser.h"
 
 namespace app {
 TGameOverCommand::TGameOverCommand(TUCIEngineOutput& AOutput)
@@ -16,7 +17,7 @@ void TGameOverCommand::Execute(const std::string& AParameters)
 {
     TEngineCommand::Execute(AParameters);
     std::size_t       index  = 0;
-    const std::string result = ReadUCIWord(AParameters, index);
+    const std::string result = ReadWord(AParameters, index);
     if (result != "win" && result != "lose" && result != "draw")
         throw EParseError({"win", "lose", "draw"}, result);
     FOutput.DiscardBestMove();

@@ -27,16 +27,6 @@
 
 namespace app {
 namespace {
-
-std::string ReadWord(const std::string& AText, std::size_t& AIndex)
-{
-    SkipBlanks(AText, AIndex);
-    const std::size_t start = AIndex;
-    while (AIndex < AText.size() && !IsClassBlank(AText[AIndex]))
-        ++AIndex;
-    return AText.substr(start, AIndex - start);
-}
-
 void RefuseParameters(const std::string& AParameters)
 {
     if (!AParameters.empty())
