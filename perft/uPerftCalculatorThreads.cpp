@@ -283,8 +283,7 @@ void TPerftCalculatorThreads::PrepareTables(TMoveGenerator& AGenerator, TMoveLis
                                     static_cast<std::int64_t>(ActiveItemsFor(entries, 2) * sizeof(uEHashTable::THashBucket) /
                                                               uEHashTable::THashBucket::cSlots >> 20)});
         FShallowHashTable = std::make_unique<uEHashTable::THashTable>();  // entries of 20 bytes
-        FShallowHashTable->SizeInMB().SetValue(megabytes);
-        FShallowHashTable->ReallocateMemory();
+        FShallowHashTable->ReallocateMemory(megabytes);
         FShallowHashTable->SetActiveItems(FShallowHashTable->AllocatedItems());  // in huge pages
     }
     // Both tables' pages are brought in beside the workers: their first touches would stop
