@@ -61,6 +61,10 @@ constexpr double cBigProbeRuns     = 1000;
 constexpr std::int64_t cFirstHashedRunDepth = 5;
 }  // namespace
 
+TPerftRunTables::TPerftRunTables() = default;
+
+TPerftRunTables::~TPerftRunTables() { StopPrefault(); }
+
 bool TPerftRunTables::UsedAt(std::int64_t AMaximalDepth) { return AMaximalDepth >= cFirstHashedRunDepth; }
 
 void TPerftRunTables::Prepare(uEHashTable::THashTable* ABig, TPosition& APosition, TMoveGenerator& AGenerator,

@@ -22,11 +22,11 @@ class THashTable;
 
 class TPerftRunTables {
 public:
-    TPerftRunTables() = default;
+    TPerftRunTables();
     TPerftRunTables(const TPerftRunTables&)            = delete;
     TPerftRunTables& operator=(const TPerftRunTables&) = delete;
     // Stops bringing pages in first: that thread uses the tables.
-    ~TPerftRunTables() { StopPrefault(); }
+    ~TPerftRunTables();
 
     // Whether a run of that depth uses the big table: a smaller tree is counted without one
     // (recounting its small subtrees costs less than probing).
