@@ -37,9 +37,7 @@ void BM_PerftCalculator(benchmark::State& AState, const char* AVariant, const ch
         table.reset();  // a fresh table: every run starts cold, as the engine's first one does
         table = std::make_unique<uEHashTable::THashTable>();
         table->SetItemSize(20);
-        if (AState.range(1) >= 0)
-            table->SizeInMB().SetValue(AState.range(1));
-        table->ReallocateMemory();
+        table->ReallocateMemory(AState.range(1) >= 0 ? AState.range(1) : table->Sizing().DefaultSizeInMB);
         AState.ResumeTiming();
 
         TPerftCalculatorThreads run;

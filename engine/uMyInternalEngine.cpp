@@ -62,9 +62,16 @@ TMyInternalEngine::TMyInternalEngine() : FHashTable(std::make_unique<uEHashTable
     FThreads.SetDefaultValue(std::max<std::int64_t>(processors, 1));
     FThreads.SetValue(FThreads.DefaultValue());
 
-    // The entry size sets the size option's default: a third of what the program may use.
+    // The entry size sets the size option's limits: by default a third of what the program may
+    // use, at most all of it.
     FHashTable->SetItemSize(cPerftHashItemSize);
-    FHashTable->SizeInMB().SetShortcut("Perft Hash");
+    const uEHashTable::THashTableSizing& sizing = FHashTable->Sizing();
+    FPerftHash.SetShortcut("Perft Hash");
+    FPerftHash.SetDescription("");
+    FPerftHash.NumericalInterval().SetMinimalValue(0);
+    FPerftHash.NumericalInterval().SetMaximalValue(sizing.MaxSizeInMB);
+    FPerftHash.SetDefaultValue(sizing.DefaultSizeInMB);
+    FPerftHash.SetValue(FPerftHash.DefaultValue());
 
     FUCILimitStrength.SetShortcut("UCI_LimitStrength");
     FUCILimitStrength.SetDescription("Limit engine strength.");
@@ -78,7 +85,7 @@ TMyInternalEngine::TMyInternalEngine() : FHashTable(std::make_unique<uEHashTable
     FUCIElo.SetValue(1500);
     FUCIElo.SetOnChange([this](TCustomArgument*) { ApplyStrengthLimit(); });
 
-    for (TCustomArgument* option : {static_cast<TCustomArgument*>(&FThreads), static_cast<TCustomArgument*>(&FHashTable->SizeInMB()),
+    for (TCustomArgument* option : {static_cast<TCustomArgument*>(&FThreads), static_cast<TCustomArgument*>(&FPerftHash),
                                     static_cast<TCustomArgument*>(&FUCILimitStrength), static_cast<TCustomArgument*>(&FUCIElo)})
         Options().Add(option);
 }
@@ -104,7 +111,7 @@ void TMyInternalEngine::GetPerft(std::int64_t ADepth)
                 FHashTable->UnallocateMemory();
                 FHashVariant = FPositionVariant;
             }
-            FHashTable->ReallocateMemory();
+            FHashTable->ReallocateMemory(FPerftHash.Value());
         }
         auto run = std::make_unique<TPerftCalculatorThreads>();
         run->SetHashTable(FHashTable.get());

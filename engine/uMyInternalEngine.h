@@ -76,8 +76,9 @@ public:
     TMoveGenerator&             MoveGenerator() { return *FMoveGenerator; }
     TPosition&                  Position() { return *FPosition; }
     TNumericalIntervalArgument& Threads() { return FThreads; }
-    // The perft table; its size option is "Perft Hash".
+    // The perft table, and its size option "Perft Hash" in MiB (read when a run starts).
     uEHashTable::THashTable&    HashTable() { return *FHashTable; }
+    TNumericalIntervalArgument& PerftHash() { return FPerftHash; }
     // Whether a perft run has been started and not yet ended by Stop (it may have finished).
     bool                        PerftStarted() const { return FPerftCalculatorThreads != nullptr; }
     // Any thread: the program's end may free the run meanwhile.
@@ -105,6 +106,7 @@ private:
     std::vector<TMove>                       FSavedStack;
     TGameVariant*                            FPositionVariant = nullptr;  // the variant of FPosition
     std::unique_ptr<uEHashTable::THashTable> FHashTable;
+    TNumericalIntervalArgument               FPerftHash;
     const TGameVariant*                      FHashVariant = nullptr;  // whose counts the table holds
     // The running perft and what it alone uses: its own copy of the position and its view of
     // the output, guarded by FPerftLock. Declared last, so that the run ends before anything it

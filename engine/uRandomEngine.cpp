@@ -4,7 +4,6 @@
 #include "engine/analysis/uRootMoves.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
-#include "perft/uEHashTable.h"
 #include "protocols/search/uEngineOutput.h"
 #include "protocols/search/uFaultModes.h"
 #include "variants/uGameVariant.h"
@@ -26,7 +25,7 @@ TRandomEngine::TRandomEngine()
     Options().DeleteAll();
     Options().Add(&CommonOptions().ContemptValue());
     Options().Add(&Threads());
-    Options().Add(&HashTable().SizeInMB());
+    Options().Add(&PerftHash());
     for (TCustomArgument* option : FaultModes().Options())
         Options().Add(option);
 }

@@ -15,7 +15,6 @@
 
 #include "console/uMsg.h"
 #include "engine/uRandomEngine.h"
-#include "perft/uEHashTable.h"
 #include "protocols/search/uFaultModes.h"
 #include "protocols/uConsoleEngine.h"
 #include "protocols/uci/uUCICommand.h"
@@ -91,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         engine = std::make_unique<TRandomEngine>();
         // The perft table's default is sized to the machine (gigabytes): a small one keeps
         // each count fast. A size set through setoption still takes effect.
-        engine->HashTable().SizeInMB().SetValue(1);
+        engine->PerftHash().SetValue(1);
         // A fault's delay only costs time (up to ten minutes a line): a few milliseconds still
         // take every slow and late path.
         engine->FaultModes().Delay().NumericalInterval().SetMaximalValue(5);

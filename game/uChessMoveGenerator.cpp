@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "game/uChessPosition.h"
 
@@ -20,7 +19,6 @@ void TChessMoveGenerator::SetPosition(TPosition* APosition)
     inherited::SetPosition(APosition);
     FChessPosition = static_cast<TChessPosition*>(APosition);
     FTableStride   = -1;
-    FPlainChess    = typeid(*this) == typeid(TChessMoveGenerator);
     FCountsTwoPlies = FCountsTwoPlies || FPlainChess;
     if (FChessPosition != nullptr)
         PrepareTables();

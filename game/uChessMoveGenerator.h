@@ -75,6 +75,7 @@ public:
     void                     SetPopCount(bool AValue) { FPopCount = AValue && __builtin_cpu_supports("popcnt"); }
     const TPreciseScores&    Scores() const { return FScores; }
     const TPreciseScores*    EvaluationScores() const override { return &FScores; }
+    TPerftFamily             PerftFamily() const override { return FPlainChess ? pfPlainChess : pfChessFamily; }
     bool                     CanPromote() const { return FCanPromote; }
     std::int64_t             MaxPrior() const { return FMaxPrior; }
     TChessEvaluation&        Evaluation() { return *FEvaluation; }
@@ -257,7 +258,13 @@ private:
     // 8 × 8 boards: CountMoves sees them as 64-bit sets, bit y × 8 + x of each square.
     bool                          FBitRows   = false;
     std::int64_t                  FTableStart = 0;
-    bool                    FPlainChess   = false;  // this class itself, not a variant's
+
+protected:
+    // Chess's own rules on chess's own position: perft may bind this class's routines
+    // statically. Every variant's generator clears it in its constructor.
+    bool FPlainChess = true;
+
+private:
     bool                    FPopCount     = false;  // the processor has the popcnt instruction
     std::int64_t            FTableStride  = -1;  // board shape the tables were built for
     std::int64_t            FTableHeight  = -1;

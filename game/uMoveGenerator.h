@@ -14,6 +14,11 @@ struct TPreciseScores;
 
 constexpr std::int16_t cNoScore = -32768;
 
+// The counting routines perft may bind for a generator and its position: plain chess's own
+// (calls bound statically), the chess family's (the variant's overrides kept), or any game's
+// (listing the moves to count them).
+enum TPerftFamily : std::uint8_t { pfPlainChess, pfChessFamily, pfGeneric };
+
 class TMoveGenerator {
 public:
     TMoveGenerator()                                 = default;
@@ -35,6 +40,8 @@ public:
     virtual bool Decided() { return false; }
     // The evaluation's terms of the last SetPosition, for games that evaluate; nullptr otherwise.
     virtual const TPreciseScores* EvaluationScores() const { return nullptr; }
+    // Which routines perft may bind for this generator and the position of its own game.
+    virtual TPerftFamily PerftFamily() const { return pfGeneric; }
     // Closes the list returned by the last Generate.
     void RemovePrevious() { FMoveStack.RemovePrevious(); }
 

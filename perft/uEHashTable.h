@@ -15,10 +15,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "shell/uArguments.h"
+#include "perft/uEHashTableSizing.h"
+#include "support/uLargePageMemory.h"
 #include "support/uMainTimer.h"
 
 namespace app {
@@ -130,11 +130,11 @@ public:
     THashTable& operator=(const THashTable&) = delete;
     ~THashTable();
 
-    // Makes the block match the size option's value: as many whole buckets as fit in it. An
-    // unchanged bucket count keeps the block and its entries. A dropped block (here, in
-    // UnallocateMemory or with the table) is returned to the system on a thread of its own:
+    // Makes the block match ASizeInMB MiB (none for 0 or less): as many whole buckets as fit
+    // in it. An unchanged bucket count keeps the block and its entries. A dropped block (here,
+    // in UnallocateMemory or with the table) is returned to the system on a thread of its own:
     // the caller never waits for the pages its entries touched to be freed.
-    void ReallocateMemory();
+    void ReallocateMemory(std::int64_t ASizeInMB);
     void UnallocateMemory();
 
     // The entries the probes use, from the first, in whole buckets: a key's bucket is chosen
@@ -156,7 +156,7 @@ public:
     void Prefetch(std::uint32_t AHashIndex) const
     {
         if (FActiveBuckets != 0)
-            __builtin_prefetch(FAllocatedData.get() + BucketOf(AHashIndex));
+            __builtin_prefetch(Buckets() + BucketOf(AHashIndex));
     }
 
     // nullptr when the table has no block or the key is not in its bucket.
@@ -192,49 +192,39 @@ public:
 
     // Properties
     std::uint64_t ItemSize() const { return FItemSize; }
-    // Recomputes the limits from the machine's memory and sets the size option to its new
-    // default.
+    // Checks the entry size and recomputes the size limits from the machine's memory.
     void          SetItemSize(std::uint64_t AValue);
-    // The "Hash" option in MiB.
-    TNumericalIntervalArgument&       SizeInMB() { return FSizeInMB; }
-    const TNumericalIntervalArgument& SizeInMB() const { return FSizeInMB; }
+    // The limits of the last SetItemSize, for the owner's size option; zero before.
+    const THashTableSizing&           Sizing() const { return FSizing; }
     bool                              AllowReplace() const { return FAllowReplace; }
     void                              SetAllowReplace(bool AValue) { FAllowReplace = AValue; }
     // The slots a key may take: those of its bucket.
     static constexpr std::int64_t     SlotCount() { return THashBucket::cSlots; }
     std::uint64_t                     AllocatedSize() const { return FAllocatedSize; }
     std::uint64_t                     AllocatedItems() const { return FAllocatedBuckets * THashBucket::cSlots; }
-    std::uint64_t                     DefaultItemCount() const { return FDefaultItemCount; }
-    std::uint64_t                     MaxItemCount() const { return FMaxItemCount; }
+    std::uint64_t                     DefaultItemCount() const { return FSizing.DefaultItemCount; }
+    std::uint64_t                     MaxItemCount() const { return FSizing.MaxItemCount; }
     THashStat&                        Statistics() { return FStatistics; }
     const THashStat&                  Statistics() const { return FStatistics; }
     TStopwatch&                       Stopwatch() { return FStopwatch; }
     // Entry AIndex of the block, bucket by bucket. REQUIRES: AIndex < AllocatedItems.
     THashEntry&                       Item(std::uint64_t AIndex)
     {
-        return FAllocatedData[AIndex / THashBucket::cSlots].Entries[AIndex % THashBucket::cSlots];
+        return Buckets()[AIndex / THashBucket::cSlots].Entries[AIndex % THashBucket::cSlots];
     }
 
 private:
-    struct TFreeBlock {
-        TFreeBlock() : MappedSize(0) { }
-        explicit TFreeBlock(std::size_t AMappedSize) : MappedSize(AMappedSize) { }
-        std::size_t MappedSize;  // the whole mapping, aligned to huge pages
-        void        operator()(THashBucket* AData) const;
-    };
+    THashBucket* Buckets() const { return reinterpret_cast<THashBucket*>(FBlock.Data()); }
 
-    std::unique_ptr<THashBucket[], TFreeBlock> FAllocatedData;
-    std::uint64_t                              FActiveBuckets    = 0;
-    std::uint64_t                              FHugeAdvisedSize  = 0;  // bytes from the start
-    std::uint64_t                              FAllocatedSize    = 0;
-    std::uint64_t                              FDefaultItemCount = 0;
-    std::uint64_t                              FMaxItemCount     = 0;
-    std::uint64_t                              FItemSize         = sizeof(THashEntry);
-    TNumericalIntervalArgument                 FSizeInMB;
-    bool                                       FAllowReplace     = true;
-    std::uint64_t                              FAllocatedBuckets = 0;
-    TStopwatch                                 FStopwatch;
-    THashStat                                  FStatistics;
+    TLargePageBlock  FBlock;  // the buckets, from the first
+    std::uint64_t    FActiveBuckets    = 0;
+    std::uint64_t    FAllocatedSize    = 0;
+    THashTableSizing FSizing;
+    std::uint64_t    FItemSize         = sizeof(THashEntry);
+    bool             FAllowReplace     = true;
+    std::uint64_t    FAllocatedBuckets = 0;
+    TStopwatch       FStopwatch;
+    THashStat        FStatistics;
 };
 }  // namespace uEHashTable
 }  // namespace app

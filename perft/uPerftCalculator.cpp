@@ -1,7 +1,6 @@
 #include "perft/uPerftCalculator.h"
 
 #include <limits>
-#include <typeinfo>
 
 #include "game/uChessMoveGenerator.h"
 #include "game/uChessPosition.h"
@@ -98,11 +97,16 @@ const TMove* NextRecord(const TMove* AMove)
 
 TPerftCallKind PerftCallKind(const TMoveGenerator& AGenerator, const TPosition* APosition)
 {
-    if (dynamic_cast<const TChessMoveGenerator*>(&AGenerator) == nullptr)
-        return ckGeneric;
-    const bool plain = typeid(AGenerator) == typeid(TChessMoveGenerator) && APosition != nullptr &&
-                       typeid(*APosition) == typeid(TChessPosition);
-    return plain ? ckChess : ckChessFamily;
+    // The generator answers for the position of its own game, the only one it is given.
+    switch (AGenerator.PerftFamily()) {
+    case pfPlainChess:
+        return APosition != nullptr ? ckChess : ckChessFamily;
+    case pfChessFamily:
+        return ckChessFamily;
+    case pfGeneric:
+        break;
+    }
+    return ckGeneric;
 }
 
 TPerftCallKind PrepareForPerft(TMoveGenerator& AGenerator, const TPosition* APosition)

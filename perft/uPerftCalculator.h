@@ -55,6 +55,7 @@ private:
 // own routines directly, the chess family's variants keep their overrides and count the last
 // ply in the generator, any other game lists its moves to count them.
 enum TPerftCallKind : std::uint8_t { ckChess, ckChessFamily, ckGeneric };
+// REQUIRES: APosition, when given, is a position of the generator's own game.
 TPerftCallKind PerftCallKind(const TMoveGenerator& AGenerator, const TPosition* APosition);
 // The routine for the pair; a chess-family generator's evaluation, which perft never reads,
 // is switched off.

@@ -1,7 +1,10 @@
 #pragma once
 
 // A perft run in the background: one coordinator thread walks the root moves, and for each
-// root move a group of workers counts its subtree, all sharing one hash table.
+// root move a group of workers counts its subtree, all sharing one hash table. The coordinator
+// holds the run's lifetime and its workers; the workers (uPerftCalculatorThread), the sharing
+// out of a root move (uPerftWorkSplitter), the tables (uPerftRunTables) and the lines it
+// reports (uPerftReport) are units of their own.
 
 #include <atomic>
 #include <cstdint>
@@ -9,10 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "perft/uPerftCalculator.h"
+#include "perft/uPerftCalculatorThread.h"
+#include "perft/uPerftReport.h"
+#include "perft/uPerftRunTables.h"
 #include "shell/uVyThread.h"
 
 namespace app {
@@ -24,54 +29,6 @@ class TPosition;
 namespace uEHashTable {
 class THashTable;
 }
-
-// Where a run reports. The engine implements it over its protocol output (TellGUIInfo,
-// TellGUIError, TellGUIDebug and the debug-mode flag); the calls come from the coordinator
-// thread, so the implementation must be safe to call from there.
-class TPerftOutput {
-public:
-    virtual ~TPerftOutput()                                  = default;
-    virtual void TellGUIInfo(const std::string& AMessage)  = 0;
-    virtual void TellGUIError(const std::string& AMessage) = 0;
-    virtual void TellGUIDebug(const std::string& AMessage) = 0;
-    virtual bool DebugMode() const                         = 0;
-};
-
-// One worker: counts the subtree of one root move on its own position clone. Created, started,
-// waited for and freed by the coordinator within one root move.
-class TPerftCalculatorThread final : public TVyThread {
-public:
-    using inherited = TVyThread;
-
-    // Without a calculator, it makes its own.
-    explicit TPerftCalculatorThread(std::unique_ptr<TPerftCalculator> ACalculator = nullptr);
-    // Joins first: the thread uses the calculator.
-    ~TPerftCalculatorThread() override;
-
-    // Stops the thread and its count; callable from any thread.
-    void Terminate() override;
-
-    // Properties (set before Start; Count is valid after WaitFor)
-    std::int64_t      MaximalDepth() const { return FMaximalDepth; }
-    void              SetMaximalDepth(std::int64_t AValue) { FMaximalDepth = AValue; }
-    TPerftCalculator& PerftCalculator() { return *FPerftCalculator; }
-    // The root move's items shared with the other workers (not owned); nullptr: the worker
-    // counts the whole subtree by itself.
-    void              SetWork(TPerftWork* AValue) { FWork = AValue; }
-    // Waits for the end of the thread and hands its calculator over; the thread has none
-    // afterwards.
-    std::unique_ptr<TPerftCalculator> ReleaseCalculator();
-    std::uint64_t     Count() const { return FCount; }
-
-protected:
-    void Execute() override;
-
-private:
-    std::unique_ptr<TPerftCalculator> FPerftCalculator;
-    std::int64_t                      FMaximalDepth = 0;
-    std::uint64_t                     FCount        = 0;
-    TPerftWork*                       FWork         = nullptr;
-};
 
 // The coordinator of one run. The owner (the engine, on the thread that executes commands)
 // sets the properties, starts it, and may call Terminate at any time from its own thread; it
@@ -133,13 +90,7 @@ private:
     std::unique_ptr<TPerftCalculator> PrepareCalculator(std::size_t ASlot);
     // The root move's line, and the checks of the workers' counts.
     void Report(const TMove& AMove, const std::vector<std::uint64_t>& ACounts, const TContinuousStatistics& AStatistics);
-    // Fills FWork with the items of the root move made on FPosition.
-    void BuildWork(TMoveGenerator& AGenerator, std::int64_t AMaximalDepth);
-    // Sizes the big table's active part to the run's tree and makes the shallow table.
-    // Chooses the tables' depths and sizes from the tree, and starts bringing their pages in.
-    void PrepareTables(TMoveGenerator& AGenerator, TMoveList& ARootMoves);
     void FreeWorkers();
-    void Summary(std::uint64_t AElapsed, bool AAborted);
 
     std::int64_t                                         FThreadCount = 1;
     std::vector<std::unique_ptr<TPerftCalculatorThread>> FPerftCalculatorThreads;
@@ -155,15 +106,11 @@ private:
     std::atomic<std::uint64_t>                           FNodeCount {0};
     std::int64_t                                         FMaximalDepth = 0;
     uEHashTable::THashTable*                             FHashTable    = nullptr;  // not owned
-    // The run's own small table for subtrees of remaining depth 2 and 3; only when FHashTable
-    // has a block (a table of 0 MiB means no hashing at all).
-    std::unique_ptr<uEHashTable::THashTable>             FShallowHashTable;
+    // The big table's sizing for the run and its own small table, only when FHashTable has a
+    // block (a table of 0 MiB means no hashing at all).
+    TPerftRunTables                                      FTables;
     // The items of the root move in progress, when several workers share it.
     TPerftWork                                           FWork;
-    std::int64_t                                         FFirstShallowDepth = 2;
-    std::int64_t                                         FFirstBigDepth     = 4;
-    std::thread                                          FPrefaulter;
-    std::atomic<bool>                                    FPrefaultStop {false};
     TNotifyEvent                                         FOnStop;
     std::atomic<bool>                                    FStopped {false};
 };

@@ -194,8 +194,8 @@ TPerftSuite::TPerftSuite(std::ostream& AOutput)
     : FOutput(AOutput), FHashTable(std::make_unique<uEHashTable::THashTable>())
 {
     FHashTable->SetItemSize(sizeof(uEHashTable::THashEntry));
-    const std::int64_t maximum = FHashTable->SizeInMB().NumericalInterval().MaximalValue();
-    FHashTable->SizeInMB().SetValue(cDefaultHashInMB < maximum ? cDefaultHashInMB : maximum);
+    const std::int64_t maximum = MaxHashInMB();
+    FHashInMB                  = cDefaultHashInMB < maximum ? cDefaultHashInMB : maximum;
 }
 
 TPerftSuite::~TPerftSuite() = default;
@@ -218,17 +218,14 @@ void TPerftSuite::SetMaxDepth(std::int64_t AValue)
 
 void TPerftSuite::SetHashInMB(std::int64_t AValue)
 {
-    const std::int64_t maximum = FHashTable->SizeInMB().NumericalInterval().MaximalValue();
+    const std::int64_t maximum = MaxHashInMB();
     if (AValue < 0 || AValue > maximum)
         throw EArgumentOutOfRangeException("Hash size " + std::to_string(AValue) + " MiB is outside 0.." +
                                            std::to_string(maximum) + " MiB.");
-    FHashTable->SizeInMB().SetValue(AValue);
+    FHashInMB = AValue;
 }
 
-std::int64_t TPerftSuite::HashInMB() const
-{
-    return FHashTable->SizeInMB().Value();
-}
+std::int64_t TPerftSuite::MaxHashInMB() const { return FHashTable->Sizing().MaxSizeInMB; }
 
 std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::string& AFailure)
 {
@@ -240,7 +237,7 @@ std::uint64_t TPerftSuite::CountThreaded(TPerftGame& AGame, int ADepth, std::str
             FHashTable->UnallocateMemory();
             FHashVariant = AGame.Variant;
         }
-        FHashTable->ReallocateMemory();  // keeps the block and its entries while the size is unchanged
+        FHashTable->ReallocateMemory(FHashInMB);  // keeps the block and its entries while the size is unchanged
     }
     TRunReport              report;
     TPerftCalculatorThreads run;

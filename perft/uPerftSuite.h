@@ -66,7 +66,8 @@ public:
     // Size of the threaded calculator's table in MiB (0 = no table). Raises
     // EArgumentOutOfRangeException outside 0 … the largest block the machine allows.
     void         SetHashInMB(std::int64_t AValue);
-    std::int64_t HashInMB() const;
+    std::int64_t HashInMB() const { return FHashInMB; }
+    std::int64_t MaxHashInMB() const;
 
     // Raises EIOException naming the file unless it is a regular file with something in it:
     // a directory or an empty file would pass with nothing checked, and a FIFO or a device
@@ -101,6 +102,7 @@ private:
     // counts. Its entries are keyed by position and depth only, not by the rules: it is
     // cleared when the variant changes (FHashVariant).
     std::unique_ptr<uEHashTable::THashTable> FHashTable;
+    std::int64_t                             FHashInMB    = 0;        // the size it is given
     const TGameVariant*                      FHashVariant = nullptr;  // not owned
     int                                      FPassed      = 0;
     int                                      FFailed      = 0;

@@ -23,6 +23,7 @@ public:
 
     TAtomicChessMoveGenerator()
     {
+        FPlainChess     = false;
         FCountsTwoPlies = true;
         FOwnReplies     = true;
     }

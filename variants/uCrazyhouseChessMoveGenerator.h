@@ -15,6 +15,7 @@ public:
 
     TCrazyhouseChessMoveGenerator()
     {
+        FPlainChess     = false;
         FDrops          = true;
         FCountsTwoPlies = true;
     }

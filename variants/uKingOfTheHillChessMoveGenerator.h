@@ -19,6 +19,7 @@ public:
     // counted as such.
     TKingOfTheHillChessMoveGenerator()
     {
+        FPlainChess           = false;
         FListsAsChess         = true;
         FMayBeDecided         = true;
         FDecisiveKingSquares  = (std::uint64_t(0x18) << 24) | (std::uint64_t(0x18) << 32);  // d4, e4, d5, e5

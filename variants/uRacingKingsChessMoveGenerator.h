@@ -15,6 +15,7 @@ public:
 
     TRacingKingsChessMoveGenerator()
     {
+        FPlainChess          = false;
         FMayBeDecided        = true;
         FDecisiveKingSquares = 0xFF00000000000000ULL;  // the last rank
         FNoChecks            = true;

@@ -82,6 +82,7 @@ class TThreeCheckChessMoveGenerator final : public TChessMoveGenerator {
 public:
     TThreeCheckChessMoveGenerator()
     {
+        FPlainChess      = false;
         FListsAsChess    = true;
         FMayBeDecided    = true;
         FCountsTwoPlies = true;

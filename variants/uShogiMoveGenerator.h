@@ -29,6 +29,8 @@ class TShogiMoveGenerator : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
+    TShogiMoveGenerator() { FPlainChess = false; }
+
     // REQUIRES: APosition is a TShogiPosition.
     void          SetPosition(TPosition* APosition) override;
     TMoveList*    Generate() override;

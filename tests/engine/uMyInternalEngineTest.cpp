@@ -110,7 +110,7 @@ protected:
         FEngine = std::make_unique<TRandomEngine>();
         FEngine->SetOutput(&FOutput);
         FEngine->Threads().SetValue(2);
-        FEngine->HashTable().SizeInMB().SetValue(4);
+        FEngine->PerftHash().SetValue(4);
     }
 
     TRecordingOutput               FOutput;  // outlives the engine
@@ -122,10 +122,12 @@ TEST_F(PerftEngineTest, PerftHashIsTheTablesSizeOptionInPlaceOfTheThirdOption)
 {
     TRandomEngine              engine;
     uEHashTable::THashTable&   table  = engine.HashTable();
-    TNumericalIntervalArgument& option = table.SizeInMB();
+    TNumericalIntervalArgument& option = engine.PerftHash();
     EXPECT_EQ(engine.Options().Get(2), &option);
     EXPECT_EQ(option.Shortcut(), "Perft Hash");
     EXPECT_EQ(table.ItemSize(), 20u);
+    EXPECT_EQ(option.NumericalInterval().MinimalValue(), 0);
+    EXPECT_EQ(option.NumericalInterval().MaximalValue(), static_cast<std::int64_t>((table.MaxItemCount() * 20) >> 20));
     EXPECT_EQ(option.DefaultValue(), static_cast<std::int64_t>((table.DefaultItemCount() * 20) >> 20));
     EXPECT_EQ(option.Value(), option.DefaultValue());
     EXPECT_EQ(table.StateToString(), "N/A");

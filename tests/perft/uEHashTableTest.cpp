@@ -6,11 +6,13 @@
 
 #include "support/uErrors.h"
 #include "support/uRegionalSettings.h"
+#include "support/uOperatingSystem.h"
 
 namespace app {
 namespace {
 using uEHashTable::THashEntry;
 using uEHashTable::THashTable;
+using uEHashTable::THashTableSizing;
 
 // 1 MiB of 64-byte buckets of three 20-byte entries.
 constexpr std::uint64_t cBuckets = 1048576 / 64;
@@ -29,8 +31,7 @@ protected:
     {
         RegionalSettings() = FallbackRegionalSettings();
         FTable.SetItemSize(20);
-        FTable.SizeInMB().SetValue(1);
-        FTable.ReallocateMemory();
+        FTable.ReallocateMemory(1);
         ASSERT_EQ(FTable.AllocatedItems(), cItems);
     }
     // Stores ACode in the bucket of AIndex and writes its count as a worker does.
@@ -137,11 +138,9 @@ TEST_F(THashTableTest, ActiveItemsConfineTheBuckets)
     EXPECT_EQ(FTable.ActiveItems(), cItems);
 
     FTable.SetActiveItems(1000);
-    FTable.SizeInMB().SetValue(2);
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(2);
     EXPECT_EQ(FTable.ActiveItems(), FTable.AllocatedItems());
-    FTable.SizeInMB().SetValue(0);
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(0);
     FTable.SetActiveItems(1000);
     EXPECT_EQ(FTable.ActiveItems(), 0U);
     EXPECT_EQ(FTable.Find(5, 7), nullptr);
@@ -166,25 +165,22 @@ TEST_F(THashTableTest, PrefaultKeepsEntries)
     EXPECT_EQ(FTable.Item(1).Code(), 0U);
     stop = true;
     FTable.Prefault(stop);
-    FTable.SizeInMB().SetValue(0);
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(0);
     FTable.Prefault(stop);  // without a block: nothing to do
 }
 
 TEST_F(THashTableTest, SizeChangesDropEntriesAndZeroMegabytesLeavesNoBlock)
 {
     Store(9, 99, 3);
-    FTable.ReallocateMemory();  // same size: the entry survives
+    FTable.ReallocateMemory(1);  // same size: the entry survives
     ASSERT_NE(FTable.Find(9, 99), nullptr);
 
-    FTable.SizeInMB().SetValue(2);
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(2);
     EXPECT_EQ(FTable.AllocatedItems(), 2 * cItems);
     EXPECT_EQ(FTable.AllocatedSize(), 2U * 1048576);
     EXPECT_EQ(FTable.Find(9, 99), nullptr);
 
-    FTable.SizeInMB().SetValue(0);
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(0);
     EXPECT_EQ(FTable.AllocatedItems(), 0U);
     EXPECT_EQ(FTable.Add(9, 99), nullptr);
     EXPECT_EQ(FTable.Find(9, 99), nullptr);
@@ -200,12 +196,13 @@ TEST_F(THashTableTest, ClearEmptiesEntriesAndStatistics)
     EXPECT_EQ(FTable.Find(9, 99), nullptr);
 }
 
-TEST_F(THashTableTest, OptionAndItemSize)
+TEST_F(THashTableTest, ItemSizeSetsTheSizingOfTheMachine)
 {
-    EXPECT_EQ(FTable.SizeInMB().Shortcut(), "Hash");
-    EXPECT_EQ(FTable.SizeInMB().NumericalInterval().MinimalValue(), 0);
-    EXPECT_LE(FTable.DefaultItemCount() * 3, FTable.MaxItemCount() + 2);
-    EXPECT_LE(FTable.SizeInMB().DefaultValue(), FTable.SizeInMB().NumericalInterval().MaximalValue());
+    const THashTableSizing expected = uEHashTable::HashTableSizing(MaxPhysicalMemorySize(), 20);
+    EXPECT_EQ(FTable.MaxItemCount(), expected.MaxItemCount);
+    EXPECT_EQ(FTable.DefaultItemCount(), expected.DefaultItemCount);
+    EXPECT_EQ(FTable.Sizing().MaxSizeInMB, expected.MaxSizeInMB);
+    EXPECT_EQ(FTable.Sizing().DefaultSizeInMB, expected.DefaultSizeInMB);
     try {
         FTable.SetItemSize(16);
         FAIL() << "no error";

@@ -1,9 +1,12 @@
 #include "perft/uPerftCalculator.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
+#include "game/uChessMoveGenerator.h"
+#include "game/uChessPosition.h"
 #include "game/uMoveGenerator.h"
 #include "game/uPosition.h"
 #include "perft/uDepthHashCodes.h"
@@ -48,8 +51,7 @@ std::unique_ptr<THashTable> MakeTable(std::int64_t AMegabytes)
 {
     auto table = std::make_unique<THashTable>();
     table->SetItemSize(20);
-    table->SizeInMB().SetValue(AMegabytes);
-    table->ReallocateMemory();
+    table->ReallocateMemory(AMegabytes);
     return table;
 }
 
@@ -189,4 +191,21 @@ TEST(TPerftCalculator, DepthKeysAreFixed)
     for (std::size_t i = 1; i < codes.size(); ++i)
         EXPECT_FALSE(codes[i] == codes[0]) << i;
 }
+// Chess's routines are bound statically only for chess's own generator and position: a variant
+// generator that did not say otherwise would be counted by chess's rules (its overrides
+// skipped). The classes themselves are the reference here.
+TEST(TPerftCalculator, BindsChessRoutinesOnlyForChessItself)
+{
+    for (std::size_t i = 0; i < Variants().Count(); ++i) {
+        TGameVariant*       variant   = Variants().Items(i);
+        auto                position  = variant->CreateStartPosition();
+        auto                generator = variant->CreateMoveGenerator();
+        const bool chess  = typeid(*generator) == typeid(TChessMoveGenerator) && typeid(*position) == typeid(TChessPosition);
+        const bool family = dynamic_cast<const TChessMoveGenerator*>(generator.get()) != nullptr;
+        EXPECT_EQ(PerftCallKind(*generator, position.get()), chess ? ckChess : family ? ckChessFamily : ckGeneric)
+            << variant->Name();
+        EXPECT_EQ(PerftCallKind(*generator, nullptr), family ? ckChessFamily : ckGeneric) << variant->Name();
+    }
+}
+
 }  // namespace app

@@ -65,7 +65,6 @@ protected:
         FVariant  = FVariants.FindByName("chess");
         FPosition = FVariant->CreateStartPosition();
         FTable.SetItemSize(20);
-        FTable.SizeInMB().SetValue(16);
     }
     void SetPosition(const std::string& AFEN)
     {
@@ -75,7 +74,7 @@ protected:
     std::unique_ptr<TPerftCalculatorThreads> Start(std::int64_t ADepth, std::int64_t AThreads,
                                                    TCapturedOutput& AOutput)
     {
-        FTable.ReallocateMemory();
+        FTable.ReallocateMemory(FMiB);
         auto run = std::make_unique<TPerftCalculatorThreads>();
         run->SetHashTable(&FTable);
         run->SetThreadCount(AThreads);
@@ -120,6 +119,7 @@ protected:
     TGameVariant*              FVariant = nullptr;
     std::unique_ptr<TPosition> FPosition;
     THashTable                 FTable;
+    std::int64_t               FMiB = 16;  // the table's size for the next run
     std::atomic<int>           FStops {0};
 };
 }  // namespace
@@ -156,9 +156,9 @@ TEST_F(TPerftCalculatorThreadsTest, OneAndTwoThreadsAndNoTableAgree)
     EXPECT_EQ(single[14], "I: Nodes Searched: 11030083");
     EXPECT_GT(FTable.Statistics().New.Value(), 0U);
     EXPECT_EQ(MoveLines(Run(6, 2)), MoveLines(single));  // the table now holds the counts
-    FTable.SizeInMB().SetValue(1);  // a new table: both workers start from an empty one
+    FMiB = 1;  // a new table: both workers start from an empty one
     EXPECT_EQ(MoveLines(Run(6, 2)), MoveLines(single));
-    FTable.SizeInMB().SetValue(0);
+    FMiB = 0;
     const std::vector<std::string> unhashed = Run(6, 2);
     EXPECT_EQ(MoveLines(unhashed), MoveLines(single));
     EXPECT_EQ(unhashed[14], "I: Nodes Searched: 11030083");
@@ -193,7 +193,7 @@ TEST_F(TPerftCalculatorThreadsTest, SharedRootMovesCountExactly)
         ASSERT_NE(FVariant, nullptr);
         FPosition = FVariant->CreateStartPosition();
         SetPosition(c.Position);
-        FTable.SizeInMB().SetValue(c.MiB);
+        FMiB = c.MiB;
         const std::vector<std::string> lines = Run(c.Depth, c.Threads);
         const std::vector<std::string> moves = MoveLines(lines);
         ASSERT_EQ(moves.size(), RootMoves().size());
@@ -229,7 +229,7 @@ TEST_F(TPerftCalculatorThreadsTest, StopDuringARunPrintsAbortedAndElapsedTime)
     std::atomic<TPerftCalculatorThreads*> current {nullptr};
     // Stopped as the first root move is reported: the run is certainly still going on.
     output.SetOnFirstLine([&] { current.load()->Terminate(); });
-    FTable.ReallocateMemory();
+    FTable.ReallocateMemory(FMiB);
     TPerftCalculatorThreads run;
     current = &run;
     run.SetHashTable(&FTable);

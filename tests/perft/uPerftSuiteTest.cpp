@@ -246,7 +246,7 @@ TEST(TPerftSuite, RefusesBadThreadCountsAndHashSizes)
     TPerftSuite        suite(output);
     EXPECT_EQ(suite.Threads(), 0);
     EXPECT_EQ(suite.HashInMB(), 64);
-    const std::int64_t maximum = suite.HashTable().SizeInMB().NumericalInterval().MaximalValue();
+    const std::int64_t maximum = suite.MaxHashInMB();
     struct TCase {
         bool         Threads;
         std::int64_t Value;
