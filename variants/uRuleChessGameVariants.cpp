@@ -119,7 +119,7 @@ TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
 
 std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenerator() const
 {
-    return std::make_unique<TKingOfTheHillChessMoveGenerator>();
+    return std::make_unique<TKingOfTheHillChessMoveGenerator>(FHill);
 }
 
 TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
@@ -131,7 +131,7 @@ TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
 
 std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerator() const
 {
-    return std::make_unique<TRacingKingsChessMoveGenerator>();
+    return std::make_unique<TRacingKingsChessMoveGenerator>(FGoal);
 }
 
 std::unique_ptr<TPosition> TRacingKingsChessGameVariant::CreateStartPosition()
