@@ -1,12 +1,8 @@
 #include "variants/uKingGoal.h"
 
-#include "game/uChessBoard.h"
-
 namespace app {
-void TKingGoalCells::Update(const TChessBoard& ABoard)
+void TKingGoalCells::Mark(const TChessBoard& ABoard)
 {
-    if (ABoard.SqXC2() == FStride && ABoard.SqYC() == FHeight)
-        return;
     const TCellRect cells = FGoal.Cells(ABoard.SqXC(), ABoard.SqYC());
     FMarks.fill(false);
     FList.clear();

@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/uChessBoard.h"
+
 namespace app {
-class TChessBoard;
 
 enum class TKingGoalRegion : std::uint8_t {
     Centre,    // the two middle files of the two middle ranks; one of each on an odd count
@@ -63,13 +64,19 @@ public:
     explicit TKingGoalCells(const TKingGoal& AGoal) : FGoal(AGoal) {}
 
     // Marks the goal on ABoard unless it is marked for a board of its shape already.
-    void Update(const TChessBoard& ABoard);
+    void Update(const TChessBoard& ABoard)
+    {
+        if (ABoard.SqXC2() != FStride || ABoard.SqYC() != FHeight)
+            Mark(ABoard);
+    }
     // Whether ACell, a cell index of the board last updated for, lies in the goal.
     bool Contains(std::size_t ACell) const { return FMarks[ACell]; }
     // The goal's cells on that board.
     const std::vector<std::int8_t>& List() const { return FList; }
 
 private:
+    void Mark(const TChessBoard& ABoard);
+
     TKingGoal                FGoal;
     std::array<bool, 128>    FMarks{};
     std::vector<std::int8_t> FList;
