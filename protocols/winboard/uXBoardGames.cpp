@@ -107,6 +107,7 @@ std::string XBoardPositionText(const TGameVariant& AVariant, const std::string& 
     auto number = [](const std::string& AField) {
         return AField.find_first_not_of("0123456789") == std::string::npos;
     };
+    // Five fields ending in the two counters: one of castling and en passant is missing.
     if (fields.size() == 5 && number(fields[3]) && number(fields[4]))
         text = fields[0] + " " + fields[1] + " " + fields[2] + " - " + fields[3] + " " + fields[4];
     if (AVariant.XBoard().ShogiForm) {
