@@ -10,6 +10,7 @@ TAtomicChessGameVariant::TAtomicChessGameVariant()
 {
     SetName("atomic");
     SetURL("https://lichess.org/variant/atomic");
+    SetXBoard({.OwnRules = true});
 }
 
 std::unique_ptr<TMoveGenerator> TAtomicChessGameVariant::CreateMoveGenerator() const
@@ -26,6 +27,7 @@ TCrazyhouseChessGameVariant::TCrazyhouseChessGameVariant()
 {
     SetName("crazyhouse");
     SetURL("https://lichess.org/variant/crazyhouse");
+    SetXBoard({.OwnRules = true});
 }
 
 std::unique_ptr<TMoveGenerator> TCrazyhouseChessGameVariant::CreateMoveGenerator() const

@@ -67,5 +67,6 @@ TStandardChessGameVariant::TStandardChessGameVariant()
 {
     SetName("chess");
     SetURL("https://www.fide.com/FIDE/handbook/LawsOfChess.pdf");
+    SetXBoard({.Name = "normal", .OwnRules = true});
 }
 }  // namespace app

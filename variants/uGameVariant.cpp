@@ -28,30 +28,20 @@ TGameVariant* TGameVariants::Add(std::unique_ptr<TGameVariant> AGameVariant)
     return FItems.back().get();
 }
 
-namespace {
-// The names GUIs and other engines give to some of the registry's games (xboard's for chess and
-// Chess960; lichess and pychess call giveaway antichess). A registered name always wins.
-struct TVariantAlias {
-    const char* Alias;
-    const char* Name;
-};
-constexpr TVariantAlias cVariantAliases[] = {
-    {"normal", "chess"},
-    {"fischerandom", "chess960"},
-    {"antichess", "giveaway"},
-};
-}  // namespace
+std::string TGameVariant::XBoardName() const
+{
+    return FXBoard.Name.empty() ? LowerCase(FName) : FXBoard.Name;
+}
 
 TGameVariant* TGameVariants::FindByName(const std::string& AGameVaraintName) const
 {
     for (const auto& variant : FItems)
         if (SameText(variant->Name(), AGameVaraintName))
             return variant.get();
-    for (const TVariantAlias& alias : cVariantAliases)
-        if (SameText(alias.Alias, AGameVaraintName))
-            for (const auto& variant : FItems)
-                if (variant->Name() == alias.Name)
-                    return variant.get();
+    for (const auto& variant : FItems)
+        if (SameText(variant->XBoardName(), AGameVaraintName)
+            || (!variant->OtherName().empty() && SameText(variant->OtherName(), AGameVaraintName)))
+            return variant.get();
     return nullptr;
 }
 
@@ -61,7 +51,7 @@ std::string TGameVariants::ToWinBoardString() const
     for (const auto& variant : FItems) {
         if (!result.empty())
             result += ',';
-        result += variant->Name();
+        result += variant->XBoardName();
     }
     return result;
 }

@@ -25,6 +25,21 @@ struct TForeignGame {
     std::string RulesDiffer;        // why their game of that name has other rules; empty: the same
 };
 
+// How xboard knows a game, and what the engine tells it of one it has no rules for: the
+// setup command's piece slots and board, and for an engine-defined shogi game one "piece" line
+// per piece with its moves, as xboard cannot know how such a piece moves.
+struct TXBoardGame {
+    std::string Name{};            // xboard's name; empty: ours in lower case
+    bool        OwnRules = false;  // xboard 4.9 plays the game by rules of its own
+    std::string StartPosition{};   // the start of xboard's rules where it differs from ours
+    // xboard writes the game's positions in its shogi form, "rkb/1p1/1P1/BKR[Pb] w 0 1": the
+    // hands in brackets after the board, "w" for the first player, a chess FEN's counters.
+    bool        ShogiForm = false;
+    std::string Pieces = "(PNBRQKpnbrqk)";  // the setup command's piece slots
+    std::string Board  = "8x8+0_fairy";     // its board, holdings and parent game
+    std::vector<std::string> PieceMoves{};  // in xboard's Betza notation: "P& fWf@5"
+};
+
 // The outcome of a finished game, from the first player's point of view.
 enum TGameResult : std::uint8_t { grNone, grFirstWin, grDraw, grSecondWin };
 enum TGameCause : std::uint8_t { gcNone, gcStalemate };
@@ -64,11 +79,21 @@ public:
     void               SetURL(const std::string& AValue) { FURL = AValue; }
     const TForeignGame& ForeignGame() const { return FForeignGame; }
     void                SetForeignGame(const TForeignGame& AValue) { FForeignGame = AValue; }
+    const TXBoardGame&  XBoard() const { return FXBoard; }
+    void                SetXBoard(const TXBoardGame& AValue) { FXBoard = AValue; }
+    // xboard's name of the game: XBoard's Name, else ours in lower case, as xboard and other
+    // engines write engine-defined variants.
+    std::string         XBoardName() const;
+    // Another name GUIs give the game (lichess's and pychess's "antichess"); empty: none.
+    const std::string&  OtherName() const { return FOtherName; }
+    void                SetOtherName(const std::string& AValue) { FOtherName = AValue; }
 
 private:
     std::string FName;
     std::string  FURL;  // informational only: where the rules are described
     TForeignGame FForeignGame;
+    TXBoardGame  FXBoard;
+    std::string  FOtherName;
 };
 
 // Common base of the chess and the shogi variants.
@@ -84,11 +109,11 @@ public:
 
     // Takes ownership; returns the registered variant.
     TGameVariant* Add(std::unique_ptr<TGameVariant> AGameVariant);
-    // The first variant whose name equals the argument ignoring letter case, else the variant a
-    // well-known other name stands for (xboard's "normal" and "fischerandom", "antichess");
-    // nullptr if none.
+    // The first variant whose name equals the argument ignoring letter case, else the first
+    // whose xboard name ("normal", "fischerandom") or other name ("antichess") does; nullptr
+    // if none.
     TGameVariant* FindByName(const std::string& AGameVaraintName) const;
-    // All names in registration order joined by "," (the WinBoard "variants" feature).
+    // The xboard names in registration order joined by "," (the WinBoard "variants" feature).
     std::string   ToWinBoardString() const;
 
     std::size_t   Count() const { return FItems.size(); }

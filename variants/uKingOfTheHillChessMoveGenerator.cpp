@@ -7,23 +7,7 @@ void TKingOfTheHillChessMoveGenerator::SetPosition(TPosition* APosition)
 {
     inherited::SetPosition(APosition);
     if (FChessPosition != nullptr)
-        PrepareHill();
-}
-
-void TKingOfTheHillChessMoveGenerator::PrepareHill()
-{
-    const TChessBoard& board = FChessPosition->Board();
-    const std::int64_t w     = board.SqXC();
-    const std::int64_t h     = board.SqYC();
-    FHillSquares.fill(false);
-    std::size_t n = 0;
-    for (const std::int64_t x : {(w - 1) / 2, w / 2})
-        for (const std::int64_t y : {(h - 1) / 2, h / 2}) {
-            FHill[n++] = static_cast<std::int8_t>(board.XYToI(x, y));
-            FHillSquares[static_cast<std::size_t>(board.XYToI(x, y) & 127)] = true;
-        }
-    FHillStride = board.SqXC2();
-    FHillHeight = h;
+        FHill.Update(FChessPosition->Board());
 }
 
 bool TKingOfTheHillChessMoveGenerator::Decided()
@@ -31,11 +15,9 @@ bool TKingOfTheHillChessMoveGenerator::Decided()
     if (const TChessBits* bits = FChessPosition->Bits())
         return DecidedOn(*bits, FChessPosition->Side());
     const TChessBoard& board = FChessPosition->Board();
-    if (board.SqXC2() != FHillStride || board.SqYC() != FHillHeight)
-        PrepareHill();
-    // Odd boards have fewer than four hill squares; the list repeats them.
+    FHill.Update(board);
     const std::int8_t* squares = board.Squares().data();
-    for (const std::int8_t square : FHill)
+    for (const std::int8_t square : FHill.List())
         if (squares[square] == cKing || squares[square] == -cKing)
             return true;
     return false;
@@ -43,9 +25,7 @@ bool TKingOfTheHillChessMoveGenerator::Decided()
 
 TMoveList* TKingOfTheHillChessMoveGenerator::Generate()
 {
-    const TChessBoard& board = FChessPosition->Board();
-    if (board.SqXC2() != FHillStride || board.SqYC() != FHillHeight)
-        PrepareHill();
+    FHill.Update(FChessPosition->Board());
     TMoveList* list = inherited::Generate();
     // A listed king step onto the hill wins. Scanning the finished list keeps chess's fast
     // generation; castling never ends on the hill.
@@ -53,7 +33,7 @@ TMoveList* TKingOfTheHillChessMoveGenerator::Generate()
     for (std::uint64_t i = 0; i < list->Count; ++i) {
         const TMove& move = list->Moves()[i];
         if ((move.MovingPiece == cKing || move.MovingPiece == -cKing) && move.Kind == mkOrdinary &&
-            FHillSquares[static_cast<std::size_t>(move.ToSquare)]) {
+            FHill.Contains(static_cast<std::size_t>(move.ToSquare))) {
             FWinMove = true;
             break;
         }

@@ -15,17 +15,7 @@ void TRacingKingsChessMoveGenerator::SetPosition(TPosition* APosition)
 {
     inherited::SetPosition(APosition);
     if (FChessPosition != nullptr)
-        PrepareGoal();
-}
-
-void TRacingKingsChessMoveGenerator::PrepareGoal()
-{
-    const TChessBoard& board = FChessPosition->Board();
-    FWinSquares.fill(false);
-    for (std::int64_t x = 0; x < board.SqXC(); ++x)
-        FWinSquares[static_cast<std::size_t>(board.XYToI(x, board.SqY()) & 127)] = true;
-    FGoalStride = board.SqXC2();
-    FGoalHeight = board.SqYC();
+        FGoal.Update(FChessPosition->Board());
 }
 
 bool TRacingKingsChessMoveGenerator::LineReaches(std::int64_t AFrom, std::int64_t ATarget,
@@ -108,14 +98,12 @@ bool TRacingKingsChessMoveGenerator::GivesCheck(const TMove& AMove) const
 bool TRacingKingsChessMoveGenerator::Decided()
 {
     const TChessBoard& board = FChessPosition->Board();
-    if (board.SqXC2() != FGoalStride || board.SqYC() != FGoalHeight)
-        PrepareGoal();
+    FGoal.Update(board);
     if (const TChessBits* bits = FChessPosition->Bits(); bits != nullptr)
         return DecidedOn(*bits, FChessPosition->Side());
     const std::int8_t* squares = board.Squares().data();
-    const std::int64_t first   = board.XYToI(0, board.SqY());
     bool               arrived[2] = {false, false};
-    for (std::int64_t square = first; square <= first + board.SqX(); ++square)
+    for (const std::int8_t square : FGoal.List())
         if (squares[square] == cKing || squares[square] == -cKing)
             arrived[squares[square] < 0 ? 1 : 0] = true;
     if (!arrived[0] && !arrived[1])
@@ -135,7 +123,7 @@ bool TRacingKingsChessMoveGenerator::Decided()
     for (std::size_t d = 0; d < 8 && !caughtUp; ++d) {
         const int         target = static_cast<int>(king) + offsets[d];
         const std::int8_t cell   = cells[target];
-        caughtUp = FWinSquares[static_cast<std::size_t>(target & 127)] && cell != cOffBoardSquare && cell >= 0 &&
+        caughtUp = FGoal.Contains(static_cast<std::size_t>(target & 127)) && cell != cOffBoardSquare && cell >= 0 &&
                    !Attacked(cells, target, offsets, TSides(1));
     }
     cells[king] = static_cast<std::int8_t>(-cKing);
@@ -188,7 +176,7 @@ TMoveList* TRacingKingsChessMoveGenerator::Generate()
     }
     for (std::uint64_t i = 0; i < list->Count && !FWinMove; ++i) {
         const TMove& move = list->Moves()[i];
-        FWinMove          = Kind(move.MovingPiece) == cKing && FWinSquares[static_cast<std::size_t>(move.ToSquare)];
+        FWinMove          = Kind(move.MovingPiece) == cKing && FGoal.Contains(static_cast<std::size_t>(move.ToSquare));
     }
     if (FWinMove)
         FScore = cWinningMoveScore;

@@ -3,21 +3,22 @@
 // Racing kings: chess moves, except that no move may give check; a king step onto the last
 // rank wins and sets the score to 32765, and a king there has ended the race. Belongs to one thread, as every generator.
 
-#include <array>
 #include <cstdint>
 
 #include "game/uChessMoveGenerator.h"
+#include "variants/uKingGoal.h"
 
 namespace app {
 class TRacingKingsChessMoveGenerator final : public TChessMoveGenerator {
 public:
     using inherited = TChessMoveGenerator;
 
-    TRacingKingsChessMoveGenerator()
+    // AGoal: the variant's.
+    explicit TRacingKingsChessMoveGenerator(const TKingGoal& AGoal) : FGoal(AGoal)
     {
         FPlainChess          = false;
         FMayBeDecided        = true;
-        FDecisiveKingSquares = 0xFF00000000000000ULL;  // the last rank
+        FDecisiveKingSquares = AGoal.Bits();
         FNoChecks            = true;
         FCountsTwoPlies      = true;
     }
@@ -37,7 +38,6 @@ protected:
     bool WinMove() const { return FWinMove; }
 
 private:
-    void PrepareGoal();
     // Whether the move, made on the current board, would attack the opposing king.
     bool GivesCheck(const TMove& AMove) const;
     // Whether the line from AFrom in steps of AStep reaches ATarget over empty cells, AVacated
@@ -47,8 +47,6 @@ private:
 
     bool                       FWinMove        = false;
     std::int8_t                FOpponentKingPos = 0;
-    std::array<bool, 128>      FWinSquares{};
-    std::int64_t               FGoalStride = -1;  // board shape the goal was marked for
-    std::int64_t               FGoalHeight = -1;
+    TKingGoalCells             FGoal;
 };
 }  // namespace app

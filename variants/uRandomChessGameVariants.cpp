@@ -140,6 +140,7 @@ TChess960GameVariant::TChess960GameVariant()
     SetName("chess960");
     SetURL("https://en.wikipedia.org/wiki/Chess960");
     SetForeignGame({"chess", true, false, "", ""});
+    SetXBoard({.Name = "fischerandom", .OwnRules = true});
 }
 
 TShuffleChessGameVariant::TShuffleChessGameVariant()

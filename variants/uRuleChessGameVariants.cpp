@@ -12,6 +12,7 @@ TNoCastleGameVariant::TNoCastleGameVariant()
 {
     SetName("nocastle");
     SetURL("https://en.wikipedia.org/wiki/No_castling_chess");
+    SetXBoard({.OwnRules = true});
 }
 
 std::unique_ptr<TPosition> TNoCastleGameVariant::CreateStartPosition()
@@ -28,6 +29,9 @@ TGiveawayChessGameVariant::TGiveawayChessGameVariant()
 {
     SetName("giveaway");
     SetURL("https://en.wikipedia.org/wiki/Losing_chess");
+    // xboard's giveaway (ICC wild 26) keeps the castling rights that ours starts without.
+    SetXBoard({.OwnRules = true, .StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"});
+    SetOtherName("antichess");
 }
 
 std::unique_ptr<TPosition> TGiveawayChessGameVariant::CreateStartPosition()
@@ -69,6 +73,7 @@ TThreeCheckChessGameVariant::TThreeCheckChessGameVariant()
     SetName("3Check");
     SetURL("https://lichess.org/variant/threeCheck");
     SetForeignGame({"3check", false, false, "", ""});
+    SetXBoard({.OwnRules = true});
 }
 
 std::unique_ptr<TChessPosition> TThreeCheckChessGameVariant::NewPosition() const
@@ -120,7 +125,7 @@ TKingOfTheHillChessGameVariant::TKingOfTheHillChessGameVariant()
 
 std::unique_ptr<TMoveGenerator> TKingOfTheHillChessGameVariant::CreateMoveGenerator() const
 {
-    return std::make_unique<TKingOfTheHillChessMoveGenerator>();
+    return std::make_unique<TKingOfTheHillChessMoveGenerator>(FHill);
 }
 
 TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
@@ -132,7 +137,7 @@ TRacingKingsChessGameVariant::TRacingKingsChessGameVariant()
 
 std::unique_ptr<TMoveGenerator> TRacingKingsChessGameVariant::CreateMoveGenerator() const
 {
-    return std::make_unique<TRacingKingsChessMoveGenerator>();
+    return std::make_unique<TRacingKingsChessMoveGenerator>(FGoal);
 }
 
 std::unique_ptr<TPosition> TRacingKingsChessGameVariant::CreateStartPosition()

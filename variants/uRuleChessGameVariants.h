@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "variants/uChessGameVariant.h"
+#include "variants/uKingGoal.h"
 
 namespace app {
 // Standard start without castling rights; rights in a position string are dropped, so the
@@ -50,6 +51,9 @@ class TKingOfTheHillChessGameVariant final : public TChessGameVariant {
 public:
     TKingOfTheHillChessGameVariant();
     std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const override;
+
+private:
+    TKingGoal FHill{TKingGoalRegion::Centre};
 };
 
 // Both armies side by side on the first two ranks, White's on the right; no move may give
@@ -60,5 +64,8 @@ public:
     std::unique_ptr<TPosition>      CreateStartPosition() override;
     std::unique_ptr<TMoveGenerator> CreateMoveGenerator() const override;
     std::unique_ptr<TChessBoard>    CreateBoard() override;
+
+private:
+    TKingGoal FGoal{TKingGoalRegion::LastRank};
 };
 }  // namespace app

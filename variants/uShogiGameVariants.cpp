@@ -37,6 +37,7 @@ TShogiGameVariant::TShogiGameVariant()
 {
     SetName("shogi");
     SetForeignGame({"shogi", false, true, "", ""});
+    SetXBoard({.OwnRules = true, .ShogiForm = true});
 }
 
 std::string TShogiGameVariant::SideName(std::int64_t APlayerIndex) const
@@ -77,6 +78,16 @@ TMiniShogiGameVariant::TMiniShogiGameVariant()
     SetName("minishogi");
     SetURL("https://en.wikipedia.org/wiki/Minishogi");
     SetForeignGame({"minishogi", false, true, "", ""});
+    // xboard has no rules for the small shogi games: they are told as its "N x M + holdings
+    // _shogi" children of shogi. The letters stand in xboard's piece slots (pawn first, king
+    // last, "+" the promoted form of the piece eleven slots before), and each piece's moves in
+    // Betza notation ("&": for both colours; the drop suffix "@N" as Fairy-Stockfish writes it
+    // when it describes the same games to xboard).
+    SetXBoard({.ShogiForm  = true,
+               .Pieces     = "(P.BR.S...G.+.++.+Kp.br.s...g.+.++.+k)",
+               .Board      = "5x5+5_shogi",
+               .PieceMoves = {"P& fWf@5", "+P& WfF", "S& FfW@5", "+S& WfF", "G& WfF@5", "B& B@5", "+B& BW", "R& R@5",
+                              "+R& RF", "K& K@5"}});
 }
 
 std::unique_ptr<TChessBoard> TMiniShogiGameVariant::CreateBoard() const
@@ -92,6 +103,13 @@ TDobutsuShogiGameVariant::TDobutsuShogiGameVariant()
     SetURL("https://en.wikipedia.org/wiki/D%C5%8Dbutsu_sh%C5%8Dgi");
     // Fairy-Stockfish names the animals: chick, elephant, giraffe, lion.
     SetForeignGame({"dobutsu", false, true, "PCBERGKL", ""});
+    // The chick, elephant, giraffe, lion and hen are our pawn, bishop, rook, king and promoted
+    // pawn. The chick takes the silver's slot: in the pawn's, xboard would apply shogi's pawn
+    // rules to it and refuse its drop on the far rank.
+    SetXBoard({.ShogiForm  = true,
+               .Pieces     = "(..BR.P..........+K..br.p..........+k)",
+               .Board      = "3x4+3_shogi",
+               .PieceMoves = {"P& fW@4", "+P& WfF", "B& F@4", "R& W@4", "K& K@4"}});
 }
 
 std::unique_ptr<TChessBoard> TDobutsuShogiGameVariant::CreateBoard() const

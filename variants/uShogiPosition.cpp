@@ -3,7 +3,6 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "support/uErrors.h"
@@ -312,47 +311,8 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
     AInLineIndex = i;
 }
 
-namespace {
-// xboard's form of a shogi position, "rkb/1p1/1P1/BKR[Pb] w 0 1": the hands in brackets after the
-// board, "w" for the first player (our Black), then the counters of a chess FEN, whose last
-// counts full moves. Returns the position string of the same position (its number counting
-// plies), or the empty text when AValue is not in this form.
-std::string FromXBoardForm(const std::string& AValue)
-{
-    std::istringstream stream(AValue);
-    std::string        board;
-    stream >> board;
-    const std::size_t open = board.find('[');
-    if (open == std::string::npos)
-        return std::string();
-    if (board.back() != ']')
-        throw EConvertError("Hands expected in brackets but '" + EchoedToken(board.substr(open)) + "' found");
-    std::string hands = board.substr(open + 1, board.size() - open - 2);
-    board.resize(open);
-    std::string side;
-    stream >> side;
-    if (side != "w" && side != "b" && !side.empty())
-        throw EConvertError("Side 'w' or 'b' expected but '" + EchoedToken(side) + "' found");
-    // The castling and en passant fields are "-"; the last number is the move number.
-    std::string moveNumber = "1";
-    for (std::string field; stream >> field;)
-        if (field != "-")
-            moveNumber = field;
-    // Full moves to plies: the first player moves at plies 1, 3, 5 ...
-    if (!moveNumber.empty() && moveNumber.size() < 10 &&
-        moveNumber.find_first_not_of("0123456789") == std::string::npos && std::stoll(moveNumber) > 0)
-        moveNumber = std::to_string(2 * (std::stoll(moveNumber) - 1) + (side == "b" ? 1 : 0) + 1);
-    return board + " " + (side == "b" ? "w" : "b") + " " + (hands.empty() ? "-" : hands) + " " + moveNumber;
-}
-}  // namespace
-
 void TShogiPosition::FromString(const std::string& AValue)
 {
-    const std::string converted = FromXBoardForm(AValue);
-    if (!converted.empty()) {
-        FromString(converted);
-        return;
-    }
     TShogiPosition scratch;
     scratch.Assign(*this);
     scratch.FHands.Clear();

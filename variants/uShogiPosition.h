@@ -43,8 +43,7 @@ public:
     void RevertMove(const TMove& AMove) override;
 
     // Reads into a scratch position first: a bad string raises EConvertError and changes
-    // nothing. The board must have the size of the current one (the game's). Also reads
-    // xboard's form, "rkb/1p1/1P1/BKR[Pb] w 0 1", whose "w" is the first player.
+    // nothing. The board must have the size of the current one (the game's).
     void        FromString(const std::string& AValue) override;
     std::string ToFENString() const override;
     // The move number of an SFEN: the ply the position's move is, counted from 1.

@@ -18,6 +18,7 @@
 #include "protocols/winboard/uWinBoardEngineOutput.h"
 #include "protocols/winboard/uWinBoardFaults.h"
 #include "protocols/winboard/uWinBoardFeatures.h"
+#include "protocols/winboard/uXBoardGames.h"
 #include "shell/uArguments.h"
 #include "support/uErrors.h"
 #include "support/uProjectInfo.h"
@@ -114,10 +115,7 @@ void TProtoVerCommand::Execute(const std::string& AParameters)
     features.Add("name", supported(protocol.NameCommand()));
     features.Add("colors", false);
     features.Add("time", supported(protocol.TimeCommand()) && supported(protocol.OTimCommand()));
-    std::string variants;
-    for (std::size_t i = 0; i < GameVariants().Count(); ++i)
-        variants += (variants.empty() ? "" : ",") + WinBoardVariantName(*GameVariants().Items(i));
-    features.Add("variants", variants);
+    features.Add("variants", GameVariants().ToWinBoardString());
     for (std::size_t i = 0; i < engine.Options().DefinedCount(); ++i) {
         const TCustomArgument* option = engine.Options().Get(i);
         if (option == nullptr)
@@ -186,10 +184,10 @@ void TVariantCommand::Execute(const std::string& AParameters)
     engine.SetGameVariant(variant);
     engine.SetPositionRefused(false);
     // xboard plays the game by its own rules from its own start, without a setboard.
-    const std::string start = XBoardStartPosition(*variant);
-    if (!start.empty())
-        engine.SetPositionFromString(start);
-    if (!XBoardKnowsVariant(*variant))
+    const TXBoardGame& xboard = variant->XBoard();
+    if (!xboard.StartPosition.empty())
+        engine.SetPositionFromString(xboard.StartPosition);
+    if (!xboard.OwnRules)
         for (const std::string& line : WinBoardSetupLines(*variant))
             WinBoardProtocol()->Output().Command(line);
 }
@@ -361,24 +359,6 @@ void TRemoveCommand::Execute(const std::string& AParameters)
 
 TSetBoardCommand::TSetBoardCommand() : TWinBoardProtocolCommand("TSetBoardCommand") { SetDescription("Set up position."); }
 
-namespace {
-// xboard leaves out the castling field of games without castling ("… w - 0 1" in nocastle):
-// such a text gets an empty field back, which reads the same whichever field it was.
-std::string CompleteFEN(const std::string& AText)
-{
-    std::vector<std::string> fields;
-    std::size_t              index = 0;
-    for (std::string field = ReadWord(AText, index); !field.empty(); field = ReadWord(AText, index))
-        fields.push_back(field);
-    auto number = [](const std::string& AField) {
-        return AField.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (fields.size() != 5 || !number(fields[3]) || !number(fields[4]))
-        return AText;
-    return fields[0] + " " + fields[1] + " " + fields[2] + " - " + fields[3] + " " + fields[4];
-}
-}  // namespace
-
 void TSetBoardCommand::Execute(const std::string& AParameters)
 {
     TWinBoardProtocolCommand::Execute(AParameters);
@@ -386,7 +366,9 @@ void TSetBoardCommand::Execute(const std::string& AParameters)
         // The position reader takes an empty text for "nothing to change".
         if (Trim(AParameters).empty())
             throw EParseError({"FEN"}, "");
-        InternalEngine()->SetPositionFromString(CompleteFEN(AParameters));
+        // A setboard ends the exclusion filter even when its text is refused.
+        InternalEngine()->RootMoves().Clear();
+        InternalEngine()->SetPositionFromString(XBoardPositionText(*InternalEngine()->GameVariant(), AParameters));
     } catch (const EError&) {
         InternalEngine()->SetPositionRefused(true);
         throw;

@@ -9,6 +9,7 @@
 
 #include "game/uMoveList.h"
 #include "game/uMoveNotation.h"
+#include "protocols/winboard/uXBoardGames.h"
 #include "support/uErrors.h"
 #include "support/uTextUtilities.h"
 #include "tests/common/uErrorMessage.h"
@@ -145,7 +146,8 @@ TEST(TWinBoardShogiPosition, XBoardsPositionFormIsRead)
         SCOPED_TRACE(c.XBoard);
         test::TVariantGame game  = test::MakeGame(c.Variant);
         const std::string  start = game.Position->ToFENString();
-        const std::string  error = test::MessageOf<EConvertError>([&] { game.Position->FromString(c.XBoard); });
+        const std::string  error = test::MessageOf<EConvertError>(
+            [&] { game.Position->FromString(XBoardPositionText(*test::TestVariants().FindByName(c.Variant), c.XBoard)); });
         if (error == "<no error>") {
             EXPECT_EQ(game.Position->ToFENString(), c.Read);
         } else {

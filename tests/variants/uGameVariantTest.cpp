@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/uMove.h"
@@ -19,12 +20,17 @@ TEST(TGameVariants, FindsByNameIgnoringCaseAndListsInRegistrationOrder)
 {
     const TGameVariants& variants = TestVariants();
     EXPECT_EQ(variants.ToWinBoardString(),
-              "chess,chess960,shuffle,random256,nocastle,horde,giveaway,3Check,kingOfTheHill,"
-              "racingKings,atomic,crazyhouse,shogi,minishogi,dobutsushogi");
+              "normal,fischerandom,shuffle,random256,nocastle,horde,giveaway,3check,kingofthehill,"
+              "racingkings,atomic,crazyhouse,shogi,minishogi,dobutsushogi");
     for (const char* name : {"CHESS960", "Chess960", "chess960"})
         EXPECT_EQ(variants.FindByName(name), variants.Items(1)) << name;
     ASSERT_NE(variants.FindByName("3check"), nullptr);
     EXPECT_EQ(variants.FindByName("3check")->Name(), "3Check");
+    // xboard's names of chess and Chess960, and the name lichess gives giveaway.
+    for (const auto& [name, found] : {std::pair{"Normal", "chess"}, {"fischerandom", "chess960"}, {"antichess", "giveaway"}}) {
+        ASSERT_NE(variants.FindByName(name), nullptr) << name;
+        EXPECT_EQ(variants.FindByName(name)->Name(), found);
+    }
     EXPECT_EQ(variants.FindByName("losers"), nullptr);
     EXPECT_EQ(variants.FindByName(""), nullptr);
 }
