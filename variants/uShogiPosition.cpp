@@ -1,15 +1,10 @@
 #include "variants/uShogiPosition.h"
 
 #include <cctype>
-#include <climits>
-#include <cstring>
-#include <sstream>
-#include <vector>
 
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "variants/uShogiMoveText.h"
 #include "variants/uShogiPositionHash.h"
-#include "support/uVyParser.h"
 
 namespace app {
 namespace {
@@ -237,295 +232,25 @@ void TShogiPosition::RevertMove(const TMove& AMove)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Position strings
-
-void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    const std::int64_t width  = FBoard->SqXC();
-    const std::int64_t height = FBoard->SqYC();
-    std::vector<std::int8_t> cells(static_cast<std::size_t>(width * height), cEmptySquare);
-    std::int64_t row    = 0;  // from the top
-    std::int64_t column = 0;
-    auto endRow = [&]() {
-        if (column < width)
-            throw EConvertError("Row " + std::to_string(row + 1) + " too short: " + std::to_string(column) +
-                                " squares, the board has " + std::to_string(width));
-    };
-    std::size_t i = AInLineIndex;
-    while (i < ALine.size() && ALine[i] != ' ' && ALine[i] != '\t') {
-        const char c = ALine[i];
-        if (c == '/') {
-            endRow();
-            if (++row >= height)
-                throw EConvertError("Too many rows: the board has " + std::to_string(height));
-            column = 0;
-            ++i;
-            continue;
-        }
-        std::int64_t squares = 1;
-        std::int8_t  piece   = cEmptySquare;
-        const std::size_t start = i;
-        if (IsClassDigit(c)) {
-            squares = 0;
-            while (i < ALine.size() && IsClassDigit(ALine[i])) {
-                if (squares < 1000)
-                    squares = squares * 10 + (ALine[i] - '0');
-                ++i;
-            }
-            if (squares == 0)
-                throw EConvertError("Row " + std::to_string(row + 1) + ": an empty run of 0 squares");
-        } else {
-            const bool promoted = c == '+';
-            if (promoted)
-                ++i;
-            const char letter = i < ALine.size() ? ALine[i] : ' ';
-            const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-            std::int8_t kind  = 0;
-            for (std::int8_t code = cShogiPawn; code <= cShogiKing; ++code)
-                if (cShogiPieceTexts[static_cast<std::size_t>(code)][0] == upper)
-                    kind = code;
-            if (kind != 0)
-                ++i;
-            const std::string written = ALine.substr(start, i - start + (kind == 0 ? 1 : 0));
-            if (promoted && kind != 0)
-                kind = ShogiPromoted(kind);
-            if (kind == 0 || !FRules.OnBoard[static_cast<std::size_t>(kind)])
-                throw EConvertError("Unknown piece '" + EchoedToken(written) + "'");
-            piece = OfSide(kind, letter == upper ? 0 : 1);
-        }
-        if (column + squares > width)
-            throw EConvertError("Row " + std::to_string(row + 1) + " too long: the board has " +
-                                std::to_string(width) + " squares");
-        for (std::int64_t n = 0; n < squares; ++n)
-            cells[static_cast<std::size_t>(row * width + column++)] = piece;
-    }
-    endRow();
-    if (row + 1 < height)
-        throw EConvertError("Too few rows: " + std::to_string(row + 1) + ", the board has " +
-                            std::to_string(height));
-    TSquares& board = FBoard->Squares();
-    for (std::int64_t y = 0; y < height; ++y)
-        for (std::int64_t x = 0; x < width; ++x)
-            board[static_cast<std::size_t>(FBoard->XYToI(x, y))] =
-                cells[static_cast<std::size_t>((height - 1 - y) * width + x)];
-    AInLineIndex = i;
-}
-
-namespace {
-// xboard's form of a shogi position, "rkb/1p1/1P1/BKR[Pb] w 0 1": the hands in brackets after the
-// board, "w" for the first player (our Black), then the counters of a chess FEN, whose last
-// counts full moves. Returns the position string of the same position (its number counting
-// plies), or the empty text when AValue is not in this form.
-std::string FromXBoardForm(const std::string& AValue)
-{
-    std::istringstream stream(AValue);
-    std::string        board;
-    stream >> board;
-    const std::size_t open = board.find('[');
-    if (open == std::string::npos)
-        return std::string();
-    if (board.back() != ']')
-        throw EConvertError("Hands expected in brackets but '" + EchoedToken(board.substr(open)) + "' found");
-    std::string hands = board.substr(open + 1, board.size() - open - 2);
-    board.resize(open);
-    std::string side;
-    stream >> side;
-    if (side != "w" && side != "b" && !side.empty())
-        throw EConvertError("Side 'w' or 'b' expected but '" + EchoedToken(side) + "' found");
-    // The castling and en passant fields are "-"; the last number is the move number.
-    std::string moveNumber = "1";
-    for (std::string field; stream >> field;)
-        if (field != "-")
-            moveNumber = field;
-    // Full moves to plies: the first player moves at plies 1, 3, 5 ...
-    if (!moveNumber.empty() && moveNumber.size() < 10 &&
-        moveNumber.find_first_not_of("0123456789") == std::string::npos && std::stoll(moveNumber) > 0)
-        moveNumber = std::to_string(2 * (std::stoll(moveNumber) - 1) + (side == "b" ? 1 : 0) + 1);
-    return board + " " + (side == "b" ? "w" : "b") + " " + (hands.empty() ? "-" : hands) + " " + moveNumber;
-}
-}  // namespace
-
-void TShogiPosition::FromString(const std::string& AValue)
-{
-    const std::string converted = FromXBoardForm(AValue);
-    if (!converted.empty()) {
-        FromString(converted);
-        return;
-    }
-    TShogiPosition scratch;
-    scratch.Assign(*this);
-    scratch.FHands.Clear();
-    scratch.FSide      = 0;
-    scratch.FMoveIndex = 0;
-    scratch.FLongDraw  = 0;
-    std::size_t index = 0;
-    SkipBlanks(AValue, index);
-    if (index >= AValue.size())
-        throw EConvertError("Empty position string");
-    scratch.ReadBoard(AValue, index);
-    scratch.UpdateRules();
-    SkipBlanks(AValue, index);
-    if (index < AValue.size()) {
-        scratch.ReadSide(AValue, index);
-        SkipBlanks(AValue, index);
-    }
-    if (index < AValue.size()) {
-        scratch.FHands.ReadFromString(AValue, index, scratch.FRules);
-        SkipBlanks(AValue, index);
-    }
-    if (index < AValue.size()) {
-        if (!IsClassDigit(AValue[index]))
-            throw EConvertError("Move number expected but '" + EchoedToken(AValue.substr(index)) + "' found");
-        scratch.ReadMoveNumber(AValue, index);
-    }
-    scratch.InitializeHash();
-    Assign(scratch);
-    FStack.Clear();
-}
-
-std::string TShogiPosition::ToFENString() const
-{
-    return BoardToString() + ' ' + SideColorToChar(FSide) + ' ' + FHands.AsString() + ' ' +
-           std::to_string(static_cast<std::int64_t>(FMoveIndex) + 1);
-}
-
-void TShogiPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    if (AInLineIndex >= ALine.size() || !IsClassDigit(ALine[AInLineIndex]))
-        return;
-    // USI counts plies: the first move is number 1. A number whose parity contradicts the
-    // side to move is taken as given, as GUIs disagree on it.
-    const std::int64_t number = ReadTextNumber(ALine, AInLineIndex);
-    if (number <= 0 || number - 1 > INT32_MAX)
-        throw EConvertError("Game offset out of range");
-    FMoveIndex = static_cast<std::int32_t>(number - 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Move text
+// Move text (variants/uShogiMoveText)
 
 std::string TShogiPosition::MoveToString(const TMove& AMove) const
 {
-    if (AMove.MovingPiece == 0)
-        return "--";
-    if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "*" +
-               FBoard->SquareToString(AMove.ToSquare);
-    return FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(AMove.ToSquare) +
-           (IsPromotion(AMove.Kind) ? "+" : "");
-}
-
-std::string TShogiPosition::XBoardSquare(std::int64_t ASquare) const
-{
-    std::int64_t x = 0, y = 0;
-    FBoard->IToXY(ASquare, x, y);
-    return static_cast<char>('a' + x) + std::to_string(y + 1);
+    return ShogiMoveToString(*this, AMove);
 }
 
 std::string TShogiPosition::MoveToString(const TMove& AMove, TMoveNotation ANotation) const
 {
-    if (ANotation != mnWinBoard || AMove.MovingPiece == 0)
-        return MoveToString(AMove);
-    if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "@" +
-               XBoardSquare(AMove.ToSquare);
-    return XBoardSquare(AMove.FromSquare) + XBoardSquare(AMove.ToSquare) + (IsPromotion(AMove.Kind) ? "+" : "");
+    return ShogiMoveToString(*this, AMove, ANotation);
 }
 
 bool TShogiPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const
 {
-    if (AMove.Kind == mkDrop && ANotation != mnWinBoard) {
-        std::string text = MoveToString(AMove);
-        text[1]          = '@';
-        return SameText(text, AText);
-    }
-    // xboard marks a promotion it was offered and declined with "=".
-    return ANotation == mnWinBoard && AMove.Kind == mkOrdinary && SameText(MoveToString(AMove, mnWinBoard) + "=", AText);
+    return IsAlternativeShogiMoveText(*this, AMove, AText, ANotation);
 }
 
 std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) const
 {
-    auto fail = [&AMove](const char* AWhat) {
-        throw EConvertError("Move '" + EchoedToken(AMove) + "': " + AWhat);
-    };
-    auto move = std::make_unique<TMove>();
-    std::memset(move.get(), 0, sizeof(TMove));
-    const TSquares& squares = FBoard->Squares();
-    std::size_t     index   = 0;
-    // A square in the board's notation ("7g") or in xboard's ("c3"): the file letter from the
-    // left of the board text and the rank number from its bottom. Only xboard's begins with a
-    // letter.
-    auto readSquare = [&]() -> std::int8_t {
-        if (index < AMove.size() && std::islower(static_cast<unsigned char>(AMove[index]))) {
-            const std::int64_t x = AMove[index++] - 'a';
-            std::int64_t       y = 0;
-            const std::size_t  digits = index;
-            while (index < AMove.size() && IsClassDigit(AMove[index]) && index - digits < 2)
-                y = y * 10 + (AMove[index++] - '0');
-            if (index == digits || x >= FBoard->SqXC() || y < 1 || y > FBoard->SqYC())
-                fail("no square of the board");
-            return static_cast<std::int8_t>(FBoard->XYToI(x, y - 1));
-        }
-        try {
-            return static_cast<std::int8_t>(FBoard->StringToSquare(AMove, index));
-        } catch (const EConvertError&) {
-            fail("no square of the board");
-        }
-        return 0;
-    };
-    if (AMove.size() >= 2 && (AMove[1] == '*' || AMove[1] == '@')) {
-        const char  upper = static_cast<char>(std::toupper(static_cast<unsigned char>(AMove[0])));
-        std::int8_t kind  = 0;
-        for (std::int8_t code = cShogiPawn; code < cShogiKing; ++code)
-            if (cShogiPieceTexts[static_cast<std::size_t>(code)][0] == upper)
-                kind = code;
-        if (kind == 0 || FRules.HandCapacity[static_cast<std::size_t>(kind)] == 0)
-            fail("no piece that can be dropped");
-        if (FHands.Count(FSide, kind) <= 0)
-            fail("drops a piece not in hand");
-        index = 2;
-        const std::int8_t to = readSquare();
-        if (index != AMove.size())
-            fail("unexpected text after the square");
-        if (squares[static_cast<std::size_t>(to)] != cEmptySquare)
-            fail("drops onto an occupied square");
-        move->FromSquare  = to;
-        move->ToSquare    = to;
-        move->MovingPiece = OfSide(kind, FSide);
-        move->Kind        = mkDrop;
-        return move;
-    }
-    if (AMove.empty())
-        fail("empty");
-    const std::int8_t from = readSquare();
-    const std::int8_t to   = readSquare();
-    bool              plus = false;
-    if (index < AMove.size() && AMove[index] == '+') {
-        plus = true;
-        ++index;
-    } else if (index < AMove.size() && AMove[index] == '=') {
-        ++index;  // xboard's declined promotion
-    }
-    if (index != AMove.size())
-        fail("unexpected text after the squares");
-    const std::int8_t piece = squares[static_cast<std::size_t>(from)];
-    if (piece == cEmptySquare)
-        fail("the first square is empty");
-    if ((piece > 0) != (FSide == 0))
-        fail("the first square holds a piece of the opponent");
-    const std::int8_t captured = squares[static_cast<std::size_t>(to)];
-    if (captured != cEmptySquare && (captured > 0) == (piece > 0))
-        fail("the second square holds an own piece");
-    const std::int8_t kind = Kind(piece);
-    if (plus && !CanPromote(FSide, kind, from, to))
-        fail("'+' where the piece cannot promote");
-    if (!plus && MustPromote(FSide, kind, to))
-        fail("the piece must promote there: '+' missing");
-    move->FromSquare    = from;
-    move->ToSquare      = to;
-    move->MovingPiece   = piece;
-    move->CapturedPiece = captured;
-    move->Kind          = plus ? ShogiPromoted(kind) : static_cast<std::int8_t>(mkOrdinary);
-    return move;
+    return ShogiStringToMove(*this, AMove);
 }
 }  // namespace app
