@@ -3,7 +3,8 @@
 // The position of chess and of every chess variant (the shogi family derives from it too):
 // the board, castling rights, the en-passant square, the captured pieces and the undo records
 // of revertable moves. Belongs to one thread: the reader thread's engine, or one perft worker
-// (which works on a clone).
+// (which works on a clone). This unit makes and reverts moves; the position strings are in
+// game/uChessPositionText, the move texts in game/uChessMoveText.
 
 #include <array>
 #include <cstdint>
@@ -190,6 +191,10 @@ protected:
     // Refuses a read position no game reaches: a royal king of the side not to move in check,
     // or two royal kings of one side.
     void         RefuseUnreachable(const TPositionRecord& ARecord) const;
+    // A read board in the game's notation and symmetry: AWidth × AHeight cells from ACells,
+    // top row first, rows AStride cells apart. Raises EConvertError for a board too large.
+    std::unique_ptr<TChessBoard> BoardFromRows(std::int64_t AWidth, std::int64_t AHeight, const std::int8_t* ACells,
+                                               std::size_t AStride) const;
     // The part of Adopt every game of the family shares: the board's cells (the board object
     // stays, as generators and evaluations point to it), side, clocks; the undo records go.
     void         AdoptBoard(const TPositionRecord& ARecord);

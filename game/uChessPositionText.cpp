@@ -328,17 +328,23 @@ void TChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
     const std::int64_t rows = static_cast<std::int64_t>(row) + 1;
     if (rows < 2)
         throw EConvertError("Less that 2 rows");
+    ARecord.Board = BoardFromRows(width, rows, &grid[0][0], cMaxBoardColumns);
+}
+
+std::unique_ptr<TChessBoard> TChessPosition::BoardFromRows(std::int64_t AWidth, std::int64_t AHeight,
+                                                           const std::int8_t* ACells, std::size_t AStride) const
+{
     // The board's notation and symmetry stay the game's; only its size comes from the text.
     auto board = std::make_unique<TChessBoard>();
     board->SetSymmetryType(FBoard->SymmetryType());
     board->SetNotation(FBoard->Notation());
-    board->SetSize(width, rows);
+    board->SetSize(AWidth, AHeight);
     TSquares& squares = board->Squares();
-    for (std::int64_t y = 0; y < rows; ++y)
-        for (std::int64_t x = 0; x < width; ++x)
+    for (std::int64_t y = 0; y < AHeight; ++y)
+        for (std::int64_t x = 0; x < AWidth; ++x)
             squares[static_cast<std::size_t>(board->XYToI(x, y))] =
-                grid[static_cast<std::size_t>(rows - 1 - y)][static_cast<std::size_t>(x)];
-    ARecord.Board = std::move(board);
+                ACells[static_cast<std::size_t>(AHeight - 1 - y) * AStride + static_cast<std::size_t>(x)];
+    return board;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,14 +10,6 @@
 
 namespace app {
 namespace {
-std::int8_t Kind(std::int8_t APiece)
-{
-    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
-}
-std::int8_t OfSide(std::int8_t AKind, int ASide)
-{
-    return ASide == 0 ? AKind : static_cast<std::int8_t>(-AKind);
-}
 // A square as xboard names it: the file letter from the left of the board text, the rank
 // number from its bottom.
 std::string XBoardSquare(const TChessBoard& ABoard, std::int64_t ASquare)
@@ -34,7 +26,7 @@ std::string ShogiMoveToString(const TShogiPosition& APosition, const TMove& AMov
     if (AMove.MovingPiece == 0)
         return "--";
     if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "*" +
+        return std::string(cShogiPieceTexts[static_cast<std::size_t>(ShogiKind(AMove.MovingPiece))]) + "*" +
                board.SquareToString(AMove.ToSquare);
     return board.SquareToString(AMove.FromSquare) + board.SquareToString(AMove.ToSquare) +
            (IsPromotion(AMove.Kind) ? "+" : "");
@@ -46,7 +38,7 @@ std::string ShogiMoveToString(const TShogiPosition& APosition, const TMove& AMov
         return ShogiMoveToString(APosition, AMove);
     const TChessBoard& board = APosition.Board();
     if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "@" +
+        return std::string(cShogiPieceTexts[static_cast<std::size_t>(ShogiKind(AMove.MovingPiece))]) + "@" +
                XBoardSquare(board, AMove.ToSquare);
     return XBoardSquare(board, AMove.FromSquare) + XBoardSquare(board, AMove.ToSquare) + (IsPromotion(AMove.Kind) ? "+" : "");
 }
@@ -113,7 +105,7 @@ std::unique_ptr<TMove> ShogiStringToMove(const TShogiPosition& APosition, const 
             fail("drops onto an occupied square");
         move->FromSquare  = to;
         move->ToSquare    = to;
-        move->MovingPiece = OfSide(kind, side);
+        move->MovingPiece = ShogiPiece(kind, side);
         move->Kind        = mkDrop;
         return move;
     }
@@ -138,7 +130,7 @@ std::unique_ptr<TMove> ShogiStringToMove(const TShogiPosition& APosition, const 
     const std::int8_t captured = squares[static_cast<std::size_t>(to)];
     if (captured != cEmptySquare && (captured > 0) == (piece > 0))
         fail("the second square holds an own piece");
-    const std::int8_t kind = Kind(piece);
+    const std::int8_t kind = ShogiKind(piece);
     if (plus && !APosition.CanPromote(side, kind, from, to))
         fail("'+' where the piece cannot promote");
     if (!plus && APosition.MustPromote(side, kind, to))

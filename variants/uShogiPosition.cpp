@@ -7,17 +7,6 @@
 #include "variants/uShogiPositionHash.h"
 
 namespace app {
-namespace {
-std::int8_t Kind(std::int8_t APiece)
-{
-    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
-}
-std::int8_t OfSide(std::int8_t AKind, int ASide)
-{
-    return ASide == 0 ? AKind : static_cast<std::int8_t>(-AKind);
-}
-}  // namespace
-
 TShogiPosition::TShogiPosition() : FShogiHash(&ShogiPositionHash()) { }
 
 void TShogiPosition::Assign(const TPosition& ASource)
@@ -57,9 +46,9 @@ void TShogiPosition::UpdateRules()
             continue;
         const int side = piece > 0 ? 0 : 1;
         FOccupied[static_cast<std::size_t>(side)].Toggle(square);
-        if (Kind(piece) == cShogiPawn)
+        if (ShogiKind(piece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side)].Toggle(square);
-        if (Kind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
+        if (ShogiKind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
             FKingSquare[static_cast<std::size_t>(side)] = square;
     }
 }
@@ -77,7 +66,7 @@ std::string TShogiPosition::PieceToString(std::int8_t APiece, TPieceLanguage ALa
         return std::string();
     if (ALanguage != plEnglish)
         throw ENotSupportedException("Language not supported");
-    const std::int8_t kind = Kind(APiece);
+    const std::int8_t kind = ShogiKind(APiece);
     if (kind >= cShogiKindCount)
         return "?";
     std::string text = cShogiPieceTexts[static_cast<std::size_t>(kind)];
@@ -138,7 +127,7 @@ void TShogiPosition::DoMove(const TMove& AMove)
     // The key is worked on in a local: the stores to the position could alias the key tables.
     THash                     hash    = FHash;
     if (AMove.Kind == mkDrop) {
-        const std::int8_t kind  = Kind(piece);
+        const std::int8_t kind  = ShogiKind(piece);
         const std::int64_t count = FHands.Count(side, kind);
         keys.SwapHandIncrement(hash, side, kind, count - 1);
         FHands.Remove(side, kind);
@@ -151,12 +140,12 @@ void TShogiPosition::DoMove(const TMove& AMove)
         const std::int8_t from     = AMove.FromSquare;
         const std::int8_t captured = AMove.CapturedPiece;
         if (captured != 0) {
-            const std::int8_t kind = ShogiUnpromoted(Kind(captured));
+            const std::int8_t kind = ShogiUnpromoted(ShogiKind(captured));
             keys.SwapSquare(hash, captured, to);
             keys.SwapHandIncrement(hash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
             FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
-            if (Kind(captured) == cShogiPawn)
+            if (ShogiKind(captured) == cShogiPawn)
                 FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(to);
             if (kind == cShogiKing)
                 FKingSquare[static_cast<std::size_t>(side ^ 1)] = 0;
@@ -165,8 +154,8 @@ void TShogiPosition::DoMove(const TMove& AMove)
         FOccupied[static_cast<std::size_t>(side)].Toggle(to);
         if (piece == cShogiKing || piece == -cShogiKing)
             FKingSquare[static_cast<std::size_t>(side)] = to;
-        const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : OfSide(AMove.Kind, side);
-        if (Kind(piece) == cShogiPawn) {
+        const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : ShogiPiece(AMove.Kind, side);
+        if (ShogiKind(piece) == cShogiPawn) {
             FPawns[static_cast<std::size_t>(side)].Toggle(from);
             if (placed == piece)
                 FPawns[static_cast<std::size_t>(side)].Toggle(to);
@@ -204,9 +193,9 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     const int    side    = FSide;
     if (AMove.Kind == mkDrop) {
         squares[AMove.ToSquare] = cEmptySquare;
-        FHands.Add(side, Kind(AMove.MovingPiece));
+        FHands.Add(side, ShogiKind(AMove.MovingPiece));
         FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.MovingPiece) == cShogiPawn)
+        if (ShogiKind(AMove.MovingPiece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
         return;
     }
@@ -214,7 +203,7 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     squares[AMove.ToSquare]   = AMove.CapturedPiece;
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-    if (Kind(AMove.MovingPiece) == cShogiPawn) {
+    if (ShogiKind(AMove.MovingPiece) == cShogiPawn) {
         FPawns[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
         if (AMove.Kind == mkOrdinary)
             FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
@@ -222,11 +211,11 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     if (AMove.MovingPiece == cShogiKing || AMove.MovingPiece == -cShogiKing)
         FKingSquare[static_cast<std::size_t>(side)] = AMove.FromSquare;
     if (AMove.CapturedPiece != 0) {
-        FHands.Remove(side, ShogiUnpromoted(Kind(AMove.CapturedPiece)));
+        FHands.Remove(side, ShogiUnpromoted(ShogiKind(AMove.CapturedPiece)));
         FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.CapturedPiece) == cShogiPawn)
+        if (ShogiKind(AMove.CapturedPiece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.CapturedPiece) == cShogiKing)
+        if (ShogiKind(AMove.CapturedPiece) == cShogiKing)
             FKingSquare[static_cast<std::size_t>(side ^ 1)] = AMove.ToSquare;
     }
 }

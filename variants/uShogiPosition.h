@@ -6,7 +6,8 @@
 // case) moves first from the bottom of the board as the string draws it. Moves are written the
 // USI way ("7g7f", "7g7f+", "P*5e": the file number counted from the right edge, the rank
 // letter from the top) except for WinBoard, which has xboard's form. Belongs to one thread, as
-// every position.
+// every position. The position strings are in variants/uShogiPositionText, the move texts in
+// variants/uShogiMoveText.
 
 #include <array>
 #include <cstdint>

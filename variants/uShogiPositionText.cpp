@@ -13,13 +13,6 @@
 #include "variants/uShogiPosition.h"
 
 namespace app {
-namespace {
-std::int8_t OfSide(std::int8_t AKind, int ASide)
-{
-    return ASide == 0 ? AKind : static_cast<std::int8_t>(-AKind);
-}
-}  // namespace
-
 void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const
 {
     const std::int64_t width  = FBoard->SqXC();
@@ -72,7 +65,7 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
                 kind = ShogiPromoted(kind);
             if (kind == 0 || !FRules.OnBoard[static_cast<std::size_t>(kind)])
                 throw EConvertError("Unknown piece '" + EchoedToken(written) + "'");
-            piece = OfSide(kind, letter == upper ? 0 : 1);
+            piece = ShogiPiece(kind, letter == upper ? 0 : 1);
         }
         if (column + squares > width)
             throw EConvertError("Row " + std::to_string(row + 1) + " too long: the board has " +
@@ -84,16 +77,7 @@ void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineInd
     if (row + 1 < height)
         throw EConvertError("Too few rows: " + std::to_string(row + 1) + ", the board has " +
                             std::to_string(height));
-    auto board = std::make_unique<TChessBoard>();
-    board->SetSymmetryType(FBoard->SymmetryType());
-    board->SetNotation(FBoard->Notation());
-    board->SetSize(width, height);
-    TSquares& squares = board->Squares();
-    for (std::int64_t y = 0; y < height; ++y)
-        for (std::int64_t x = 0; x < width; ++x)
-            squares[static_cast<std::size_t>(board->XYToI(x, y))] =
-                cells[static_cast<std::size_t>((height - 1 - y) * width + x)];
-    ARecord.Board = std::move(board);
+    ARecord.Board = BoardFromRows(width, height, cells.data(), static_cast<std::size_t>(width));
     AInLineIndex = i;
 }
 
