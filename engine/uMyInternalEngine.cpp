@@ -186,8 +186,13 @@ void TMyInternalEngine::EndPerftRun()
 
 void TMyInternalEngine::ReplacePosition(std::unique_ptr<TPosition> APosition)
 {
-    FStack.clear();
     FPosition = std::move(APosition);
+    PositionChanged();
+}
+
+void TMyInternalEngine::PositionChanged()
+{
+    FStack.clear();
     FMoveGenerator->SetPosition(FPosition.get());
     SetSideToMove(FPosition->Side());
 }
@@ -227,17 +232,17 @@ void TMyInternalEngine::SetStartPos()
 void TMyInternalEngine::ReadPosition(const std::string& APosition, std::int64_t& ASideToMove)
 {
     TCommonEngine::ReadPosition(APosition, ASideToMove);
-    std::unique_ptr<TPosition> position = FPosition->Clone();
-    position->FromString(APosition);
+    const std::unique_ptr<TPositionRecord> record = FPosition->ReadString(APosition);
     // The reader sizes the board from the text, but a game is played on its variant's board.
-    const TChessBoard& read = position->Board();
+    const TChessBoard& read = *record->Board;
     const TChessBoard& game = FPosition->Board();
     if (read.SqXC() != game.SqXC() || read.SqYC() != game.SqYC())
         throw EConvertError("Board " + std::to_string(read.SqXC()) + "x" + std::to_string(read.SqYC())
                             + ": the game is played on " + std::to_string(game.SqXC()) + "x"
                             + std::to_string(game.SqYC()));
-    position->InitializeHash();
-    ReplacePosition(std::move(position));
+    FPosition->Adopt(*record);
+    FPosition->InitializeHash();
+    PositionChanged();
     ASideToMove = FPosition->Side();
 }
 

@@ -95,6 +95,7 @@ private:
     void EndPerftRun();  // REQUIRES: FPerftLock held
     // Every new position empties the stack: its moves belong to the old one.
     void ReplacePosition(std::unique_ptr<TPosition> APosition);
+    void PositionChanged();  // FPosition was set in place
 
     TNumericalIntervalArgument               FThreads {1, 512};
     TSwitchArgument                          FUCILimitStrength;

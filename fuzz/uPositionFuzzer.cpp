@@ -1,8 +1,9 @@
 // Position strings for every registered variant. The first byte chooses the variant, the rest
-// is the string. A string that reads must give a position whose moves all make and revert
-// cleanly: after each move the incremental hash equals a full recomputation, the fast count
-// equals the generated list at the root and one ply below, the revert restores the string and
-// the hash, and the written string reads back to the same string and the same moves.
+// is the string. A refused string must leave the position as it was. A string that reads must
+// give a position whose moves all make and revert cleanly: after each move the incremental hash
+// equals a full recomputation, the fast count equals the generated list at the root and one ply
+// below, the revert restores the string and the hash, and the written string reads back to the
+// same string and the same moves.
 //
 // Where kings are not royal (giveaway) and in the shogi games the reader accepts positions with
 // more than one king of a side, or a side to move that can take the other king; chess games
@@ -117,9 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     const std::string text(reinterpret_cast<const char*>(AData + 1), ASize - 1);
 
     std::unique_ptr<TPosition> position = variant->CreateStartPosition();
+    const std::string          start    = position->ToFENString();
     try {
         position->FromString(text);
     } catch (const EError&) {
+        fuzz::Check(position->ToFENString() == start, "a refused string changed the position", text);
         return 0;
     }
     position->InitializeHash();

@@ -3,7 +3,8 @@
 // The position of chess and of every chess variant (the shogi family derives from it too):
 // the board, castling rights, the en-passant square, the captured pieces and the undo records
 // of revertable moves. Belongs to one thread: the reader thread's engine, or one perft worker
-// (which works on a clone).
+// (which works on a clone). This unit makes and reverts moves; the position strings are in
+// game/uChessPositionText, the move texts in game/uChessMoveText.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "support/uData.h"
 
 namespace app {
+struct TChessPositionRecord;
+
 #pragma pack(push, 4)
 // Pushed by MakeRevertableMove. The half-move clock is kept in 16 bits, as far as the reader
 // takes it.
@@ -51,9 +54,11 @@ public:
     void MakeRevertableMove(const TMove& AMove) override;
     void RevertMove(const TMove& AMove) override;
 
-    void        FromString(const std::string& AValue) override;
-    std::string ToFENString() const override;
+    std::unique_ptr<TPositionRecord> ReadString(const std::string& AValue) const override;
+    void                             Adopt(const TPositionRecord& ARecord) override;
+    std::string                      ToFENString() const override;
 
+    // Move text: forwards to game/uChessMoveText.
     std::string            MoveToString(const TMove& AMove) const override;
     // Also reads "O-O" / "O-O-O" (or with zeros) by the castling rights of the side to move.
     std::unique_ptr<TMove> StringToMove(const std::string& AMove) const override;
@@ -69,10 +74,12 @@ public:
 
     std::unique_ptr<TPosition> Clone() const override;
 
-    // Readers and writer of the position string's fields (0-based indexes).
-    virtual void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex);
-    virtual void        ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex);
-    virtual void        ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex);
+    // Readers of the position string's fields into a record (0-based indexes), and the writer
+    // of the placement field.
+    virtual void ReadBoard(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const;
+    virtual void ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex, TPositionRecord& ARecord) const;
+    virtual void ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex,
+                                    TChessPositionRecord& ARecord) const;
     virtual std::string BoardToString() const;
     // Written right after the piece on ASquare in the placement field (crazyhouse: "~").
     virtual std::string PieceMarker(std::int64_t) const { return ""; }
@@ -80,15 +87,15 @@ public:
     // King bytes from FindKingPos; rook bytes from the nearest own rook on each side of it.
     void         AutoInitializeCastles();
     void         ClearCastles() { FCastles = {}; }
-    void         FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex);
-    void         ReadSide(const std::string& ALine, std::size_t& AInLineIndex);
-    void         StrToSide(const std::string& ALine)
-    {
-        std::size_t index = 0;
-        ReadSide(ALine, index);
-    }
+    // The reader behind ReadString.
+    void         FENStrToPos(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const;
+    void         ReadSide(const std::string& ALine, std::size_t& AInLineIndex, TPositionRecord& ARecord) const;
+    void         StrToSide(const std::string& ALine);
     // Whether ASide's king stands attacked (a side without a king is not in check).
     virtual bool InCheck(int ASide);
+    // The same question about a board the position does not hold yet (a read one), answered
+    // square by square.
+    virtual bool KingAttacked(const TChessBoard& ABoard, int ASide) const;
     TPackedBoard PackedBoard() const;
     bool         IsSamePackedBoard(const TPackedBoard& APackedBoard) const
     {
@@ -180,24 +187,20 @@ protected:
     // Whether the game counts checks (three-check): its position strings carry the counters.
     virtual bool CountsChecks() const { return false; }
     // A counter field, "W+B" checks left to give or lichess's "+W+B" checks given.
-    void         ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex);
-    // Refuses a position no game reaches: a royal king of the side not to move in check, or
-    // two royal kings of one side.
-    void         RefuseUnreachable();
+    void         ReadCheckCounters(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const;
+    // Refuses a read position no game reaches: a royal king of the side not to move in check,
+    // or two royal kings of one side.
+    void         RefuseUnreachable(const TPositionRecord& ARecord) const;
+    // A read board in the game's notation and symmetry: AWidth × AHeight cells from ACells,
+    // top row first, rows AStride cells apart. Raises EConvertError for a board too large.
+    std::unique_ptr<TChessBoard> BoardFromRows(std::int64_t AWidth, std::int64_t AHeight, const std::int8_t* ACells,
+                                               std::size_t AStride) const;
+    // The part of Adopt every game of the family shares: the board's cells (the board object
+    // stays, as generators and evaluations point to it), side, clocks; the undo records go.
+    void         AdoptBoard(const TPositionRecord& ARecord);
     // Whether no own rook stands between the rook on ASquare and the board's edge on its side.
     bool IsOutermostRook(int APlayer, std::int64_t ASquare, bool AKingSide) const;
     std::int64_t Column(std::int64_t ASquare) const;
-    // "O-O" / "O-O-O" (or with zeros) as the castling of the side to move its rights allow;
-    // nullptr for any other text.
-    std::unique_ptr<TMove> CastlingTextToMove(const std::string& AMove) const;
-    // The square a castling king on AKing lands on.
-    std::int8_t            CastlingDestination(bool AKingSide, std::int64_t AKing) const;
-    // Whether the castling's king moves less than two columns, so that its destination would
-    // read as a king step (or as no move).
-    bool                   CastlingReadsAsKingStep(const TMove& AMove) const;
-    // The square a castling's text names after the king's: its destination, or its rook where
-    // the destination would read as a king step.
-    std::int8_t            CastlingTextTarget(const TMove& AMove) const;
 
     bool                         FUseCastleStrings     = false;
     bool                         FCastleIdAsCoordinate = false;

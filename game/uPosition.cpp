@@ -2,7 +2,12 @@
 
 #include <cctype>
 
+#include "game/uChessBoard.h"
+
 namespace app {
+TPositionRecord::TPositionRecord()  = default;
+TPositionRecord::~TPositionRecord() = default;
+
 void TPosition::Assign(const TPosition& ASource)
 {
     FLongDraw  = ASource.FLongDraw;

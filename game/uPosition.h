@@ -17,6 +17,21 @@
 namespace app {
 class TChessBoard;
 
+// What a position string says, read apart from the position: each game's reader fills its own
+// kind of record, and the position takes it over in one step, so that a refused string leaves
+// the position as it was.
+struct TPositionRecord {
+    TPositionRecord();
+    TPositionRecord(const TPositionRecord&)            = delete;
+    TPositionRecord& operator=(const TPositionRecord&) = delete;
+    virtual ~TPositionRecord();
+
+    std::unique_ptr<TChessBoard> Board;  // the size and cells the string gives
+    std::uint8_t                 Side      = 0;
+    std::int32_t                 MoveIndex = 0;
+    std::uint32_t                LongDraw  = 0;
+};
+
 class TPosition {
 public:
     TPosition()                            = default;
@@ -44,9 +59,13 @@ public:
     // REQUIRES: AMove is the last move made with MakeRevertableMove.
     virtual void RevertMove(const TMove& AMove) = 0;
 
-    // Position strings; a failed FromString leaves the position partly overwritten.
-    virtual void        FromString(const std::string& AValue) = 0;
-    virtual std::string ToFENString() const                   = 0;
+    // Position strings. ReadString only reads: a string it refuses raises and changes nothing.
+    // Adopt takes over a record of this position's own ReadString in one step and clears the
+    // undo records. FromString does both, so a failed FromString leaves the position untouched.
+    virtual std::unique_ptr<TPositionRecord> ReadString(const std::string& AValue) const = 0;
+    virtual void                             Adopt(const TPositionRecord& ARecord)      = 0;
+    void                                     FromString(const std::string& AValue) { Adopt(*ReadString(AValue)); }
+    virtual std::string                      ToFENString() const = 0;
 
     // Move text. StringToMove raises before anything changes; the record is the caller's.
     virtual std::string            MoveToString(const TMove& AMove) const       = 0;

@@ -1,8 +1,8 @@
 #include "perft/uPerftReport.h"
 
 #include "perft/uPerftCalculator.h"
-#include "support/uFormatting.h"
 #include "support/uMainTimer.h"
+#include "support/uNumberText.h"
 
 namespace app {
 

@@ -17,23 +17,33 @@ std::unique_ptr<TPosition> TAtomicChessPosition::Clone() const
     return result;
 }
 
-std::array<std::int8_t, 8> TAtomicChessPosition::Neighbours() const
+std::array<std::int8_t, 8> TAtomicChessPosition::Neighbours(const TChessBoard& ABoard)
 {
-    const auto s = static_cast<std::int8_t>(FBoard->SqXC2());
+    const auto s = static_cast<std::int8_t>(ABoard.SqXC2());
     return {static_cast<std::int8_t>(s - 1), static_cast<std::int8_t>(s + 1),
             static_cast<std::int8_t>(-s - 1), static_cast<std::int8_t>(-s + 1), s,
             std::int8_t(-1), std::int8_t(1), static_cast<std::int8_t>(-s)};
 }
 
+bool TAtomicChessPosition::KingsTouch(const TChessBoard& ABoard)
+{
+    const std::int64_t king  = ABoard.FindKingPos(0);
+    const std::int64_t other = ABoard.FindKingPos(1);
+    if (king != 0 && other != 0)
+        for (const std::int8_t offset : Neighbours(ABoard))
+            if (king + offset == other)
+                return true;
+    return false;
+}
+
 bool TAtomicChessPosition::InCheck(int ASide)
 {
-    const std::int64_t king  = FBoard->FindKingPos(ASide);
-    const std::int64_t other = FBoard->FindKingPos(ASide ^ 1);
-    if (king != 0 && other != 0)
-        for (const std::int8_t offset : Neighbours())
-            if (king + offset == other)
-                return false;
-    return inherited::InCheck(ASide);
+    return !KingsTouch(*FBoard) && inherited::InCheck(ASide);
+}
+
+bool TAtomicChessPosition::KingAttacked(const TChessBoard& ABoard, int ASide) const
+{
+    return !KingsTouch(ABoard) && inherited::KingAttacked(ABoard, ASide);
 }
 
 void TAtomicChessPosition::DoMove(const TMove& AMove)

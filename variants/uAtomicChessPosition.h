@@ -34,9 +34,12 @@ public:
     void                       RevertMove(const TMove& AMove) override;
     // Kings side by side are never in check: taking the other king would blow up one's own.
     bool                       InCheck(int ASide) override;
+    bool                       KingAttacked(const TChessBoard& ABoard, int ASide) const override;
 
 private:
-    // The eight neighbour offsets of the current board, White's king-direction order.
-    std::array<std::int8_t, 8> Neighbours() const;
+    // The eight neighbour offsets of a board, White's king-direction order.
+    static std::array<std::int8_t, 8> Neighbours(const TChessBoard& ABoard);
+    std::array<std::int8_t, 8>        Neighbours() const { return Neighbours(*FBoard); }
+    static bool                       KingsTouch(const TChessBoard& ABoard);
 };
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <vector>
 
+#include "game/uChessPositionText.h"
 #include "support/uErrors.h"
 #include "support/uRandomGenerators.h"
 #include "support/uVyParser.h"
@@ -173,7 +174,8 @@ std::string TCrazyhouseChessPosition::PieceMarker(std::int64_t ASquare) const
     return PieceOnSquare(cell) && IsPromoted(ASquare) ? "~" : "";
 }
 
-void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
+void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex,
+                                         TChessPositionRecord& ARecord) const
 {
     // The chess reader gets the field without markers; the markers are noted by row and
     // column of the piece they follow.
@@ -226,21 +228,28 @@ void TCrazyhouseChessPosition::ReadBoard(const std::string& ALine, std::size_t& 
     }
     const std::string stripped  = ALine.substr(0, AInLineIndex) + field + ALine.substr(end);
     std::size_t       index     = AInLineIndex;
-    inherited::ReadBoard(stripped, index);
+    inherited::ReadBoard(stripped, index, ARecord);
     AInLineIndex = index + (end - AInLineIndex - field.size());
-    FPromoted.fill(false);
-    const std::int64_t rows = FBoard->SqYC();
+    const TChessBoard& board = *ARecord.Board;
+    const std::int64_t rows  = board.SqYC();
     for (const TMark& mark : marks) {
-        if (mark.Row >= rows || mark.Column < 0 || mark.Column >= FBoard->SqXC())
+        if (mark.Row >= rows || mark.Column < 0 || mark.Column >= board.SqXC())
             continue;
-        FPromoted[static_cast<std::size_t>(FBoard->XYToI(mark.Column, rows - 1 - mark.Row) & 127)] = true;
+        ARecord.Promoted[static_cast<std::size_t>(board.XYToI(mark.Column, rows - 1 - mark.Row) & 127)] = true;
     }
 }
 
-void TCrazyhouseChessPosition::ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex)
+void TCrazyhouseChessPosition::ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex,
+                                                  TChessPositionRecord& ARecord) const
 {
-    inherited::ReadCapturedPieces(ALine, AInLineIndex);
+    inherited::ReadCapturedPieces(ALine, AInLineIndex, ARecord);
     if (AInLineIndex < ALine.size())
         throw EConvertError(std::string("Pocket: '") + ALine[AInLineIndex] + "' is no piece");
+}
+
+void TCrazyhouseChessPosition::Adopt(const TPositionRecord& ARecord)
+{
+    inherited::Adopt(ARecord);
+    FPromoted = static_cast<const TChessPositionRecord&>(ARecord).Promoted;
 }
 }  // namespace app

@@ -33,9 +33,12 @@ public:
     std::string BoardToString() const override;
     std::string PieceMarker(std::int64_t ASquare) const override;
     // Accepts the markers; raises EConvertError for a marker on a pawn, a king or nothing.
-    void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex) override;
+    void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const override;
     // Raises EConvertError for a character of the pocket that is no piece.
-    void        ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex) override;
+    void        ReadCapturedPieces(const std::string& ALine, std::size_t& AInLineIndex,
+                                   TChessPositionRecord& ARecord) const override;
+    // The chess fields and the markers.
+    void        Adopt(const TPositionRecord& ARecord) override;
 
     bool IsPromoted(std::int64_t ASquare) const { return FPromoted[static_cast<std::size_t>(ASquare & 127)]; }
 

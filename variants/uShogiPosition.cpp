@@ -1,28 +1,12 @@
 #include "variants/uShogiPosition.h"
 
 #include <cctype>
-#include <climits>
-#include <cstring>
-#include <vector>
 
 #include "support/uErrors.h"
-#include "support/uTextEscaping.h"
-#include "support/uTextUtilities.h"
-#include "support/uVyParser.h"
+#include "variants/uShogiMoveText.h"
 #include "variants/uShogiPositionHash.h"
 
 namespace app {
-namespace {
-std::int8_t Kind(std::int8_t APiece)
-{
-    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
-}
-std::int8_t OfSide(std::int8_t AKind, int ASide)
-{
-    return ASide == 0 ? AKind : static_cast<std::int8_t>(-AKind);
-}
-}  // namespace
-
 TShogiPosition::TShogiPosition() : FShogiHash(&ShogiPositionHash()) { }
 
 void TShogiPosition::Assign(const TPosition& ASource)
@@ -62,9 +46,9 @@ void TShogiPosition::UpdateRules()
             continue;
         const int side = piece > 0 ? 0 : 1;
         FOccupied[static_cast<std::size_t>(side)].Toggle(square);
-        if (Kind(piece) == cShogiPawn)
+        if (ShogiKind(piece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side)].Toggle(square);
-        if (Kind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
+        if (ShogiKind(piece) == cShogiKing && FKingSquare[static_cast<std::size_t>(side)] == 0)
             FKingSquare[static_cast<std::size_t>(side)] = square;
     }
 }
@@ -82,7 +66,7 @@ std::string TShogiPosition::PieceToString(std::int8_t APiece, TPieceLanguage ALa
         return std::string();
     if (ALanguage != plEnglish)
         throw ENotSupportedException("Language not supported");
-    const std::int8_t kind = Kind(APiece);
+    const std::int8_t kind = ShogiKind(APiece);
     if (kind >= cShogiKindCount)
         return "?";
     std::string text = cShogiPieceTexts[static_cast<std::size_t>(kind)];
@@ -143,7 +127,7 @@ void TShogiPosition::DoMove(const TMove& AMove)
     // The key is worked on in a local: the stores to the position could alias the key tables.
     THash                     hash    = FHash;
     if (AMove.Kind == mkDrop) {
-        const std::int8_t kind  = Kind(piece);
+        const std::int8_t kind  = ShogiKind(piece);
         const std::int64_t count = FHands.Count(side, kind);
         keys.SwapHandIncrement(hash, side, kind, count - 1);
         FHands.Remove(side, kind);
@@ -156,12 +140,12 @@ void TShogiPosition::DoMove(const TMove& AMove)
         const std::int8_t from     = AMove.FromSquare;
         const std::int8_t captured = AMove.CapturedPiece;
         if (captured != 0) {
-            const std::int8_t kind = ShogiUnpromoted(Kind(captured));
+            const std::int8_t kind = ShogiUnpromoted(ShogiKind(captured));
             keys.SwapSquare(hash, captured, to);
             keys.SwapHandIncrement(hash, side, kind, FHands.Count(side, kind));
             FHands.Add(side, kind);
             FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(to);
-            if (Kind(captured) == cShogiPawn)
+            if (ShogiKind(captured) == cShogiPawn)
                 FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(to);
             if (kind == cShogiKing)
                 FKingSquare[static_cast<std::size_t>(side ^ 1)] = 0;
@@ -170,8 +154,8 @@ void TShogiPosition::DoMove(const TMove& AMove)
         FOccupied[static_cast<std::size_t>(side)].Toggle(to);
         if (piece == cShogiKing || piece == -cShogiKing)
             FKingSquare[static_cast<std::size_t>(side)] = to;
-        const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : OfSide(AMove.Kind, side);
-        if (Kind(piece) == cShogiPawn) {
+        const std::int8_t placed = AMove.Kind == mkOrdinary ? piece : ShogiPiece(AMove.Kind, side);
+        if (ShogiKind(piece) == cShogiPawn) {
             FPawns[static_cast<std::size_t>(side)].Toggle(from);
             if (placed == piece)
                 FPawns[static_cast<std::size_t>(side)].Toggle(to);
@@ -209,9 +193,9 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     const int    side    = FSide;
     if (AMove.Kind == mkDrop) {
         squares[AMove.ToSquare] = cEmptySquare;
-        FHands.Add(side, Kind(AMove.MovingPiece));
+        FHands.Add(side, ShogiKind(AMove.MovingPiece));
         FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.MovingPiece) == cShogiPawn)
+        if (ShogiKind(AMove.MovingPiece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
         return;
     }
@@ -219,7 +203,7 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     squares[AMove.ToSquare]   = AMove.CapturedPiece;
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
     FOccupied[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
-    if (Kind(AMove.MovingPiece) == cShogiPawn) {
+    if (ShogiKind(AMove.MovingPiece) == cShogiPawn) {
         FPawns[static_cast<std::size_t>(side)].Toggle(AMove.FromSquare);
         if (AMove.Kind == mkOrdinary)
             FPawns[static_cast<std::size_t>(side)].Toggle(AMove.ToSquare);
@@ -227,266 +211,35 @@ void TShogiPosition::RevertMove(const TMove& AMove)
     if (AMove.MovingPiece == cShogiKing || AMove.MovingPiece == -cShogiKing)
         FKingSquare[static_cast<std::size_t>(side)] = AMove.FromSquare;
     if (AMove.CapturedPiece != 0) {
-        FHands.Remove(side, ShogiUnpromoted(Kind(AMove.CapturedPiece)));
+        FHands.Remove(side, ShogiUnpromoted(ShogiKind(AMove.CapturedPiece)));
         FOccupied[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.CapturedPiece) == cShogiPawn)
+        if (ShogiKind(AMove.CapturedPiece) == cShogiPawn)
             FPawns[static_cast<std::size_t>(side ^ 1)].Toggle(AMove.ToSquare);
-        if (Kind(AMove.CapturedPiece) == cShogiKing)
+        if (ShogiKind(AMove.CapturedPiece) == cShogiKing)
             FKingSquare[static_cast<std::size_t>(side ^ 1)] = AMove.ToSquare;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Position strings
-
-void TShogiPosition::ReadBoard(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    const std::int64_t width  = FBoard->SqXC();
-    const std::int64_t height = FBoard->SqYC();
-    std::vector<std::int8_t> cells(static_cast<std::size_t>(width * height), cEmptySquare);
-    std::int64_t row    = 0;  // from the top
-    std::int64_t column = 0;
-    auto endRow = [&]() {
-        if (column < width)
-            throw EConvertError("Row " + std::to_string(row + 1) + " too short: " + std::to_string(column) +
-                                " squares, the board has " + std::to_string(width));
-    };
-    std::size_t i = AInLineIndex;
-    while (i < ALine.size() && ALine[i] != ' ' && ALine[i] != '\t') {
-        const char c = ALine[i];
-        if (c == '/') {
-            endRow();
-            if (++row >= height)
-                throw EConvertError("Too many rows: the board has " + std::to_string(height));
-            column = 0;
-            ++i;
-            continue;
-        }
-        std::int64_t squares = 1;
-        std::int8_t  piece   = cEmptySquare;
-        const std::size_t start = i;
-        if (IsClassDigit(c)) {
-            squares = 0;
-            while (i < ALine.size() && IsClassDigit(ALine[i])) {
-                if (squares < 1000)
-                    squares = squares * 10 + (ALine[i] - '0');
-                ++i;
-            }
-            if (squares == 0)
-                throw EConvertError("Row " + std::to_string(row + 1) + ": an empty run of 0 squares");
-        } else {
-            const bool promoted = c == '+';
-            if (promoted)
-                ++i;
-            const char letter = i < ALine.size() ? ALine[i] : ' ';
-            const char upper  = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-            std::int8_t kind  = 0;
-            for (std::int8_t code = cShogiPawn; code <= cShogiKing; ++code)
-                if (cShogiPieceTexts[static_cast<std::size_t>(code)][0] == upper)
-                    kind = code;
-            if (kind != 0)
-                ++i;
-            const std::string written = ALine.substr(start, i - start + (kind == 0 ? 1 : 0));
-            if (promoted && kind != 0)
-                kind = ShogiPromoted(kind);
-            if (kind == 0 || !FRules.OnBoard[static_cast<std::size_t>(kind)])
-                throw EConvertError("Unknown piece '" + EchoedToken(written) + "'");
-            piece = OfSide(kind, letter == upper ? 0 : 1);
-        }
-        if (column + squares > width)
-            throw EConvertError("Row " + std::to_string(row + 1) + " too long: the board has " +
-                                std::to_string(width) + " squares");
-        for (std::int64_t n = 0; n < squares; ++n)
-            cells[static_cast<std::size_t>(row * width + column++)] = piece;
-    }
-    endRow();
-    if (row + 1 < height)
-        throw EConvertError("Too few rows: " + std::to_string(row + 1) + ", the board has " +
-                            std::to_string(height));
-    TSquares& board = FBoard->Squares();
-    for (std::int64_t y = 0; y < height; ++y)
-        for (std::int64_t x = 0; x < width; ++x)
-            board[static_cast<std::size_t>(FBoard->XYToI(x, y))] =
-                cells[static_cast<std::size_t>((height - 1 - y) * width + x)];
-    AInLineIndex = i;
-}
-
-void TShogiPosition::FromString(const std::string& AValue)
-{
-    TShogiPosition scratch;
-    scratch.Assign(*this);
-    scratch.FHands.Clear();
-    scratch.FSide      = 0;
-    scratch.FMoveIndex = 0;
-    scratch.FLongDraw  = 0;
-    std::size_t index = 0;
-    SkipBlanks(AValue, index);
-    if (index >= AValue.size())
-        throw EConvertError("Empty position string");
-    scratch.ReadBoard(AValue, index);
-    scratch.UpdateRules();
-    SkipBlanks(AValue, index);
-    if (index < AValue.size()) {
-        scratch.ReadSide(AValue, index);
-        SkipBlanks(AValue, index);
-    }
-    if (index < AValue.size()) {
-        scratch.FHands.ReadFromString(AValue, index, scratch.FRules);
-        SkipBlanks(AValue, index);
-    }
-    if (index < AValue.size()) {
-        if (!IsClassDigit(AValue[index]))
-            throw EConvertError("Move number expected but '" + EchoedToken(AValue.substr(index)) + "' found");
-        scratch.ReadMoveNumber(AValue, index);
-    }
-    scratch.InitializeHash();
-    Assign(scratch);
-    FStack.Clear();
-}
-
-std::string TShogiPosition::ToFENString() const
-{
-    return BoardToString() + ' ' + SideColorToChar(FSide) + ' ' + FHands.AsString() + ' ' +
-           std::to_string(static_cast<std::int64_t>(FMoveIndex) + 1);
-}
-
-void TShogiPosition::ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex)
-{
-    if (AInLineIndex >= ALine.size() || !IsClassDigit(ALine[AInLineIndex]))
-        return;
-    // USI counts plies: the first move is number 1. A number whose parity contradicts the
-    // side to move is taken as given, as GUIs disagree on it.
-    const std::int64_t number = ReadTextNumber(ALine, AInLineIndex);
-    if (number <= 0 || number - 1 > INT32_MAX)
-        throw EConvertError("Game offset out of range");
-    FMoveIndex = static_cast<std::int32_t>(number - 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Move text
+// Move text (variants/uShogiMoveText)
 
 std::string TShogiPosition::MoveToString(const TMove& AMove) const
 {
-    if (AMove.MovingPiece == 0)
-        return "--";
-    if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "*" +
-               FBoard->SquareToString(AMove.ToSquare);
-    return FBoard->SquareToString(AMove.FromSquare) + FBoard->SquareToString(AMove.ToSquare) +
-           (IsPromotion(AMove.Kind) ? "+" : "");
-}
-
-std::string TShogiPosition::XBoardSquare(std::int64_t ASquare) const
-{
-    std::int64_t x = 0, y = 0;
-    FBoard->IToXY(ASquare, x, y);
-    return static_cast<char>('a' + x) + std::to_string(y + 1);
+    return ShogiMoveToString(*this, AMove);
 }
 
 std::string TShogiPosition::MoveToString(const TMove& AMove, TMoveNotation ANotation) const
 {
-    if (ANotation != mnWinBoard || AMove.MovingPiece == 0)
-        return MoveToString(AMove);
-    if (AMove.Kind == mkDrop)
-        return std::string(cShogiPieceTexts[static_cast<std::size_t>(Kind(AMove.MovingPiece))]) + "@" +
-               XBoardSquare(AMove.ToSquare);
-    return XBoardSquare(AMove.FromSquare) + XBoardSquare(AMove.ToSquare) + (IsPromotion(AMove.Kind) ? "+" : "");
+    return ShogiMoveToString(*this, AMove, ANotation);
 }
 
 bool TShogiPosition::IsAlternativeMoveText(const TMove& AMove, const std::string& AText, TMoveNotation ANotation) const
 {
-    if (AMove.Kind == mkDrop && ANotation != mnWinBoard) {
-        std::string text = MoveToString(AMove);
-        text[1]          = '@';
-        return SameText(text, AText);
-    }
-    // xboard marks a promotion it was offered and declined with "=".
-    return ANotation == mnWinBoard && AMove.Kind == mkOrdinary && SameText(MoveToString(AMove, mnWinBoard) + "=", AText);
+    return IsAlternativeShogiMoveText(*this, AMove, AText, ANotation);
 }
 
 std::unique_ptr<TMove> TShogiPosition::StringToMove(const std::string& AMove) const
 {
-    auto fail = [&AMove](const char* AWhat) {
-        throw EConvertError("Move '" + EchoedToken(AMove) + "': " + AWhat);
-    };
-    auto move = std::make_unique<TMove>();
-    std::memset(move.get(), 0, sizeof(TMove));
-    const TSquares& squares = FBoard->Squares();
-    std::size_t     index   = 0;
-    // A square in the board's notation ("7g") or in xboard's ("c3"): the file letter from the
-    // left of the board text and the rank number from its bottom. Only xboard's begins with a
-    // letter.
-    auto readSquare = [&]() -> std::int8_t {
-        if (index < AMove.size() && std::islower(static_cast<unsigned char>(AMove[index]))) {
-            const std::int64_t x = AMove[index++] - 'a';
-            std::int64_t       y = 0;
-            const std::size_t  digits = index;
-            while (index < AMove.size() && IsClassDigit(AMove[index]) && index - digits < 2)
-                y = y * 10 + (AMove[index++] - '0');
-            if (index == digits || x >= FBoard->SqXC() || y < 1 || y > FBoard->SqYC())
-                fail("no square of the board");
-            return static_cast<std::int8_t>(FBoard->XYToI(x, y - 1));
-        }
-        try {
-            return static_cast<std::int8_t>(FBoard->StringToSquare(AMove, index));
-        } catch (const EConvertError&) {
-            fail("no square of the board");
-        }
-        return 0;
-    };
-    if (AMove.size() >= 2 && (AMove[1] == '*' || AMove[1] == '@')) {
-        const char  upper = static_cast<char>(std::toupper(static_cast<unsigned char>(AMove[0])));
-        std::int8_t kind  = 0;
-        for (std::int8_t code = cShogiPawn; code < cShogiKing; ++code)
-            if (cShogiPieceTexts[static_cast<std::size_t>(code)][0] == upper)
-                kind = code;
-        if (kind == 0 || FRules.HandCapacity[static_cast<std::size_t>(kind)] == 0)
-            fail("no piece that can be dropped");
-        if (FHands.Count(FSide, kind) <= 0)
-            fail("drops a piece not in hand");
-        index = 2;
-        const std::int8_t to = readSquare();
-        if (index != AMove.size())
-            fail("unexpected text after the square");
-        if (squares[static_cast<std::size_t>(to)] != cEmptySquare)
-            fail("drops onto an occupied square");
-        move->FromSquare  = to;
-        move->ToSquare    = to;
-        move->MovingPiece = OfSide(kind, FSide);
-        move->Kind        = mkDrop;
-        return move;
-    }
-    if (AMove.empty())
-        fail("empty");
-    const std::int8_t from = readSquare();
-    const std::int8_t to   = readSquare();
-    bool              plus = false;
-    if (index < AMove.size() && AMove[index] == '+') {
-        plus = true;
-        ++index;
-    } else if (index < AMove.size() && AMove[index] == '=') {
-        ++index;  // xboard's declined promotion
-    }
-    if (index != AMove.size())
-        fail("unexpected text after the squares");
-    const std::int8_t piece = squares[static_cast<std::size_t>(from)];
-    if (piece == cEmptySquare)
-        fail("the first square is empty");
-    if ((piece > 0) != (FSide == 0))
-        fail("the first square holds a piece of the opponent");
-    const std::int8_t captured = squares[static_cast<std::size_t>(to)];
-    if (captured != cEmptySquare && (captured > 0) == (piece > 0))
-        fail("the second square holds an own piece");
-    const std::int8_t kind = Kind(piece);
-    if (plus && !CanPromote(FSide, kind, from, to))
-        fail("'+' where the piece cannot promote");
-    if (!plus && MustPromote(FSide, kind, to))
-        fail("the piece must promote there: '+' missing");
-    move->FromSquare    = from;
-    move->ToSquare      = to;
-    move->MovingPiece   = piece;
-    move->CapturedPiece = captured;
-    move->Kind          = plus ? ShogiPromoted(kind) : static_cast<std::int8_t>(mkOrdinary);
-    return move;
+    return ShogiStringToMove(*this, AMove);
 }
 }  // namespace app

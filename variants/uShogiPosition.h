@@ -6,7 +6,8 @@
 // case) moves first from the bottom of the board as the string draws it. Moves are written the
 // USI way ("7g7f", "7g7f+", "P*5e": the file number counted from the right edge, the rank
 // letter from the top) except for WinBoard, which has xboard's form. Belongs to one thread, as
-// every position.
+// every position. The position strings are in variants/uShogiPositionText, the move texts in
+// variants/uShogiMoveText.
 
 #include <array>
 #include <cstdint>
@@ -42,15 +43,17 @@ public:
     void MakeRevertableMove(const TMove& AMove) override;
     void RevertMove(const TMove& AMove) override;
 
-    // Reads into a scratch position first: a bad string raises EConvertError and changes
-    // nothing. The board must have the size of the current one (the game's).
-    void        FromString(const std::string& AValue) override;
-    std::string ToFENString() const override;
+    // Position strings (variants/uShogiPositionText). A bad string raises EConvertError. The
+    // board must have the size of the current one (the game's). Adopt also sets the hash.
+    std::unique_ptr<TPositionRecord> ReadString(const std::string& AValue) const override;
+    void                             Adopt(const TPositionRecord& ARecord) override;
+    std::string                      ToFENString() const override;
     // The move number of an SFEN: the ply the position's move is, counted from 1.
-    void        ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex) override;
+    void ReadMoveNumber(const std::string& ALine, std::size_t& AInLineIndex, TPositionRecord& ARecord) const override;
     // The board field of the position string, with "+" before promoted pieces.
-    void        ReadBoard(const std::string& ALine, std::size_t& AInLineIndex) override;
+    void ReadBoard(const std::string& ALine, std::size_t& AInLineIndex, TChessPositionRecord& ARecord) const override;
 
+    // Move text: forwards to variants/uShogiMoveText.
     std::string            MoveToString(const TMove& AMove) const override;
     // The USI form in every dialect but xboard's: files a… from the left of the board text
     // (Black's left), ranks 1… from its bottom, as xboard draws a shogi board with the first
@@ -87,8 +90,6 @@ public:
     std::int64_t DistanceToFarRank(int ASide, std::int64_t ASquare) const;
 
 private:
-    std::string XBoardSquare(std::int64_t ASquare) const;
-
     const TShogiPositionHash* FShogiHash;  // the run's table
     TShogiCapturedPieces      FHands;
     TShogiRules               FRules;

@@ -72,6 +72,15 @@ constexpr std::int8_t cShogiKindCount      = 15;  // codes 0 … 14
 constexpr std::array<const char*, 15> cShogiPieceTexts = {
     "", "P", "L", "N", "S", "G", "B", "R", "K", "+P", "+L", "+N", "+S", "+B", "+R"};
 
+// The kind of a piece of either side; the piece of a kind for ASide (Black, side 0, positive).
+constexpr std::int8_t ShogiKind(std::int8_t APiece)
+{
+    return APiece < 0 ? static_cast<std::int8_t>(-APiece) : APiece;
+}
+constexpr std::int8_t ShogiPiece(std::int8_t AKind, int ASide)
+{
+    return ASide == 0 ? AKind : static_cast<std::int8_t>(-AKind);
+}
 // The promoted kind of a kind that may promote, otherwise 0.
 constexpr std::int8_t ShogiPromoted(std::int8_t AKind)
 {

@@ -157,7 +157,8 @@ void TPositionCommand::Execute(const std::string& AParameters)
     TEngineCommand::Execute(AParameters);
     TInternalEngine& engine = *InternalEngine();
     FOutput.ReleaseBestMove();
-    // All or nothing: a GUI that sent a broken position must not find half of it set up.
+    // All or nothing: a GUI that sent a broken position must not find half of it set up. A
+    // refused position string changes nothing by itself; the moves after it may fail halfway.
     engine.SaveGameState();
     try {
         SetPosition(engine, AParameters);

@@ -4,7 +4,7 @@
 
 #include "game/uPosition.h"
 #include "support/uErrors.h"
-#include "support/uFormatting.h"
+#include "support/uTextEscaping.h"
 #include "support/uVyParser.h"
 #include "variants/uGameVariant.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/uMove.h"
+#include "support/uErrors.h"
 #include "tests/variants/uVariantTestGames.h"
 
 namespace app {
@@ -84,6 +85,42 @@ TEST(TChessGameVariant, StartPositionsAreIndependent)
 // Castling rights in X-FEN: K / Q name the outermost rook on the side of the king, a file
 // letter any rook inside it. Every string must read back to the same rights and moves, and every
 // move text the position writes must read back to the same move (chess960 writes "O-O").
+// Whichever field refuses a position string, even the last check on the whole position, the
+// position stays as it was: nothing read before the fault is kept.
+TEST(TPosition, ARefusedStringLeavesThePositionAsItWas)
+{
+    struct TCase {
+        const char* Variant;
+        const char* Position;
+        const char* Refused;
+    };
+    const char* chess      = "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 5 30";
+    const char* threeCheck = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1+2 4 9";
+    const char* crazyhouse = "rnbQ~kb1r/pp2pppp/3n4/8/8/8/PPPP1PPP/RNBQKBNR[PPQ] b KQkq - 0 5";
+    const char* shogi      = "lnsgk2nl/1r4gs1/p1pppp1pp/1p4p2/7P1/2P6/PP1PPPP1P/1SG4R1/LN2KGSNL b Bb 11";
+    const TCase cases[] = {
+        {"chess", chess, "4k3/8/8/8/8/8/8/4K3 b K* - 0 1"},
+        {"chess", chess, "4k3/8/8/8/8/8/8/4K3 b - e9 0 1"},
+        {"chess", chess, "4k3/8/8/8/8/8/8/4K3 b - - 70000 1"},
+        {"chess", chess, "4k3/8/8/8/8/8/8/4K3 b - - 0 0"},
+        {"chess", chess, "4k3/8/8/8/8/8/8/4K3 b - - 2+2 0 1"},
+        {"chess", chess, "4k3/8/8/8/8/8/8/K3r3 b - - 0 1"},
+        {"3Check", threeCheck, "4k3/8/8/8/8/8/8/4K3 b - - 4+3 0 1"},
+        {"3Check", threeCheck, "4k3/8/8/8/8/8/8/4K3 b - - 0 1 +2+x"},
+        {"crazyhouse", crazyhouse, "4k3/8/8/8/8/8/8/4K3[Px] w - - 0 1"},
+        {"crazyhouse", crazyhouse, "4k3/8/8/8/8/8/8/Q~3K3[P] w - - 0 0"},
+        {"shogi", shogi, "8k/9/9/9/9/9/9/9/4K4 w 99P 1"},
+        {"shogi", shogi, "8k/9/9/9/9/9/9/9/4K4 w 2P x"},
+        {"shogi", shogi, "8k/9/9/9/9/9/9/9/4K4[P] w 0 0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Variant) + " " + c.Refused);
+        test::TVariantGame game = MakeGame(c.Variant, c.Position);
+        EXPECT_THROW(game.Position->FromString(c.Refused), EError);
+        EXPECT_EQ(game.Position->ToFENString(), c.Position);
+    }
+}
+
 TEST(TChessGameVariant, PositionStringsAndMoveTextsReadBackUnchanged)
 {
     struct TCase {
