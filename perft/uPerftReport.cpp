@@ -1,6 +1,7 @@
 #include "perft/uPerftReport.h"
 
 #include "perft/uPerftCalculator.h"
+#include "support/uArithmetic.h"
 #include "support/uMainTimer.h"
 #include "support/uNumberText.h"
 

@@ -53,10 +53,15 @@ void TCommandConsoleApplication::Finalize()
     // The lower layers release the log and the INI files even when this layer fails.
     std::exception_ptr failure;
     try {
-        if (FConsoleReader) {
+        // Not under the lock: the reader's own thread may be terminating the program meanwhile.
+        if (FConsoleReader)
             FConsoleReader->TerminateAndWaitFor();
-            FConsoleReader.reset();
+        std::unique_ptr<TConsoleReader> reader;
+        {
+            const std::lock_guard<std::mutex> lock(FConsoleReaderLock);
+            reader = std::move(FConsoleReader);
         }
+        reader.reset();
         FCommands.reset();
     } catch (...) {
         failure = std::current_exception();
@@ -76,6 +81,7 @@ void TCommandConsoleApplication::Run()
 void TCommandConsoleApplication::Terminate()
 {
     TConsoleApplication::Terminate();
+    const std::lock_guard<std::mutex> lock(FConsoleReaderLock);
     if (FConsoleReader)
         FConsoleReader->Terminate();
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "shell/uArguments.h"
@@ -64,7 +65,10 @@ private:
     void Guarded(const std::function<void()>& AAction);
     void FinishInput();
 
-    std::unique_ptr<TConsoleReader> FConsoleReader;
+    // The signal watcher's thread terminates the reader (AbortBySystem) while the main thread may
+    // be releasing it at the end of the run: the lock keeps the two apart.
+    std::mutex                      FConsoleReaderLock;
+    std::unique_ptr<TConsoleReader> FConsoleReader;  // set in Initialize, released under the lock
     std::unique_ptr<TCommands>      FCommands;
     TFileNameArgument               FStartupArgument;
     TCustomCommand*                 FFailedCommand = nullptr;  // the command whose failure ExecuteInput reports
