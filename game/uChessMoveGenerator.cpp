@@ -259,7 +259,12 @@ void TChessMoveGenerator::RecordCheck(std::int8_t AAttacker, std::int8_t AKingSq
         if (AEvaluate)
             FScoreOfSide->Add(-FEvaluation->KingSafety(), APiece, stAttack);
     } else {
-        FCheckingPiecePosition[opponent][1] = AAttacker;
+        auto& checks = FCheckingPiecePosition[opponent];
+        for (std::size_t slot = 1; slot < checks.size(); ++slot)
+            if (checks[slot] == 0) {
+                checks[slot] = AAttacker;
+                break;
+            }
         if (AEvaluate)
             FScoreOfSide->Add(-2 * FEvaluation->KingSafety(), APiece, stAttack);
     }
@@ -554,14 +559,12 @@ bool TChessMoveGenerator::IsLegal(std::int8_t ATo, std::int8_t APiece, std::int8
         const std::int8_t kind = Kind(Squares[ASquare]);
         return kind == cBishop || kind == cRook || kind == cQueen;
     };
-    const bool kingMove = Kind(APiece) == cKing;
-    if ((AKind == mkEnPassant && ATo + Ofst[7] == checker) || ATo == checker) {
-        // Taking the checker with the king must not walk into the line of a second checker.
-        return !(kingMove && checks[1] != 0 && isSlider(checks[1]) && OnLine(king, checks[1], ATo, false));
-    }
-    if (!kingMove)
+    if (Kind(APiece) != cKing) {
+        if ((AKind == mkEnPassant && ATo + Ofst[7] == checker) || ATo == checker)
+            return true;
         return isSlider(checker) && OnLine(king, checker, ATo, true);
-    // Taking a checker removes its line.
+    }
+    // The king stays off the line of every checking slider; taking a checker removes its line.
     for (const std::int8_t attacker : checks)
         if (attacker != 0 && attacker != ATo && isSlider(attacker) && OnLine(king, attacker, ATo, false))
             return false;

@@ -132,7 +132,10 @@ protected:
     bool                                       FCanPromote = false;
     std::array<bool, 2>                        FRemove{};
     std::array<std::int8_t, 2>                 FKingPos{};
-    std::array<std::array<std::int8_t, 2>, 2>  FCheckingPiecePosition{};
+    // Per side, the checkers: no game reaches more than two, but a position string can set up
+    // more, and a king step must then stay off every checking slider's line. Eight slots hold
+    // a slider on every line into the king.
+    std::array<std::array<std::int8_t, 8>, 2>  FCheckingPiecePosition{};
     std::int64_t                               FMaxPrior = 0;
     TOffsetA                                   Ofst{};  // directions of FSide
     std::int64_t                               FSide    = 0;

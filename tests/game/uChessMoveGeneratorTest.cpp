@@ -123,6 +123,9 @@ constexpr TPerftCase cPerftCases[] = {
     {cEnPassantTakesChecker, 3, 379},
     {cEnPassantOpensRankToQueen, 3, 863},
     {"8/2p5/3p4/KP5r/1R2Pp1k/8/6P1/8 b - e3 0 1", 3, 2748},
+    // Four checkers, which no game reaches but a position string can set up: each king step
+    // stays on a slider's line (found by the position fuzzer).
+    {"8/8/8/8/8/8/krBnbNKR/1RBNnbrq w - - 0 1", 1, 0},
     // Chess960 positions of the published Chess960 perft list (rights "HFhf", the outermost
     // rooks): castling with the king or rook beside its destination.
     {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", 3, 12189},
